@@ -1,0 +1,216 @@
+// venquil-cli: the rule engine without windows, for scripting, accountants and tests.
+//
+//   venquil-cli [--home DIR] COMMAND ...
+//
+// Results go to stdout, messages to stderr.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/calendar.h"
+#include "app/context.h"
+#include "cli_prompts.h"
+#include "extract/duty_parser.h"
+#include "extract/extraction.h"
+#include "extract/roster.h"
+#include "extract/station_tables.h"
+#include "output/csv_export.h"
+#include "schedule/schedule.h"
+#include "util/files.h"
+
+namespace fs = std::filesystem;
+using namespace venquil;
+using namespace venquil::cli;
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: venquil-cli [--home DIR] COMMAND ...\n"
+    "\n"
+    "commands:\n"
+    "  recognise FILE [--date Mmm/yyyy]\n"
+    "      print the roster's month and year, such as \"April 10\"\n"
+    "  extract FILE [--date Mmm/yyyy] [--unknown-station uk|shorthaul|longhaul]\n"
+    "      print the month's checked extract rows, cells separated by tabs\n"
+    "  schedule FILE [--date Mmm/yyyy] [--unknown-station uk|shorthaul|longhaul]\n"
+    "      print the month's tax schedule as the CSV export writes it\n"
+    "\n"
+    "The program folder (station tables, User data) is --home, else $VENQUIL_HOME,\n"
+    "else the folder of this program.\n";
+
+struct Args {
+    std::string command;
+    std::vector<std::string> positional;
+    std::map<std::string, std::string> options;  // "--date" -> value; flags map to ""
+};
+
+Args ParseArgs(int argc, char** argv, fs::path& home) {
+    static const std::map<std::string, bool> kTakesValue = {
+        {"--home", true}, {"--date", true}, {"--unknown-station", true}, {"--tax-year", true},
+        {"--month", true}, {"-o", true},    {"--yes", false}};
+    Args args;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "-h" || a == "--help") {
+            std::cout << kUsage;
+            std::exit(0);
+        }
+        if (a.size() > 1 && a[0] == '-') {
+            const auto it = kTakesValue.find(a);
+            if (it == kTakesValue.end()) throw CliStop(2, "Unknown option " + a + ".\n" + kUsage);
+            if (!it->second) {
+                args.options[a] = "";
+                continue;
+            }
+            if (i + 1 >= argc) throw CliStop(2, "Option " + a + " needs a value.");
+            args.options[a] = argv[++i];
+            continue;
+        }
+        if (args.command.empty()) {
+            args.command = a;
+        } else {
+            args.positional.push_back(a);
+        }
+    }
+    if (auto it = args.options.find("--home"); it != args.options.end()) {
+        home = it->second;
+    } else if (const char* env = std::getenv("VENQUIL_HOME"); env && *env) {
+        home = env;
+    } else {
+        std::error_code ec;
+        home = fs::read_symlink("/proc/self/exe", ec).parent_path();
+        if (ec) home = fs::current_path();
+    }
+    return args;
+}
+
+int Today() {
+    const auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm local{};
+    localtime_r(&now, &local);
+    return SerialFromYmd(Ymd{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday});
+}
+
+CliAnswers AnswersFrom(const Args& args) {
+    CliAnswers answers;
+    if (auto it = args.options.find("--date"); it != args.options.end()) answers.date = it->second;
+    if (auto it = args.options.find("--unknown-station"); it != args.options.end()) {
+        const std::string v = it->second;
+        if (v == "uk") {
+            answers.unknownStation = StationType::UK;
+        } else if (v == "shorthaul") {
+            answers.unknownStation = StationType::Shorthaul;
+        } else if (v == "longhaul") {
+            answers.unknownStation = StationType::Longhaul;
+        } else {
+            throw CliStop(2, "--unknown-station takes uk, shorthaul or longhaul.");
+        }
+    }
+    answers.yes = args.options.count("--yes") > 0;
+    return answers;
+}
+
+std::string ReadRosterInput(const std::string& file) {
+    auto text = ReadWholeFile(file);
+    if (!text) throw CliStop(1, "Cannot read " + file + ".");
+    return NormaliseLineEnds(*text);
+}
+
+const std::string& OnlyFile(const Args& args) {
+    if (args.positional.size() != 1) throw CliStop(2, args.command + " takes one roster FILE.\n" + kUsage);
+    return args.positional[0];
+}
+
+ProgramContext NewContext(const fs::path& home) {
+    ProgramContext ctx;
+    ctx.programFolder = home;
+    ctx.today = Today();
+    const Ymd today = YmdFromSerial(ctx.today);
+    SetCurrentMonth(ctx, today.month, today.year % 100);
+    ctx.TaxYearLabel = CurrentTaxYearLabel(ctx);
+    return ctx;
+}
+
+// Recognises the roster and makes its month the current one; stops when it is no roster.
+void Recognise(const std::string& file, const std::string& text, ProgramContext& ctx, Prompts& prompts) {
+    FindRosterMonth(text, ctx, prompts);
+    if (!ctx.RosterFound) throw CliStop(1, file + " is not a roster Venquil can read.");
+    SetContextFromRoster(ctx);
+}
+
+int Extraction(const Args& args, const fs::path& home, bool schedule) {
+    const std::string& file = OnlyFile(args);
+    const CliAnswers answers = AnswersFrom(args);
+    CliPrompts prompts(answers, std::cerr);
+    ProgramContext ctx = NewContext(home);
+    StationTables tables;
+    try {
+        tables = LoadStationTables(home);
+    } catch (const std::exception& e) {
+        throw CliStop(1, std::string(e.what()) + " in " + home.string() + ".");
+    }
+    const std::string text = ReadRosterInput(file);
+    Recognise(file, text, ctx, prompts);
+
+    CliCorrector corrector(answers, tables);
+    const InMemoryExtraction result = ExtractInMemory(text, ctx, tables, corrector, prompts);
+    if (!corrector.Invalid().empty()) {
+        for (const std::string& line : corrector.Invalid()) std::cerr << ForTerminal(line) << "\n";
+        return 3;
+    }
+    const TextGrid& grid = result.grid;
+    if (!schedule) {
+        for (int row = 1; row < grid.Rows(); ++row) {
+            for (int c = 0; c < grid.Cols(); ++c) {
+                if (c) std::cout << '\t';
+                std::cout << grid.Cell(row, c);
+            }
+            std::cout << '\n';
+        }
+        return 0;
+    }
+    TextGrid scheduleGrid;
+    MonthTotals totals;
+    if (!BuildSchedule(grid, tables, scheduleGrid, totals)) {
+        std::cerr << "No Extract Data\n";
+        return 0;
+    }
+    std::cout << ScheduleCsv(scheduleGrid);
+    return 0;
+}
+
+int RecogniseCommand(const Args& args, const fs::path& home) {
+    const std::string& file = OnlyFile(args);
+    const CliAnswers answers = AnswersFrom(args);
+    CliPrompts prompts(answers, std::cerr);
+    ProgramContext ctx = NewContext(home);
+    Recognise(file, ReadRosterInput(file), ctx, prompts);
+    std::cout << ctx.RosterMonthName << ctx.RosterYearText << "\n";
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        fs::path home;
+        const Args args = ParseArgs(argc, argv, home);
+        if (args.command.empty()) throw CliStop(2, kUsage);
+        if (args.command == "recognise" || args.command == "recognize") return RecogniseCommand(args, home);
+        if (args.command == "extract") return Extraction(args, home, false);
+        if (args.command == "schedule") return Extraction(args, home, true);
+        throw CliStop(2, "Unknown command " + args.command + ".\n" + kUsage);
+    } catch (const CliStop& stop) {
+        std::cerr << stop.what() << (stop.what()[0] && stop.what()[std::string(stop.what()).size() - 1] == '\n' ? "" : "\n");
+        return stop.code;
+    } catch (const std::exception& e) {
+        std::cerr << "venquil-cli: " << e.what() << "\n";
+        return 1;
+    }
+}

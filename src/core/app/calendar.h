@@ -1,0 +1,51 @@
+// The UK tax year (April to March), month list positions, month codes and the data folders.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "app/context.h"
+
+namespace venquil {
+
+// List index 0..11 of calendar month 1..12 (April is 0, March is 11) and back.
+int ListIndexOfMonth(int month);
+int MonthOfListIndex(int index);
+
+// Two-digit year of calendar month `month` in tax year `label` ("10-11": April..December
+// are 10, January..March are 11).
+int YearOfMonthInLabel(int month, const std::string& label);
+
+// Label of the tax year holding a date, and of the tax year holding a month.
+std::string TaxYearLabelOfDate(int serial);
+std::string TaxYearLabelOfMonth(int month, int twoDigitYear);
+std::string CurrentTaxYearLabel(const ProgramContext& ctx);
+
+// A label is five characters: two digits, "-", two digits.
+bool IsTaxYearLabel(const std::string& name);
+
+// "0410" for April 10.
+std::string MonthCode(int month, int twoDigitYear);
+
+// The "User" folder of the program folder. "User" and "user" name the same folder: an
+// existing folder of either spelling is used; otherwise "User".
+std::filesystem::path UserFolder(const std::filesystem::path& programFolder);
+std::filesystem::path TaxYearFolder(const std::filesystem::path& programFolder,
+                                    const std::string& label);
+
+struct MonthPaths {
+    std::filesystem::path strMonthPath;  // tax-year folder / month code, no extension
+    std::filesystem::path strRosterPath, strExtractPath, strEditPath;
+};
+MonthPaths SetMonthPaths(const ProgramContext& ctx);
+
+bool RosterOutsideTaxYear(const ProgramContext& ctx);
+
+// Creates "User" / label when it does not exist; "User" itself must exist. Throws
+// std::filesystem::filesystem_error when the folder cannot be made.
+void MakeTaxYearFolder(const std::filesystem::path& programFolder, const std::string& label);
+
+// "Tax Year: 2010-11"
+std::string TaxYearPanelText(const std::string& label);
+
+}  // namespace venquil

@@ -1,0 +1,123 @@
+#include "editing/field_validation.h"
+
+#include "app/dates.h"
+#include "extract/duty_parser.h"
+#include "util/text.h"
+
+namespace venquil {
+namespace {
+
+bool ValidDate(std::string& text, const FieldContext& fc) {
+    if (text.empty() || !IsDigit(text[0])) return false;
+    int day = 0;
+    const size_t n = text.size();
+    if ((n == 2 || (n == 3 && text[2] == '/')) && IsDigit(text[1])) {
+        day = (text[0] - '0') * 10 + (text[1] - '0');
+    } else if (n == 1 || (n == 2 && text[1] == '/')) {
+        day = text[0] - '0';
+    } else if (auto serial = ParseDateText(text)) {
+        day = YmdFromSerial(*serial).day;
+    } else {
+        return false;
+    }
+    const int month = MonthFromName(fc.currentMonthName.substr(0, 3));
+    const int year = 2000 + static_cast<int>(LeadingNumber(fc.currentYearText));
+    if (month == 0 || fc.currentYearText.size() != 2 || !IsRealDate(year, month, day)) return false;
+    // The day must be the number the entry starts with (5/ gives 5, 05 gives 5).
+    if (day != LeadingNumber(std::string_view(text).substr(0, 2))) return false;
+
+    int candidate = SerialFromYmd(Ymd{year, month, day});
+    if (fc.row > 1 && fc.dateAbove && *fc.dateAbove - candidate >= 1) candidate = AddMonths(candidate, 1);
+    text = FormatGridDate(candidate);
+    return true;
+}
+
+bool Matches(std::string_view s, std::string_view pattern) {
+    // '#' a digit, 'A' a capital letter, 'Z' a character from '0' to 'Z'.
+    if (s.size() != pattern.size()) return false;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        switch (pattern[i]) {
+            case '#': if (!IsDigit(c)) return false; break;
+            case 'A': if (!IsUpper(c)) return false; break;
+            case 'Z': if (c < '0' || c > 'Z') return false; break;
+            default: if (c != pattern[i]) return false;
+        }
+    }
+    return true;
+}
+
+bool ValidDuty(std::string& text, const FieldContext& fc) {
+    if (text.size() > 6) return false;
+    if (Matches(text, "AZ")) {
+        if (!fc.tables->IsDutyCode(text)) text = "UK";
+        return true;
+    }
+    if (!text.empty() && text.size() <= 4 && AllDigits(text)) return true;
+    return text.size() >= 3 && text.size() <= 6 && IsUpper(text[0]) && IsUpper(text[1]) &&
+           AllDigits(std::string_view(text).substr(2));
+}
+
+bool ValidStation(int column, std::string& text, const FieldContext& fc) {
+    if (text.size() >= 4) {
+        if (text == "BEGIN") return column == kColFrom;
+        text.resize(3);
+    }
+    if (text.size() != 3) return false;
+    if (column == kColTo && text == "END") return true;
+    return fc.tables->IsUKStation(text) || fc.tables->IsIntStation(text);
+}
+
+bool ValidTime(std::string& text) {
+    if ((text.size() == 3 || text.size() == 4) && AllDigits(text)) text.insert(0, 4 - text.size(), '0');
+    if (text.size() == 5 && text[2] == ':' && AllDigits(text.substr(0, 2)) && AllDigits(text.substr(3, 2)))
+        text.erase(2, 1);
+    if (text == "2400") {
+        text = "0000";
+        return true;
+    }
+    if (text.size() != 4 || !AllDigits(text)) return false;
+    if (text[0] <= '1') return text[2] <= '5';
+    return text[0] == '2' && text[1] <= '3' && text[2] <= '5';
+}
+
+}  // namespace
+
+bool EditValid(int column, std::string& text, const FieldContext& fc) {
+    for (char& c : text) c = ToUpper(c);
+    switch (column) {
+        case kColDate: return ValidDate(text, fc);
+        case kColDuty: return ValidDuty(text, fc);
+        case kColFrom:
+        case kColTo: return ValidStation(column, text, fc);
+        case kColDep:
+        case kColArr: return ValidTime(text);
+        default: return false;
+    }
+}
+
+std::optional<int> DateAbove(const TextGrid& grid, int row) {
+    if (row < 2) return std::nullopt;
+    return ParseDateText(grid.At(row - 1, kColDate));
+}
+
+namespace {
+// "dd/mmm/yy" as a date format writes it: the month abbreviation keeps its case (06/Apr/10).
+std::string FormatSuggestion(int serial) {
+    const Ymd d = YmdFromSerial(serial);
+    return TwoDigits(d.day) + "/" + std::string(MonthAbbrev(d.month)) + "/" + TwoDigits(d.year);
+}
+}  // namespace
+
+std::string SuggestRowDate(const TextGrid& grid, int row, std::string_view currentMonthName,
+                           std::string_view currentYearText) {
+    if (row >= 2) {
+        if (auto above = ParseDateText(grid.At(row - 1, kColDate))) return FormatSuggestion(*above + 1);
+    }
+    if (row + 1 < grid.Rows()) {
+        if (auto below = ParseDateText(grid.At(row + 1, kColDate))) return FormatSuggestion(*below - 1);
+    }
+    return "01/" + std::string(currentMonthName.substr(0, 3)) + "/" + std::string(currentYearText);
+}
+
+}  // namespace venquil

@@ -1,0 +1,122 @@
+#include "editing/row_validation.h"
+
+#include "editing/field_validation.h"
+#include "extract/duty_parser.h"
+#include "util/text.h"
+
+namespace venquil {
+
+void RemoveBlankRows(TextGrid& grid) {
+    int row = 1;
+    while (row < grid.Rows()) {
+        bool blank = true;
+        for (int c = 0; c < kExtractCols && blank; ++c) blank = TrimSpaces(grid.At(row, c)).empty();
+        if (!blank) {
+            ++row;
+            continue;
+        }
+        if (grid.Rows() < 3) {
+            SetPlaceholderRow(grid);
+            return;
+        }
+        grid.RemoveRow(row);
+    }
+}
+
+bool ValidateExtract(TextGrid& grid, const MonthText& month, const StationTables& tables,
+                     FieldCorrector& corrector) {
+    if (ShowsNoExtractData(grid)) return true;
+    RemoveBlankRows(grid);
+    if (ShowsNoExtractData(grid)) return true;
+
+    const int rows = grid.Rows();
+    std::string text;
+    for (int row = 1; row < rows && row < grid.Rows(); ++row) {
+        for (int col = 0; col < kExtractCols; ++col) {
+            text.assign(TrimSpaces(grid.Cell(row, col)));
+            FieldContext fc{month.monthName, month.yearText, &tables, row, DateAbove(grid, row)};
+            if (!EditValid(col, text, fc)) {
+                const CorrectionOutcome outcome = corrector.Correct(grid, row, col, text);
+                if (outcome == CorrectionOutcome::Cancelled) return false;
+                continue;
+            }
+            if (col != kColDate && grid.Cell(row, col) != text) grid.Cell(row, col) = text;
+        }
+    }
+    return true;
+}
+
+CorrectionOutcome PromptCorrector::Correct(TextGrid& grid, int row, int column, const std::string& offered) {
+    if (column == kColFrom || column == kColTo) return AskStationType(grid, row, column, offered);
+    return CorrectRow(grid, row, column);
+}
+
+CorrectionOutcome PromptCorrector::AskStationType(TextGrid& grid, int row, int column,
+                                                  const std::string& offered) {
+    const std::string label = column == kColFrom ? "'From'" : "'To'";
+    view_.HiLiteRow(row);
+    // The dialog shows what the user just typed (the normal form), else the cell itself.
+    const std::string code = offered.empty() ? std::string(TrimSpaces(grid.At(row, column))) : offered;
+    CorrectionOutcome outcome = CorrectionOutcome::Cancelled;
+    if (!code.empty()) {
+        const StationType type = prompts_.AskStationType(code);
+        if (type != StationType::Cancel) {
+            tables_.AddCode(type, code);
+            grid.Cell(row, column) = code;
+            outcome = CorrectionOutcome::Corrected;
+        }
+    } else if (view_.SelectedTab() == Tab::Schedule) {
+        prompts_.MessageBox("Row " + std::to_string(row) + " contains no " + label +
+                                " data.  Please correct the entry and try again.",
+                            Buttons::Ok, Icon::Exclamation, "Missing Data...");
+    }
+    view_.ClearRowHighlight();
+    return outcome;
+}
+
+CorrectionOutcome PromptCorrector::CorrectRow(TextGrid& grid, int row, int column) {
+    std::string field, defaultText;
+    switch (column) {
+        case kColDate:
+            field = "Date";
+            defaultText = SuggestRowDate(grid, row, month_.monthName, month_.yearText);
+            break;
+        case kColDuty:
+            field = "Duty";
+            defaultText = "UK";
+            break;
+        case kColDep:
+            field = "Departure Time";
+            defaultText = "1234";
+            break;
+        default:
+            field = "Arrival Time";
+            defaultText = "1234";
+            break;
+    }
+    const std::string rowText = std::to_string(row);
+    const std::string message = "   The " + field + " for row " + rowText + " is invalid \x97\r" +
+                                "   please correct the entry or delete the row.\r" +
+                                "   Press 'Cancel' to edit the grid as normal.";
+    const std::string caption = "Invalid Data In Row " + rowText + "...";
+    for (;;) {
+        view_.HiLiteRow(row);
+        view_.ShowCorrectionMonth(month_.monthYear);
+        CorrectionReply reply = prompts_.GetData(row, caption, message, defaultText);
+        view_.ClearRowHighlight();
+        view_.HideCorrectionMonth();
+        if (reply.kind == CorrectionReply::DeleteRow) {
+            grid.RemoveRow(row);
+            return CorrectionOutcome::Cancelled;
+        }
+        if (reply.kind == CorrectionReply::Cancel || reply.text.empty()) return CorrectionOutcome::Cancelled;
+        FieldContext fc{month_.monthName, month_.yearText, &tables_, row, DateAbove(grid, row)};
+        if (EditValid(column, reply.text, fc)) {
+            grid.Cell(row, column) = reply.text;
+            return CorrectionOutcome::Corrected;
+        }
+        prompts_.Beep();
+    }
+}
+
+}  // namespace venquil

@@ -1,0 +1,60 @@
+// Walking the extract grid field by field, asking for a correction at each invalid field.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "app/prompts.h"
+#include "app/view.h"
+#include "extract/station_tables.h"
+#include "util/text_grid.h"
+
+namespace venquil {
+
+enum class CorrectionOutcome {
+    Corrected,  // the cell now holds a value the user gave
+    Skipped,    // leave the field as it is and go on (used where nobody can be asked)
+    Cancelled,  // stop validating
+};
+
+// Answers one invalid field. `offered` is the field's text in normal form, which the
+// unrecognised-code dialog offers for filing.
+class FieldCorrector {
+public:
+    virtual ~FieldCorrector() = default;
+    virtual CorrectionOutcome Correct(TextGrid& grid, int row, int column, const std::string& offered) = 0;
+};
+
+struct MonthText {
+    std::string_view monthName;  // CurrentMonthName, "April "
+    std::string_view yearText;   // CurrentYearText, "10"
+    std::string_view monthYear;  // CurrentMonthYear, "April 10"
+};
+
+// Removes rows whose six cells are blank; a grid left without rows shows the placeholder.
+void RemoveBlankRows(TextGrid& grid);
+
+// Checks every field of the extract grid. Valid Duty, From, Dep., To and Arr. cells are
+// written back in their normal form (so "lhr" becomes "LHR" and "09:30" becomes "0930");
+// Date cells keep their text. Returns false when a correction was cancelled.
+bool ValidateExtract(TextGrid& grid, const MonthText& month, const StationTables& tables,
+                     FieldCorrector& corrector);
+
+// The correction prompt and the unrecognised-code dialog, through Prompts and View.
+class PromptCorrector : public FieldCorrector {
+public:
+    PromptCorrector(Prompts& prompts, View& view, StationTables& tables, MonthText month)
+        : prompts_(prompts), view_(view), tables_(tables), month_(month) {}
+    CorrectionOutcome Correct(TextGrid& grid, int row, int column, const std::string& offered) override;
+
+    CorrectionOutcome CorrectRow(TextGrid& grid, int row, int column);
+    CorrectionOutcome AskStationType(TextGrid& grid, int row, int column, const std::string& offered);
+
+private:
+    Prompts& prompts_;
+    View& view_;
+    StationTables& tables_;
+    MonthText month_;
+};
+
+}  // namespace venquil

@@ -1,0 +1,137 @@
+#include "extract/duty_parser.h"
+
+#include "app/dates.h"
+#include "util/text.h"
+
+namespace venquil {
+
+TextGrid NewExtractGrid() {
+    TextGrid g(1, kExtractCols);
+    for (int c = 0; c < kExtractCols; ++c) g.Cell(0, c) = kExtractHeadings[c];
+    return g;
+}
+
+void SetPlaceholderRow(TextGrid& grid) {
+    grid.SetRows(2);
+    for (int c = 0; c < grid.Cols(); ++c) grid.Cell(1, c).clear();
+    grid.Cell(1, kColDate) = kNoExtractData;
+    grid.Cell(1, kColDuty) = kOnFile;
+}
+
+bool ShowsNoExtractData(const TextGrid& grid) { return grid.At(1, kColDate) == kNoExtractData; }
+
+namespace {
+
+// The tokens kept from one line. Slots beyond the kept count may hold text that is still
+// being gathered (a "DH" waiting for its flight number).
+class LineTokens {
+public:
+    explicit LineTokens(std::vector<std::string>& slots) : slots_(slots) {
+        for (auto& s : slots_) s.clear();
+    }
+    int Kept() const { return kept_; }
+    std::string& Slot(int i) {  // 0-based
+        if (static_cast<size_t>(i) >= slots_.size()) slots_.resize(i + 1);
+        return slots_[i];
+    }
+    std::string& Pending() { return Slot(kept_); }
+    const std::string& Last() { return Slot(kept_ - 1); }
+    void Keep() { ++kept_; }
+    void DropLast() { Slot(--kept_).clear(); }
+
+private:
+    std::vector<std::string>& slots_;
+    int kept_ = 0;
+};
+
+enum class LineResult { Rows, NoRows };
+
+LineResult Tokenize(std::string_view line, const StationTables& tables, LineTokens& t) {
+    const bool lineHasSM = line.find("SM") != std::string_view::npos;
+    size_t pos = 10;  // duty text starts at character 11
+    bool endedByLimo = false;
+    for (;;) {
+        while (pos < line.size() && line[pos] == ' ') ++pos;
+        if (pos >= line.size()) {
+            // Nothing more to gather. A "DH" still waiting for its number is not kept.
+            t.Pending().clear();
+            return LineResult::Rows;
+        }
+        const size_t end = std::min(line.find(' ', pos), line.size());
+        std::string& slot = t.Pending();
+        slot.append(line.substr(pos, end - pos));
+        pos = end;
+
+        bool kept = false;
+        if (slot == "LIMO" && lineHasSM) {
+            slot.clear();
+            if (t.Kept() == 0) {
+                const size_t sm = line.find("SM", pos);
+                if (sm == std::string_view::npos) return LineResult::Rows;  // only an earlier SM
+                pos = sm;
+                continue;
+            }
+            endedByLimo = true;
+        } else if (slot == "DH") {
+            continue;  // the next token is appended to it
+        } else if (slot.find(',') != std::string::npos) {
+            slot.clear();
+        } else if (slot == "HSB") {
+            return LineResult::NoRows;
+        } else if (t.Kept() == 3 && slot.size() == 4 && AllDigits(slot) && AllDigits(t.Slot(2))) {
+            t.Slot(2) = slot;
+            slot.clear();
+        } else {
+            t.Keep();
+            kept = true;
+        }
+
+        if (kept || endedByLimo) {
+            if (t.Kept() == 1 && t.Last().size() == 2) {
+                if (!tables.IsDutyCode(t.Last())) return LineResult::NoRows;
+            } else if (t.Kept() > 1 && t.Last().size() < 3 && t.Last() != "SM") {
+                t.DropLast();
+            }
+        }
+        if (endedByLimo || pos >= line.size()) {
+            t.Pending().clear();
+            return LineResult::Rows;
+        }
+    }
+}
+
+}  // namespace
+
+void ParseDuties(const std::vector<std::string>& lines, std::string_view rosterMonthName,
+                 std::string_view rosterYearText, const StationTables& tables, TextGrid& grid) {
+    grid.SetRows(1);
+    const std::string monthPart = "/" + UpperCase(rosterMonthName.substr(0, 3)) + "/" + std::string(rosterYearText);
+    std::vector<std::string> slots(64);
+    for (const std::string& line : lines) {
+        if (line.find('-') != std::string::npos || line.size() <= 13) continue;
+        LineTokens tokens(slots);
+        if (Tokenize(line, tables, tokens) == LineResult::NoRows) continue;
+
+        const int n = tokens.Kept();
+        const int rows = (n + 2) / 5;  // n / 5 to the nearest whole number
+        const std::string date = std::string(TrimSpaces(std::string_view(line).substr(0, 2))) + monthPart;
+        int token = 0;
+        for (int r = 0; r < rows; ++r) {
+            const int row = grid.Rows();
+            grid.SetRows(row + 1);
+            grid.Cell(row, kColDate) = date;
+            if (row != 1) CheckMonthRollover(grid, row);
+            for (int c = 1; c <= 5 && token < n; ++c) grid.Cell(row, c) = std::move(tokens.Slot(token++));
+        }
+    }
+}
+
+void CheckMonthRollover(TextGrid& grid, int row) {
+    if (row < 2 || row >= grid.Rows()) return;
+    const auto here = ParseDateText(grid.Cell(row, kColDate));
+    const auto above = ParseDateText(grid.Cell(row - 1, kColDate));
+    if (!here || !above) return;
+    if (*above - *here >= 1) grid.Cell(row, kColDate) = FormatGridDate(AddMonths(*here, 1));
+}
+
+}  // namespace venquil

@@ -1,0 +1,34 @@
+// Turns cleaned roster lines into extract rows: date, duty, from, dep., to, arr.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "extract/station_tables.h"
+#include "util/text_grid.h"
+
+namespace venquil {
+
+enum ExtractColumn { kColDate = 0, kColDuty, kColFrom, kColDep, kColTo, kColArr, kExtractCols };
+inline constexpr std::string_view kExtractHeadings[kExtractCols] = {"Date", "Duty", "From",
+                                                                    "Dep.", "To",   "Arr."};
+inline constexpr std::string_view kNoExtractData = "No Extract Data";
+inline constexpr std::string_view kOnFile = "On File";
+
+// An extract grid holding only its heading row.
+TextGrid NewExtractGrid();
+// Sets the grid to the single placeholder row "No Extract Data" / "On File".
+void SetPlaceholderRow(TextGrid& grid);
+bool ShowsNoExtractData(const TextGrid& grid);
+
+// Clears `grid` down to its heading row and appends the rows of every line. The rows are
+// dated with the roster's month name ("April ") and two-digit year ("10").
+void ParseDuties(const std::vector<std::string>& lines, std::string_view rosterMonthName,
+                 std::string_view rosterYearText, const StationTables& tables, TextGrid& grid);
+
+// Moves the date of `row` one calendar month on when the row above is later by a day or
+// more (a roster running past the end of its month).
+void CheckMonthRollover(TextGrid& grid, int row);
+
+}  // namespace venquil

@@ -1,0 +1,24 @@
+#include "extract/extraction.h"
+
+#include "extract/duty_parser.h"
+#include "extract/overlap.h"
+#include "extract/roster.h"
+#include "store/month_files.h"
+
+namespace venquil {
+
+InMemoryExtraction ExtractInMemory(std::string_view text, const ProgramContext& ctx,
+                                   const StationTables& tables, FieldCorrector& corrector, Prompts& prompts) {
+    TextGrid grid = NewExtractGrid();
+    ParseDuties(CleanRoster(text, ctx.SectionStart), ctx.RosterMonthName, ctx.RosterYearText, tables, grid);
+    if (grid.Rows() == 1) SetPlaceholderRow(grid);
+
+    InMemoryExtraction result;
+    const MonthText month{ctx.CurrentMonthName, ctx.CurrentYearText, ctx.CurrentMonthYear};
+    result.cancelled = !ValidateExtract(grid, month, tables, corrector);
+    if (ctx.CurrentMonth == 4) MoveOverlapDuties(grid, ctx, {}, prompts);
+    result.grid = RoundTripThroughRecords(grid);
+    return result;
+}
+
+}  // namespace venquil

@@ -1,0 +1,19 @@
+// A month's schedule as comma-separated text for a spreadsheet.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "util/text_grid.h"
+
+namespace venquil {
+
+// The whole file: every schedule row, cells as shown, 15 commas a row, rows separated by a
+// bare CR, the file ending in CR LF. The repeated "Column Totals:" and the repeated monthly
+// totals are left out.
+std::string ScheduleCsv(const TextGrid& schedule);
+
+// Writes ScheduleCsv atomically; throws std::runtime_error when it cannot.
+void ExportScheduleCsv(const TextGrid& schedule, const std::filesystem::path& path);
+
+}  // namespace venquil

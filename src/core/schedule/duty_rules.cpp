@@ -1,0 +1,214 @@
+// Crediting one duty row: report, flight, turnround, debrief, positioning and the layover
+// on the duty row itself.
+#include <algorithm>
+
+#include "app/dates.h"
+#include "schedule/schedule.h"
+#include "util/text.h"
+
+namespace venquil {
+namespace {
+
+constexpr int kTurnroundGap = 660;  // a gap under 11 hours is a turnround
+
+int Minutes(int h, int m) { return h * 60 + m; }
+
+// Durations that would come out negative (a cross-border sector under 15 minutes) are
+// credited as nothing rather than written as negative time.
+std::string Hm(int minutes) { return FormatHm(std::max(minutes, 0)); }
+
+bool UkPositioningShape(std::string_view duty) {
+    return duty.size() >= 3 && IsUpper(duty[0]) && IsUpper(duty[1]) && duty[2] >= '0' && duty[2] <= 'Z';
+}
+bool IntPositioningShape(std::string_view duty) {
+    return duty.size() >= 2 && IsUpper(duty[0]) && IsUpper(duty[1]);
+}
+
+}  // namespace
+
+std::vector<Leg> ReadLegs(const TextGrid& extract) {
+    std::vector<Leg> legs;
+    legs.reserve(extract.Rows());
+    for (int row = 1; row < extract.Rows(); ++row) {
+        Leg l;
+        l.date = extract.Cell(row, 0);
+        l.duty = extract.Cell(row, 1);
+        l.from = extract.Cell(row, 2);
+        l.dep = extract.Cell(row, 3);
+        l.to = extract.Cell(row, 4);
+        l.arr = extract.Cell(row, 5);
+        if (auto d = ParseDateText(l.date)) {
+            l.dateOk = true;
+            l.day = *d;
+        }
+        l.depNum = static_cast<int>(LeadingNumber(l.dep));
+        l.arrNum = static_cast<int>(LeadingNumber(l.arr));
+        auto hoursOf = [](std::string_view t) { return static_cast<int>(LeadingNumber(t.substr(0, 2))); };
+        auto minutesOf = [](std::string_view t) {
+            return static_cast<int>(LeadingNumber(t.size() >= 2 ? t.substr(t.size() - 2) : t));
+        };
+        l.depH = hoursOf(l.dep);
+        l.depM = minutesOf(l.dep);
+        l.arrH = hoursOf(l.arr);
+        l.arrM = minutesOf(l.arr);
+        legs.push_back(l);
+    }
+    return legs;
+}
+
+int SectorTime(const Leg& l) {
+    int ah = l.arrH;
+    if (ah < l.depH || (ah == l.depH && l.arrM < l.depM)) ah += 24;
+    return Minutes(ah - l.depH, l.arrM - l.depM);
+}
+
+int GroundTimeAfter(const std::vector<Leg>& legs, size_t r) {
+    if (r + 1 >= legs.size()) return 0;
+    const Leg& a = legs[r];
+    const Leg& b = legs[r + 1];
+    if (!a.dateOk || !b.dateOk) return 0;
+    const int wrap = a.arr < a.dep ? 1440 : 0;  // the arrival is on the day after the row's date
+    return (b.day * 1440 + Minutes(b.depH, b.depM)) - (a.day * 1440 + Minutes(a.arrH, a.arrM)) - wrap;
+}
+
+void FillScheduleRow(const std::vector<Leg>& legs, size_t r, const StationTables& t, TextGrid& g,
+                     bool& dutyOpen) {
+    if (r == 0) dutyOpen = false;
+    const Leg& leg = legs[r];
+    const int s = static_cast<int>(r) + 2;
+
+    const bool domestic = (t.IsUKStation(leg.from) && t.IsUKStation(leg.to)) || t.IsDutyCode(leg.duty) ||
+                          leg.duty == "UK";
+    const bool foreign = !domestic && t.IsIntStation(leg.from) && t.IsIntStation(leg.to);
+    const bool crossBorder = !domestic && !foreign;
+    const int sector = SectorTime(leg);
+    const bool last = r + 1 >= legs.size();
+    const int groundAfter = GroundTimeAfter(legs, r);
+    const int groundBefore = r == 0 ? 0 : GroundTimeAfter(legs, r - 1);
+    const bool datesReadable = last || (leg.dateOk && legs[r + 1].dateOk);
+    const bool turnround = !last && (!datesReadable || groundAfter < kTurnroundGap);
+    const char* allowance = !domestic && t.IsLonghaulStation(leg.to) ? "1:30" : "0:45";
+    const std::string_view duty = TrimSpaces(leg.duty);
+    const bool ukShape = UkPositioningShape(duty);
+    const bool intShape = IntPositioningShape(duty);
+    const std::string_view from = TrimSpaces(leg.from);
+
+    g.Cell(s, 0) = leg.date;
+    g.Cell(s, 1) = leg.duty;
+    g.Cell(s, 2) = leg.to == "END" ? std::string_view("UK") : leg.to;
+    const std::string dest(TrimSpaces(g.Cell(s, 2)));
+
+    if (!dutyOpen && t.IsUKStation(from)) {  // UK Report
+        g.Cell(s, 3) = "1:00";
+        dutyOpen = true;
+    }
+    const int flightCol = ukShape ? 7 : 4;  // UK Flight or UK Pos'n
+    if (crossBorder) g.Cell(s, flightCol) = "0:15";
+    if (domestic) g.Cell(s, flightCol) = Hm(sector);
+    if (dutyOpen && turnround && t.IsUKStation(dest)) g.Cell(s, 5) = allowance;
+    if (dutyOpen && !turnround && t.IsUKStation(dest)) g.Cell(s, 6) = "0:30";
+
+    if (!dutyOpen && t.IsIntStation(from)) {  // INT Report, and the UK end of such a sector
+        g.Cell(s, 10) = "1:00";
+        if (crossBorder) {
+            if (turnround) {
+                g.Cell(s, 5) = allowance;
+            } else {
+                g.Cell(s, 6) = "0:30";
+            }
+        }
+        dutyOpen = true;
+    }
+    const int intFlightCol = intShape ? 14 : 11;  // INT Flight or INT Pos'n
+    if (crossBorder) g.Cell(s, intFlightCol) = Hm(sector - 15);
+    if (foreign) g.Cell(s, intFlightCol) = Hm(sector);
+    if (dutyOpen && turnround && t.IsIntStation(dest)) g.Cell(s, 12) = allowance;
+    if (dutyOpen && !turnround && t.IsIntStation(dest)) g.Cell(s, 13) = "0:30";
+
+    // INT Layover on the duty row. First the rest after a duty that ends abroad.
+    std::string& layover = g.Cell(s, 15);
+    if (TrimSpaces(g.Cell(s, 13)) == "0:30" && leg.arrNum <= 2329) {
+        const int arrival = Minutes(leg.arrH, leg.arrM);
+        const int toMidnight = 1410 - arrival;  // from the end of the debrief to midnight
+        layover = Hm(groundAfter > 0 && toMidnight >= groundAfter - 90 ? groundAfter - 90 : toMidnight);
+    }
+    // Then the rest before a duty that starts abroad, from midnight to its report.
+    if (TrimSpaces(g.Cell(s, 10)) == "1:00") {
+        const Leg* prev = r == 0 ? nullptr : &legs[r - 1];
+        int adjustment = 0;
+        if (prev && prev->arrNum > 2329 && groundBefore < 1470) adjustment = 2330 - prev->arrNum;
+        HoursMinutes hm;
+        ParseHm(layover, hm);
+        int minutes = adjustment + hm.minutes + leg.depM;
+        int hours = hm.hours + leg.depH - 1;
+        if (minutes > 59) {
+            minutes -= 60;
+            ++hours;
+        } else if (minutes < 0) {
+            minutes += 60;
+            --hours;
+        }
+        const bool pastMidnight = !prev || groundBefore >= 1440 || prev->arr > leg.dep;
+        if (leg.depNum >= 100 && pastMidnight) layover = Hm(Minutes(hours, minutes));
+    }
+
+    if (g.Cell(s, 6) == "0:30" || g.Cell(s, 13) == "0:30") dutyOpen = false;
+}
+
+void AddLayoverDays(const std::vector<Leg>& legs, const StationTables& t, TextGrid& g) {
+    const int limit = g.Rows() + 30;
+    size_t n = 0;
+    int j = 2;
+    while (j <= limit && j <= g.Rows() - 2 && n < legs.size()) {
+        const Leg& leg = legs[n++];
+        const std::string dest(TrimSpaces(g.Cell(j, 2)));
+        if (t.IsUKStation(dest) || dest == "UK") {
+            ++j;
+            continue;
+        }
+        const bool wrap = leg.depNum > leg.arrNum;
+        const auto here = ParseDateText(g.Cell(j, 0));
+        const auto next = ParseDateText(g.Cell(j + 1, 0));
+        const int days = here && next ? *next - *here - 1 - (wrap ? 1 : 0) : 0;
+        if (days <= 0 || n >= legs.size()) {
+            ++j;
+            continue;
+        }
+        const Leg& nextLeg = legs[n];
+        int date = *here + (wrap ? 1 : 0);
+        for (int i = 1; i <= days; ++i) {
+            const int row = j + i;
+            g.InsertRow(row);
+            ++date;
+            g.Cell(row, 0) = FormatGridDate(date);
+            g.Cell(row, 1) = "Layover";
+            g.Cell(row, 2) = g.Cell(row - 1, 2);
+            std::string& cell = g.Cell(row, 15);
+            if (i == 1) {
+                if (leg.arrNum > 2329) {
+                    // The day less the minutes of the debrief that ran past midnight.
+                    const std::string text = "23:" + std::to_string(90 - leg.arrM);
+                    cell = text.size() >= 2 && text.compare(text.size() - 2, 2, "60") == 0 ? "24:00" : text;
+                }
+                if (cell.empty()) cell = "24:00";
+                if (days == 1 && nextLeg.depNum < 100) {
+                    // The next report starts before midnight of this day.
+                    HoursMinutes hm;
+                    ParseHm(cell, hm);
+                    hm.minutes += nextLeg.depNum - 60;
+                    if (hm.minutes < 0) {
+                        hm.minutes += 60;
+                        --hm.hours;
+                    }
+                    cell = std::to_string(hm.hours) + ":" + TwoDigits(hm.minutes);
+                }
+            } else if (i == days && nextLeg.depNum < 100) {
+                cell = "23:" + TwoDigits(nextLeg.depNum);
+            }
+            if (cell.empty()) cell = "24:00";
+        }
+        j += days + 1;
+    }
+}
+
+}  // namespace venquil

@@ -1,0 +1,55 @@
+// The month's tax schedule: one row per duty with its UK and INT credits, layover days,
+// column totals and the month's UK and Non-UK totals.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "extract/station_tables.h"
+#include "util/text_grid.h"
+
+namespace venquil {
+
+inline constexpr int kScheduleCols = 16;
+inline constexpr int kSeparatorCol = 9;
+inline constexpr std::string_view kScheduleHeadings[kScheduleCols] = {
+    "Date",    "Flight No.", "Destination", "UK Report",  "UK Flight",   "UK T/R",
+    "UK Debrief", "UK Pos'n", "UK Stby",    "",           "INT Report",  "INT Flight",
+    "INT T/R", "INT Debrief", "INT Pos'n",  "INT Layover"};
+
+struct MonthTotals {
+    std::string uk;     // UKMonthTotal, "h:mm" or empty
+    std::string nonUk;  // NonUKMonthTotal
+    bool empty() const { return uk.empty() && nonUk.empty(); }
+};
+
+// One extract row read once per build: the rules look at each value many times.
+struct Leg {
+    std::string_view date, duty, from, dep, to, arr;  // the cells as they stand
+    bool dateOk = false;
+    int day = 0;          // serial date
+    int depNum = 0;       // Dep as a number (0935 is 935)
+    int arrNum = 0;
+    int depH = 0, depM = 0, arrH = 0, arrM = 0;  // first two and last two characters
+};
+std::vector<Leg> ReadLegs(const TextGrid& extract);
+
+// Minutes from the arrival of leg r to the departure of leg r+1 (0 for the last leg).
+int GroundTimeAfter(const std::vector<Leg>& legs, size_t r);
+// Block time in minutes, 0..1439.
+int SectorTime(const Leg& leg);
+
+// Rebuilds `schedule` from `extract`. A month showing "No Extract Data" empties the totals
+// and leaves the schedule as it was; the result says whether a schedule was built.
+bool BuildSchedule(const TextGrid& extract, const StationTables& tables, TextGrid& schedule,
+                   MonthTotals& totals);
+
+// The steps of a build, exposed for tests: fills schedule row r+2 for leg r (0-based).
+// `dutyOpen` carries from row to row and must start false.
+void FillScheduleRow(const std::vector<Leg>& legs, size_t r, const StationTables& tables,
+                     TextGrid& schedule, bool& dutyOpen);
+void AddLayoverDays(const std::vector<Leg>& legs, const StationTables& tables, TextGrid& schedule);
+void TotalSchedule(TextGrid& schedule, MonthTotals& totals);
+
+}  // namespace venquil

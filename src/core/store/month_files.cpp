@@ -1,0 +1,88 @@
+#include "store/month_files.h"
+
+#include "app/calendar.h"
+#include "extract/duty_parser.h"
+#include "store/extract_record.h"
+#include "util/files.h"
+
+namespace fs = std::filesystem;
+
+namespace venquil {
+
+void WriteRosterFile(const fs::path& path, std::string_view text) {
+    std::string bytes(text);
+    bytes += "\r\n";
+    WriteFileAtomic(path, bytes);
+}
+
+std::optional<std::string> ReadRosterFile(const fs::path& path) {
+    auto text = ReadWholeFile(path);
+    if (!text) return std::nullopt;
+    if (text->size() >= 2 && text->compare(text->size() - 2, 2, "\r\n") == 0) text->resize(text->size() - 2);
+    return text;
+}
+
+TextGrid LoadExtractFile(const fs::path& path, std::vector<std::string>* problems) {
+    TextGrid grid = NewExtractGrid();
+    std::error_code ec;
+    if (!fs::exists(path, ec)) {
+        SetPlaceholderRow(grid);
+        return grid;
+    }
+    auto bytes = ReadWholeFile(path);
+    if (!bytes) {
+        if (problems) problems->push_back("Cannot read " + path.string() + ".");
+        SetPlaceholderRow(grid);
+        return grid;
+    }
+    ExtractFile file = ParseExtractBytes(*bytes);
+    if (problems) problems->insert(problems->end(), file.problems.begin(), file.problems.end());
+    FillGridFromRecords(file.records, grid, problems);
+    return grid;
+}
+
+namespace {
+std::vector<ExtractRecord> StorableRecords(const TextGrid& grid) {
+    std::vector<ExtractRecord> records;
+    records.reserve(grid.Rows());
+    ExtractRecord r;
+    for (int row = 1; row < grid.Rows(); ++row) {
+        if (RecordFromCells(grid, row, r)) records.push_back(r);
+    }
+    return records;
+}
+}  // namespace
+
+int WriteExtractFile(const fs::path& path, const TextGrid& grid) {
+    const std::vector<ExtractRecord> records = StorableRecords(grid);
+    if (records.empty()) {
+        std::error_code ec;
+        fs::remove(path, ec);
+        return 0;
+    }
+    WriteFileAtomic(path, EncodeRecords(records));
+    return static_cast<int>(records.size());
+}
+
+TextGrid RoundTripThroughRecords(const TextGrid& grid) {
+    TextGrid out = NewExtractGrid();
+    const std::vector<ExtractRecord> records = StorableRecords(grid);
+    if (records.empty()) {
+        SetPlaceholderRow(out);
+        return out;
+    }
+    // Decode from the bytes, as a reload from the file would.
+    const std::string bytes = EncodeRecords(records);
+    FillGridFromRecords(ParseExtractBytes(bytes).records, out, nullptr);
+    return out;
+}
+
+fs::path TempRosterStore::SaveTempRoster(const fs::path& programFolder, std::string_view text) {
+    const fs::path folder = UserFolder(programFolder) / "temp";
+    fs::create_directories(folder);
+    const fs::path path = folder / std::to_string(++counter_);
+    WriteRosterFile(path, text);
+    return path;
+}
+
+}  // namespace venquil

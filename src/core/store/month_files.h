@@ -1,0 +1,43 @@
+// The files of one month: the roster text (".ros"), the saved extract (".ext") and the
+// working copy (".edt"), plus rosters captured online ("User/temp/1", "2", ...).
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "util/text_grid.h"
+
+namespace venquil {
+
+// A roster file holds the text followed by CR LF.
+void WriteRosterFile(const std::filesystem::path& path, std::string_view text);
+// The stored roster text without the CR LF the file adds; nullopt when there is none.
+std::optional<std::string> ReadRosterFile(const std::filesystem::path& path);
+
+// The extract grid of a file: heading row and one row per record; the placeholder row when
+// the file does not exist. What could not be read is added to `problems`.
+TextGrid LoadExtractFile(const std::filesystem::path& path, std::vector<std::string>* problems);
+
+// Writes every row of the grid that converts to a record, in grid order, atomically.
+// Returns the number of records written; with none, no file is left.
+int WriteExtractFile(const std::filesystem::path& path, const TextGrid& grid);
+
+// The rows of `grid` as they come back from their records (the stored form): dates in
+// "dd/MMM/yy", times of four digits. Rows that cannot be stored are dropped; with none
+// left the grid shows the placeholder row.
+TextGrid RoundTripThroughRecords(const TextGrid& grid);
+
+// Numbers captured rosters 1, 2, ... for the run of the program.
+class TempRosterStore {
+public:
+    // Stores one captured roster as "User/temp/<n>", creating the folder when missing.
+    std::filesystem::path SaveTempRoster(const std::filesystem::path& programFolder, std::string_view text);
+
+private:
+    int counter_ = 0;
+};
+
+}  // namespace venquil

@@ -1,0 +1,85 @@
+#include "util/text.h"
+
+namespace venquil {
+
+std::string UpperCase(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = ToUpper(c);
+    return out;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (ToUpper(a[i]) != ToUpper(b[i])) return false;
+    return true;
+}
+
+size_t FindNoCase(std::string_view hay, std::string_view needle, size_t from) {
+    if (needle.empty()) return from <= hay.size() ? from : std::string_view::npos;
+    if (hay.size() < needle.size()) return std::string_view::npos;
+    const char first = ToUpper(needle[0]);
+    for (size_t i = from; i + needle.size() <= hay.size(); ++i) {
+        if (ToUpper(hay[i]) != first) continue;
+        if (EqualsNoCase(hay.substr(i, needle.size()), needle)) return i;
+    }
+    return std::string_view::npos;
+}
+
+std::string_view TrimSpaces(std::string_view s) {
+    size_t b = 0, e = s.size();
+    while (b < e && s[b] == ' ') ++b;
+    while (e > b && s[e - 1] == ' ') --e;
+    return s.substr(b, e - b);
+}
+
+bool AllDigits(std::string_view s) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (!IsDigit(c)) return false;
+    return true;
+}
+
+long LeadingNumber(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+    long value = 0;
+    for (; i < s.size() && IsDigit(s[i]); ++i) {
+        if (value < 100000000) value = value * 10 + (s[i] - '0');
+    }
+    return negative ? -value : value;
+}
+
+std::string PadCut(std::string_view s, size_t width) {
+    std::string out(s.substr(0, width));
+    out.resize(width, ' ');
+    return out;
+}
+
+std::string TwoDigits(int value) {
+    if (value < 0) return "-" + TwoDigits(-value);
+    value %= 100;
+    return std::string{static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
+}
+
+std::string FormatHm(int minutes) {
+    std::string sign;
+    if (minutes < 0) {
+        sign = "-";
+        minutes = -minutes;
+    }
+    return sign + std::to_string(minutes / 60) + ":" + TwoDigits(minutes % 60);
+}
+
+bool ParseHm(std::string_view cell, HoursMinutes& out) {
+    cell = TrimSpaces(cell);
+    const size_t colon = cell.find(':');
+    if (colon == std::string_view::npos) return false;
+    out.hours = static_cast<int>(LeadingNumber(cell.substr(0, colon)));
+    out.minutes = static_cast<int>(LeadingNumber(cell.size() >= 2 ? cell.substr(cell.size() - 2) : cell));
+    return true;
+}
+
+}  // namespace venquil
