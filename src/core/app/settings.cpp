@@ -1,0 +1,187 @@
+#include "app/settings.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <stdexcept>
+#include <system_error>
+
+#include "app/calendar.h"
+#include "app/dates.h"
+#include "util/text.h"
+
+namespace fs = std::filesystem;
+
+namespace venquil {
+namespace {
+
+std::string LowerCase(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = ToLower(c);
+    return out;
+}
+
+// GetSettings goes on after any failed step; the step's target keeps its old value.
+template <class Step>
+void IgnoringErrors(Step&& step) {
+    try {
+        step();
+    } catch (const std::exception&) {
+    }
+}
+
+// "1".."3" with optional spaces around it; anything else is not a tab.
+std::optional<int> ParseTab(std::string_view text) {
+    text = TrimSpaces(text);
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size() || value < 1 || value > 3)
+        return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+std::string SettingsStore::Get(std::string_view section, std::string_view key,
+                               std::string_view defaultValue) const {
+    if (auto value = Read(section, key)) return std::move(*value);
+    return std::string(defaultValue);
+}
+
+std::string DefaultTaxYearLabel(const ProgramContext& ctx) { return CurrentTaxYearLabel(ctx); }
+
+std::string DefaultMonthName(const ProgramContext& ctx) {
+    const Ymd lastMonth = YmdFromSerial(AddMonths(ctx.today, -1));
+    return std::string(MonthName(lastMonth.month)) + " ";
+}
+
+std::string DefaultBackupFolder(const ProgramContext& ctx) {
+    return (ctx.programFolder / "Backup").string();
+}
+
+std::string SettingDefault(const Setting& setting, const ProgramContext& ctx) {
+    using namespace settings_keys;
+    if (!setting.computed) return std::string(setting.defaultValue);
+    if (EqualsNoCase(setting.key, kTaxYear.key)) return DefaultTaxYearLabel(ctx);
+    if (EqualsNoCase(setting.key, kSMonth.key)) return DefaultMonthName(ctx);
+    if (EqualsNoCase(setting.key, kBackupFolder.key)) return DefaultBackupFolder(ctx);
+    return std::string(setting.defaultValue);
+}
+
+std::string GetSetting(const SettingsStore& store, const Setting& setting,
+                       const ProgramContext& ctx) {
+    if (auto value = store.Read(setting.section, setting.key)) return std::move(*value);
+    return SettingDefault(setting, ctx);
+}
+
+std::optional<std::string> MemorySettingsStore::Read(std::string_view section,
+                                                     std::string_view key) const {
+    const auto it = values_.find({LowerCase(section), LowerCase(key)});
+    if (it == values_.end()) return std::nullopt;
+    return it->second;
+}
+
+void MemorySettingsStore::Write(std::string_view section, std::string_view key,
+                                std::string_view value) {
+    values_[{LowerCase(section), LowerCase(key)}] = std::string(value);
+}
+
+LogTime LocalTimeNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return LogTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                   local.tm_hour,        local.tm_min,     local.tm_sec};
+}
+
+DiagnosticLog::DiagnosticLog(fs::path programFolder, Clock clock)
+    : programFolder_(std::move(programFolder)), clock_(std::move(clock)) {}
+
+DiagnosticLog DiagnosticLog::FromEnvironment(const fs::path& programFolder) {
+    DiagnosticLog log(programFolder);
+    const char* flag = std::getenv("VENQUIL_LOG");
+    log.LogEnabled = flag != nullptr && std::string_view(flag) == "1";
+    return log;
+}
+
+fs::path DiagnosticLog::LogPath() const { return programFolder_ / "VenquilLog.txt"; }
+
+void DiagnosticLog::WriteLog(std::string_view message) {
+    if (!LogEnabled) return;
+    const LogTime t = clock_();
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%02d/%02d/%04d %02d:%02d:%02d", t.day, t.month, t.year,
+                  t.hour, t.minute, t.second);
+    std::string line = "\"";
+    line += stamp;
+    line += ": ";
+    line += message;
+    line += "\"\r\n";
+
+    const fs::path path = LogPath();
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    if (out) out.write(line.data(), static_cast<std::streamsize>(line.size()));
+    if (out) out.flush();
+    if (!out) throw std::runtime_error("Cannot write the log file " + path.string());
+}
+
+void GetSettings(ProgramContext& ctx, const SettingsStore& store, Prompts& prompts,
+                 DiagnosticLog& log, bool optionsOnly) {
+    using namespace settings_keys;
+
+    if (!optionsOnly) {
+        // The stored name is taken in its canonical form ("February "), so a name stored
+        // without its trailing space or in another letter case still shows correctly.
+        IgnoringErrors([&] {
+            const std::string name = GetSetting(store, kSMonth, ctx);
+            const int month = MonthFromName(TrimSpaces(name));
+            if (month == 0) return;
+            ctx.CurrentMonthName = std::string(MonthName(month)) + " ";
+            ctx.CurrentMonth = month;
+        });
+        IgnoringErrors([&] {
+            if (IsTaxYearLabel(ctx.TaxYearLabel)) {
+                ctx.CurrentYear = YearOfMonthInLabel(ctx.CurrentMonth, ctx.TaxYearLabel);
+                ctx.CurrentYearText = TwoDigits(ctx.CurrentYear);
+            }
+            ctx.CurrentMonthYear = ctx.CurrentMonthName + ctx.CurrentYearText;
+        });
+        IgnoringErrors([&] {
+            if (const auto tab = ParseTab(GetSetting(store, kTab, ctx))) ctx.StartTab = *tab;
+        });
+    }
+
+    IgnoringErrors([&] { ctx.strURL = GetSetting(store, kNewUrl, ctx); });
+    IgnoringErrors([&] { ctx.strBackup = GetSetting(store, kBackupFolder, ctx); });
+
+    IgnoringErrors([&] {
+        log.WriteLog("[GetSettings] variable 'strURL' loaded from registry as " + ctx.strURL);
+    });
+    IgnoringErrors([&] {
+        log.WriteLog("[GetSettings] variable 'strBackup' loaded from registry as " +
+                     ctx.strBackup);
+    });
+
+    std::error_code ec;
+    if (fs::is_directory(fs::path(ctx.strBackup), ec)) return;
+
+    IgnoringErrors([&] {
+        log.WriteLog("[GetSettings] WARNING 'strBackup' folder does not exist! Folder name is: " +
+                     ctx.strBackup);
+    });
+    if (!ctx.strBackup.empty()) {
+        fs::create_directory(fs::path(ctx.strBackup), ec);
+        if (fs::is_directory(fs::path(ctx.strBackup), ec)) return;
+    }
+
+    // For this run only: the stored folder is checked again at the next start.
+    ctx.strBackup = DefaultBackupFolder(ctx);
+    fs::create_directory(fs::path(ctx.strBackup), ec);
+    prompts.MessageBox(
+        "Venquil could not find your Backup Folder.  Backups will be saved to " + ctx.strBackup,
+        Buttons::Ok, Icon::None, "");
+}
+
+}  // namespace venquil

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "editing/row_validation.h"
+#include "extract/duty_parser.h"
+#include "store/extract_record.h"
+#include "store/month_files.h"
+#include "support.h"
+#include "util/files.h"
+
+using namespace venquil;
+
+TEST(ExtractRecord, BytesOfTheWorkedRow) {
+    TextGrid g = test::ExtractOf({{"05/APR/10", "EI123", "LHR", "0935", "JFK", "1435"}});
+    ExtractRecord r;
+    ASSERT_TRUE(RecordFromCells(g, 1, r));
+    char bytes[kRecordSize];
+    EncodeRecord(r, bytes);
+    const unsigned char expected[kRecordSize] = {0x00, 0x00, 0x00, 0x00, 0x20, 0xAA, 0xE3, 0x40, 'E', 'I', '1', '2', '3', ' ',
+                                                 'L',  'H',  'R',  ' ',  ' ',  0x00, 0xC0, 0x69, 0x44, 'J', 'F', 'K', ' ', ' ',
+                                                 0x00, 0x60, 0xB3, 0x44};
+    EXPECT_EQ(std::string(bytes, kRecordSize), std::string(reinterpret_cast<const char*>(expected), kRecordSize));
+    std::array<std::string, 6> cells;
+    ASSERT_TRUE(CellsFromRecord(DecodeRecord(bytes), cells));
+    EXPECT_EQ(std::vector<std::string>(cells.begin(), cells.end()), test::RowOf(g, 1));
+}
+
+TEST(ExtractRecord, WidthsAndTimes) {
+    TextGrid g = test::ExtractOf({{"5/apr/10", "ABCDEFGH", "LHRXY", "0", "ABCD", "5"}});
+    ExtractRecord r;
+    ASSERT_TRUE(RecordFromCells(g, 1, r));
+    std::array<std::string, 6> cells;
+    ASSERT_TRUE(CellsFromRecord(r, cells));
+    EXPECT_EQ(cells[0], "05/APR/10");
+    EXPECT_EQ(cells[1], "ABCDEF");
+    EXPECT_EQ(cells[2], "LHRXY");
+    EXPECT_EQ(cells[3], "0000");
+    EXPECT_EQ(cells[4], "ABCD");
+    EXPECT_EQ(cells[5], "0005");
+    // The placeholder and unreadable cells do not convert.
+    EXPECT_FALSE(RecordFromCells(test::ExtractOf({{"No Extract Data", "On File"}}), 1, r));
+    EXPECT_FALSE(RecordFromCells(test::ExtractOf({{"05/APR/10", "1", "LHR", "09:30", "JFK", "1000"}}), 1, r));
+}
+
+TEST(ExtractFile, MissingEmptyAndDamagedFiles) {
+    test::TempDir dir;
+    std::vector<std::string> problems;
+    TextGrid g = LoadExtractFile(dir.path() / "0410.ext", &problems);
+    EXPECT_TRUE(ShowsNoExtractData(g));
+
+    WriteFileAtomic(dir.path() / "empty.ext", "");
+    g = LoadExtractFile(dir.path() / "empty.ext", &problems);
+    EXPECT_EQ(g.Rows(), 1);  // heading only, no placeholder
+    EXPECT_TRUE(problems.empty());
+
+    // Two good records, one with a NaN time, and 5 stray bytes.
+    TextGrid rows = test::ExtractOf({{"05/APR/10", "0714", "LHR", "0900", "EDI", "1025"},
+                                     {"06/APR/10", "0715", "EDI", "1100", "LHR", "1225"},
+                                     {"07/APR/10", "0716", "LHR", "1300", "EDI", "1425"}});
+    ASSERT_EQ(WriteExtractFile(dir.path() / "0410.ext", rows), 3);
+    std::string bytes = *ReadWholeFile(dir.path() / "0410.ext");
+    const unsigned char nan[4] = {0x00, 0x00, 0xC0, 0x7F};
+    std::memcpy(bytes.data() + 32 + 19, nan, 4);
+    bytes += "junk!";
+    WriteFileAtomic(dir.path() / "0410.ext", bytes);
+    g = LoadExtractFile(dir.path() / "0410.ext", &problems);
+    ASSERT_EQ(g.Rows(), 3);
+    EXPECT_EQ(g.Cell(1, 1), "0714");
+    EXPECT_EQ(g.Cell(2, 1), "0716");
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_NE(problems[0].find("5 bytes"), std::string::npos);
+    EXPECT_NE(problems[1].find("record 2"), std::string::npos);
+}
+
+TEST(ExtractFile, RoundTripDropsRowsThatCannotBeStored) {
+    TextGrid g = test::ExtractOf({{"5/APR/10", "0714", "LHR", "900", "EDI", "1025"}});
+    EXPECT_EQ(test::RowOf(RoundTripThroughRecords(g), 1), (std::vector<std::string>{"05/APR/10", "0714", "LHR", "0900", "EDI", "1025"}));
+    EXPECT_TRUE(ShowsNoExtractData(RoundTripThroughRecords(test::ExtractOf({{"No Extract Data", "On File"}}))));
+}
+
+TEST(RosterFiles, StoredWithLineEndAndReadBackWithout) {
+    test::TempDir dir;
+    WriteRosterFile(dir.path() / "0410.ros", "roster text");
+    EXPECT_EQ(*ReadWholeFile(dir.path() / "0410.ros"), "roster text\r\n");
+    EXPECT_EQ(*ReadRosterFile(dir.path() / "0410.ros"), "roster text");
+    EXPECT_FALSE(ReadRosterFile(dir.path() / "0510.ros"));
+}
+
+TEST(RosterFiles, CapturedRostersAreNumberedPerRun) {
+    test::TempDir dir;
+    std::filesystem::create_directory(dir.path() / "User");
+    TempRosterStore run1;
+    EXPECT_EQ(run1.SaveTempRoster(dir.path(), "a").filename(), "1");
+    EXPECT_EQ(run1.SaveTempRoster(dir.path(), "b").filename(), "2");
+    TempRosterStore run2;
+    EXPECT_EQ(run2.SaveTempRoster(dir.path(), "c").filename(), "1");
+    EXPECT_EQ(*ReadRosterFile(dir.path() / "User" / "temp" / "1"), "c");
+    EXPECT_EQ(*ReadRosterFile(dir.path() / "User" / "temp" / "2"), "b");
+}
+
+TEST(RemoveBlankRows, MiddleAndOnlyRows) {
+    TextGrid g = test::ExtractOf({{"05/APR/10", "1"}, {" ", " "}, {"06/APR/10", "2"}});
+    RemoveBlankRows(g);
+    EXPECT_EQ(g.Rows(), 3);
+    EXPECT_EQ(g.Cell(2, 1), "2");
+    g = test::ExtractOf({{"", ""}});
+    RemoveBlankRows(g);
+    EXPECT_TRUE(ShowsNoExtractData(g));
+}

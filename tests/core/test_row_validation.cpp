@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include "editing/row_validation.h"
+#include "extract/duty_parser.h"
+#include "support.h"
+
+using namespace venquil;
+
+namespace {
+
+const MonthText kApril{"April ", "10", "April 10"};
+
+class RecordingView : public View {
+public:
+    Tab tab = Tab::Extract;
+    std::vector<int> highlighted;
+    std::vector<std::string> monthShown;
+    Tab SelectedTab() const override { return tab; }
+    void HiLiteRow(int row) override { highlighted.push_back(row); }
+    void ShowCorrectionMonth(std::string_view m) override { monthShown.emplace_back(m); }
+};
+
+}  // namespace
+
+TEST(ValidateExtract, WritesNormalFormsBackButKeepsDates) {
+    StationTables tables = test::SmallTables();
+    TextGrid g = test::ExtractOf({{"5/APR/10", "ei123", "lhr", "09:30", "jfkx", "2400"}});
+    test::ScriptedPrompts prompts;
+    RecordingView view;
+    PromptCorrector corrector(prompts, view, tables, kApril);
+    EXPECT_TRUE(ValidateExtract(g, kApril, tables, corrector));
+    EXPECT_EQ(test::RowOf(g, 1), (std::vector<std::string>{"5/APR/10", "EI123", "LHR", "0930", "JFK", "0000"}));
+    EXPECT_TRUE(prompts.correctionCaptions.empty());
+}
+
+TEST(ValidateExtract, PlaceholderAndBlankRows) {
+    StationTables tables = test::SmallTables();
+    test::ScriptedPrompts prompts;
+    RecordingView view;
+    PromptCorrector corrector(prompts, view, tables, kApril);
+
+    TextGrid g = test::ExtractOf({{"No Extract Data", "On File"}});
+    EXPECT_TRUE(ValidateExtract(g, kApril, tables, corrector));
+
+    g = test::ExtractOf({{"05/APR/10", "0714", "LHR", "0900", "EDI", "1025"}, {" ", "", "", "", "", ""},
+                         {"06/APR/10", "0715", "EDI", "1100", "LHR", "1225"}});
+    EXPECT_TRUE(ValidateExtract(g, kApril, tables, corrector));
+    EXPECT_EQ(g.Rows(), 3);
+
+    g = test::ExtractOf({{"", "", "", "", "", ""}});
+    EXPECT_TRUE(ValidateExtract(g, kApril, tables, corrector));
+    EXPECT_EQ(test::RowOf(g, 1), (std::vector<std::string>{"No Extract Data", "On File", "", "", "", ""}));
+    EXPECT_TRUE(prompts.correctionCaptions.empty());
+}
+
+TEST(ValidateExtract, CorrectionPromptRetriesUntilValid) {
+    StationTables tables = test::SmallTables();
+    TextGrid g = test::ExtractOf({{"05/APR/10", "0714", "LHR", "0900", "EDI", "1025"},
+                                  {"31", "0715", "EDI", "1100", "LHR", "1225"}});
+    test::ScriptedPrompts prompts;
+    prompts.corrections = {{CorrectionReply::Ok, "31"}, {CorrectionReply::Ok, "6"}};
+    RecordingView view;
+    PromptCorrector corrector(prompts, view, tables, kApril);
+    EXPECT_TRUE(ValidateExtract(g, kApril, tables, corrector));
+    EXPECT_EQ(g.Cell(2, 0), "06/APR/10");
+    EXPECT_EQ(prompts.beeps, 1);
+    ASSERT_EQ(prompts.correctionCaptions.size(), 2u);
+    EXPECT_EQ(prompts.correctionCaptions[0], "Invalid Data In Row 2...");
+    EXPECT_EQ(prompts.correctionMessages[0],
+              "   The Date for row 2 is invalid \x97\r   please correct the entry or delete the row.\r"
+              "   Press 'Cancel' to edit the grid as normal.");
+    EXPECT_EQ(prompts.correctionDefaults[0], "06/Apr/10");
+    EXPECT_EQ(prompts.correctionDefaults[1], "06/Apr/10");
+    EXPECT_EQ(view.highlighted, (std::vector<int>{2, 2}));
+    EXPECT_EQ(view.monthShown.front(), "April 10");
+}
+
+TEST(ValidateExtract, DefaultsOfTheCorrectionPrompt) {
+    StationTables tables = test::SmallTables();
+    struct Case {
+        int column;
+        const char* bad;
+        const char* field;
+        const char* def;
+        const char* typed;
+        const char* stored;
+    } cases[] = {
+        {kColDuty, "EI12345", "Duty", "UK", "UK", "UK"},
+        {kColDep, "2500", "Departure Time", "1234", "930", "0930"},
+        {kColArr, "x", "Arrival Time", "1234", "2400", "0000"},
+    };
+    for (const auto& c : cases) {
+        TextGrid g = test::ExtractOf({{"05/APR/10", "0714", "LHR", "0900", "EDI", "1025"}});
+        g.Cell(1, c.column) = c.bad;
+        test::ScriptedPrompts prompts;
+        prompts.corrections = {{CorrectionReply::Ok, c.typed}};
+        RecordingView view;
+        PromptCorrector corrector(prompts, view, tables, kApril);
+        EXPECT_TRUE(ValidateExtract(g, kApril, tables, corrector));
+        EXPECT_EQ(g.Cell(1, c.column), c.stored);
+        ASSERT_EQ(prompts.correctionDefaults.size(), 1u);
+        EXPECT_EQ(prompts.correctionDefaults[0], c.def);
+        EXPECT_NE(prompts.correctionMessages[0].find(std::string("The ") + c.field + " for row 1"), std::string::npos);
+    }
+}
+
+TEST(ValidateExtract, CancelAndDeleteRowStopTheWalk) {
+    StationTables tables = test::SmallTables();
+    auto grid = [] {
+        return test::ExtractOf({{"05/APR/10", "0714", "LHR", "0900", "EDI", "1025"},
+                                {"06/APR/10", "0715", "EDI", "1100", "LHR", "1225"},
+                                {"07/APR/10", "0716", "LHR", "2500", "EDI", "1325"},
+                                {"08/APR/10", "0717", "EDI", "xx", "LHR", "1425"},
+                                {"09/APR/10", "0718", "LHR", "1500", "EDI", "1625"}});
+    };
+    TextGrid g = grid();
+    test::ScriptedPrompts prompts;
+    prompts.corrections = {{CorrectionReply::Cancel, {}}};
+    RecordingView view;
+    PromptCorrector corrector(prompts, view, tables, kApril);
+    EXPECT_FALSE(ValidateExtract(g, kApril, tables, corrector));
+    EXPECT_EQ(g.Rows(), 6);
+    EXPECT_EQ(g.Cell(3, 3), "2500");
+
+    g = grid();
+    prompts.corrections = {{CorrectionReply::DeleteRow, {}}};
+    EXPECT_FALSE(ValidateExtract(g, kApril, tables, corrector));
+    EXPECT_EQ(g.Rows(), 5);
+    EXPECT_EQ(g.Cell(3, 0), "08/APR/10");
+    // The next walk starts again from row 1 and meets row 3's (formerly row 4's) fault.
+    prompts.corrections = {{CorrectionReply::Ok, ""}};
+    EXPECT_FALSE(ValidateExtract(g, kApril, tables, corrector));
+    EXPECT_EQ(prompts.correctionCaptions.back(), "Invalid Data In Row 3...");
+}
+
+TEST(ValidateExtract, UnknownStationGoesToTheCodeDialog) {
+    StationTables tables = test::SmallTables();
+    TextGrid g = test::ExtractOf({{"05/APR/10", "0714", "LHR", "0900", "bcnx", "1025"},
+                                  {"06/APR/10", "0715", "BCN", "1100", "LHR", "1225"}});
+    test::ScriptedPrompts prompts;
+    prompts.stationTypes = {StationType::Shorthaul};
+    RecordingView view;
+    PromptCorrector corrector(prompts, view, tables, kApril);
+    EXPECT_TRUE(ValidateExtract(g, kApril, tables, corrector));
+    EXPECT_EQ(prompts.stationCodes, std::vector<std::string>{"BCN"});  // filed once, found the second time
+    EXPECT_EQ(g.Cell(1, 4), "BCN");
+    EXPECT_TRUE(tables.IsIntStation("BCN"));
+
+    // Cancel leaves tables and cell alone.
+    g = test::ExtractOf({{"05/APR/10", "0714", "LHR", "0900", "XYZ", "1025"}});
+    prompts.stationTypes = {StationType::Cancel};
+    EXPECT_FALSE(ValidateExtract(g, kApril, tables, corrector));
+    EXPECT_EQ(g.Cell(1, 4), "XYZ");
+    EXPECT_FALSE(tables.IsUKStation("XYZ") || tables.IsIntStation("XYZ"));
+}
+
+TEST(ValidateExtract, EmptyStationCancelsAndExplainsOnTheScheduleTab) {
+    StationTables tables = test::SmallTables();
+    std::vector<std::vector<std::string>> rows(7, {"05/APR/10", "0714", "LHR", "0900", "EDI", "1025"});
+    rows[6][4] = "";
+    test::ScriptedPrompts prompts;
+    RecordingView view;
+    PromptCorrector corrector(prompts, view, tables, kApril);
+
+    TextGrid g = test::ExtractOf(rows);
+    EXPECT_FALSE(ValidateExtract(g, kApril, tables, corrector));
+    EXPECT_TRUE(prompts.messages.empty());
+
+    view.tab = Tab::Schedule;
+    g = test::ExtractOf(rows);
+    EXPECT_FALSE(ValidateExtract(g, kApril, tables, corrector));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, "Row 7 contains no 'To' data.  Please correct the entry and try again.");
+    EXPECT_EQ(prompts.messages[0].title, "Missing Data...");
+    EXPECT_EQ(prompts.messages[0].icon, Icon::Exclamation);
+}
