@@ -105,11 +105,7 @@ private:
 // UK: LHR LGW MAN EDI; shorthaul: DUB CDG AMS; longhaul: JFK DXB SIN; duty codes SB SM GD.
 inline StationTables SmallTables() {
     StationTables t;
-    t.Codes = "SB\r\nSM\r\nGD\r\n";
-    t.UKCodes = "LHR\r\nLGW\r\nMAN\r\nEDI\r\n";
-    t.SHCodes = "DUB\r\nCDG\r\nAMS\r\n";
-    t.LHCodes = "JFK\r\nDXB\r\nSIN\r\n";
-    t.RebuildInternational();
+    t.Assign("SB\r\nSM\r\nGD\r\n", "LHR\r\nLGW\r\nMAN\r\nEDI\r\n", "DUB\r\nCDG\r\nAMS\r\n", "JFK\r\nDXB\r\nSIN\r\n");
     return t;
 }
 

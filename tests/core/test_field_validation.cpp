@@ -24,7 +24,9 @@ void ExpectChecks(const std::vector<Check>& checks, const char* month = "April "
         std::string text = c.entry;
         FieldContext fc{month, year, &kTables, row, above};
         EXPECT_EQ(EditValid(c.column, text, fc), c.valid) << "column " << c.column << " '" << c.entry << "'";
-        if (c.valid) EXPECT_EQ(text, c.normal) << "column " << c.column << " '" << c.entry << "'";
+        if (c.valid) {
+            EXPECT_EQ(text, c.normal) << "column " << c.column << " '" << c.entry << "'";
+        }
     }
 }
 

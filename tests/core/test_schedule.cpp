@@ -118,7 +118,7 @@ TEST(Schedule, CrossBorderFromAbroadWithTurnroundGetsShorthaulAllowanceAtHome) {
 
 TEST(Schedule, DutyCodesEndAndUnknownStations) {
     StationTables t = test::SmallTables();
-    t.UKCodes += "UK\r\n";
+    t.AddCode(StationType::UK, "UK");
     // A standby abroad: whole time in UK Flight, report and debrief follow the stations. The
     // layover is the rest after the debrief to midnight (8:30) plus midnight to the report (8:00).
     Built b = Build({{"05/APR/10", "SB", "JFK", "0900", "JFK", "1500"}}, t);

@@ -8,7 +8,7 @@ using namespace venquil;
 
 TEST(StationTables, LookupsAreSubstringSearches) {
     StationTables t;
-    t.UKCodes = "LHR\r\nLGW\r\n";
+    t.Assign("", "LHR\r\nLGW\r\n", "", "");
     EXPECT_TRUE(t.IsUKStation("LH"));
     EXPECT_TRUE(t.IsUKStation("HR"));
     EXPECT_TRUE(t.IsUKStation("LHR"));
@@ -16,6 +16,10 @@ TEST(StationTables, LookupsAreSubstringSearches) {
     EXPECT_TRUE(t.IsUKStation(""));      // empty text is found in a non-empty table
     EXPECT_FALSE(t.IsDutyCode(""));      // ... and nothing in an empty one
     EXPECT_FALSE(t.IsIntStation("LHR"));
+    // Codes filed later are found by the same rules, also across the join.
+    t.AddCode(StationType::UK, "ABZ");
+    for (const char* s : {"ABZ", "BZ", "\nAB", "Z\r\n", "GW\r\nABZ"}) EXPECT_TRUE(t.IsUKStation(s)) << s;
+    EXPECT_FALSE(t.IsUKStation("ZAB"));
 }
 
 TEST(StationTables, FiledCodeCountsAtOnceAndAfterRestart) {

@@ -68,19 +68,53 @@ std::string_view MonthName(int month) {
 
 std::string_view MonthAbbrev(int month) { return MonthName(month).substr(0, 3); }
 
-int MonthFromName(std::string_view name) {
-    for (int m = 1; m <= 12; ++m) {
-        if (EqualsNoCase(name, MonthAbbrev(m)) || EqualsNoCase(name, MonthName(m))) return m;
-    }
+namespace {
+// 1..12 for a three-letter abbreviation in any letter case, else 0. Called for every date
+// read, so it compares packed letters rather than strings.
+int MonthFromAbbrev(const char* p) {
+    auto key = [](char a, char b, char c) { return (ToUpper(a) << 16) | (ToUpper(b) << 8) | ToUpper(c); };
+    static const int kKeys[12] = {key('J', 'A', 'N'), key('F', 'E', 'B'), key('M', 'A', 'R'), key('A', 'P', 'R'),
+                                  key('M', 'A', 'Y'), key('J', 'U', 'N'), key('J', 'U', 'L'), key('A', 'U', 'G'),
+                                  key('S', 'E', 'P'), key('O', 'C', 'T'), key('N', 'O', 'V'), key('D', 'E', 'C')};
+    const int k = key(p[0], p[1], p[2]);
+    for (int m = 0; m < 12; ++m)
+        if (kKeys[m] == k) return m + 1;
     return 0;
+}
+}  // namespace
+
+int MonthFromName(std::string_view name) {
+    if (name.size() == 3) return MonthFromAbbrev(name.data());
+    if (name.size() < 3) return 0;
+    const int m = MonthFromAbbrev(name.data());
+    return m != 0 && EqualsNoCase(name, MonthName(m)) ? m : 0;
 }
 
 std::string FormatGridDate(int serial) {
     const Ymd d = YmdFromSerial(serial);
-    return TwoDigits(d.day) + "/" + UpperCase(MonthAbbrev(d.month)) + "/" + TwoDigits(d.year);
+    const std::string_view abbrev = MonthAbbrev(d.month);
+    const int yy = ((d.year % 100) + 100) % 100;
+    char buf[9] = {static_cast<char>('0' + d.day / 10), static_cast<char>('0' + d.day % 10), '/',
+                   ToUpper(abbrev[0]), ToUpper(abbrev[1]), ToUpper(abbrev[2]), '/',
+                   static_cast<char>('0' + yy / 10), static_cast<char>('0' + yy % 10)};
+    return std::string(buf, sizeof buf);
 }
 
 std::optional<int> ParseDateText(std::string_view text) {
+    // The grid's own form, "05/APR/10" or "5/APR/10", read directly: it is read many times
+    // in every schedule build.
+    if (text.size() == 9 || text.size() == 8) {
+        const size_t d = text.size() - 7;  // digits of the day
+        const char* p = text.data();
+        if (IsDigit(p[0]) && (d == 1 || IsDigit(p[1])) && p[d] == '/' && p[d + 4] == '/' && IsDigit(p[d + 5]) &&
+            IsDigit(p[d + 6])) {
+            const int day = d == 1 ? p[0] - '0' : (p[0] - '0') * 10 + (p[1] - '0');
+            const int month = MonthFromAbbrev(p + d + 1);
+            const int year = 2000 + (p[d + 5] - '0') * 10 + (p[d + 6] - '0');
+            if (month == 0 || !IsRealDate(year, month, day)) return std::nullopt;
+            return SerialFromYmd(Ymd{year, month, day});
+        }
+    }
     text = TrimSpaces(text);
     // Split into exactly three parts on "/", "-", "." or runs of spaces.
     std::string_view parts[3];

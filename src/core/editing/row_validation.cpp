@@ -34,7 +34,8 @@ bool ValidateExtract(TextGrid& grid, const MonthText& month, const StationTables
     for (int row = 1; row < rows && row < grid.Rows(); ++row) {
         for (int col = 0; col < kExtractCols; ++col) {
             text.assign(TrimSpaces(grid.Cell(row, col)));
-            FieldContext fc{month.monthName, month.yearText, &tables, row, DateAbove(grid, row)};
+            FieldContext fc{month.monthName, month.yearText, &tables, row,
+                            col == kColDate ? DateAbove(grid, row) : std::nullopt};
             if (!EditValid(col, text, fc)) {
                 const CorrectionOutcome outcome = corrector.Correct(grid, row, col, text);
                 if (outcome == CorrectionOutcome::Cancelled) return false;

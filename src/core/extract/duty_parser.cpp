@@ -128,6 +128,7 @@ void ParseDuties(const std::vector<std::string>& lines, std::string_view rosterM
 
 void CheckMonthRollover(TextGrid& grid, int row) {
     if (row < 2 || row >= grid.Rows()) return;
+    if (grid.Cell(row, kColDate) == grid.Cell(row - 1, kColDate)) return;  // same day: nothing to roll
     const auto here = ParseDateText(grid.Cell(row, kColDate));
     const auto above = ParseDateText(grid.Cell(row - 1, kColDate));
     if (!here || !above) return;

@@ -15,13 +15,20 @@ void FindRosterMonth(std::string_view text, ProgramContext& ctx, Prompts& prompt
     }
     ctx.RosterFound = true;
 
-    for (int m = 1; m <= 12; ++m) {
-        const std::string key = "01" + std::string(MonthAbbrev(m));
-        const size_t at = FindNoCase(text, key);
-        if (at == std::string_view::npos) continue;
-
-        ctx.RosterMonthName = std::string(MonthName(m)) + " ";
-        ctx.RosterMonth = m;
+    // The first month in calendar order whose key ("01Jan" .. "01Dec", any letter case)
+    // occurs anywhere wins; one pass over the text finds every key.
+    int month = 13;
+    size_t at = std::string_view::npos;
+    for (size_t p = text.find("01"); p != std::string_view::npos && p + 5 <= text.size(); p = text.find("01", p + 1)) {
+        const int m = MonthFromName(text.substr(p + 2, 3));
+        if (m != 0 && m < month) {
+            month = m;
+            at = p;
+        }
+    }
+    if (at != std::string_view::npos) {
+        ctx.RosterMonthName = std::string(MonthName(month)) + " ";
+        ctx.RosterMonth = month;
         const std::string_view year = at + 12 < text.size() ? text.substr(at + 12, 4) : std::string_view{};
         // The year must read 20yy; its last two characters become the roster year. Two
         // characters that are not digits cannot name a year, so such a text is no roster.

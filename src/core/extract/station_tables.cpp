@@ -1,24 +1,99 @@
 #include "extract/station_tables.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "util/files.h"
 
 namespace venquil {
+namespace {
+
+// Never 0: the length sits in the top byte.
+uint32_t Gram(const char* p, size_t n) {
+    uint32_t g = static_cast<uint32_t>(n) << 24;
+    for (size_t i = 0; i < n; ++i) g |= static_cast<uint32_t>(static_cast<unsigned char>(p[i])) << (8 * (2 - i));
+    return g;
+}
+
+}  // namespace
+
+void CodeTable::Assign(std::string text) {
+    text_ = std::move(text);
+    grams_.clear();
+    count_ = 0;
+    Index(0);
+}
+
+void CodeTable::Append(std::string_view more) {
+    const size_t from = text_.size() >= 2 ? text_.size() - 2 : 0;  // grams spanning the join
+    text_ += more;
+    Index(from);
+}
+
+static size_t Slot(uint32_t gram, size_t mask) { return (gram * 0x9E3779B1u >> 7) & mask; }
+
+void CodeTable::Insert(uint32_t gram) {
+    if ((count_ + 1) * 2 > grams_.size()) {  // keep the table at most half full
+        std::vector<uint32_t> old = std::move(grams_);
+        grams_.assign(std::max<size_t>(64, old.size() * 2), 0);
+        count_ = 0;
+        for (uint32_t g : old)
+            if (g) Insert(g);
+    }
+    const size_t mask = grams_.size() - 1;
+    for (size_t i = Slot(gram, mask);; i = (i + 1) & mask) {
+        if (grams_[i] == gram) return;
+        if (grams_[i] == 0) {
+            grams_[i] = gram;
+            ++count_;
+            return;
+        }
+    }
+}
+
+bool CodeTable::Contains(uint32_t gram) const {
+    if (grams_.empty()) return false;
+    const size_t mask = grams_.size() - 1;
+    for (size_t i = Slot(gram, mask);; i = (i + 1) & mask) {
+        if (grams_[i] == gram) return true;
+        if (grams_[i] == 0) return false;
+    }
+}
+
+void CodeTable::Index(size_t from) {
+    for (size_t i = from; i < text_.size(); ++i) {
+        if (i + 2 <= text_.size()) Insert(Gram(text_.data() + i, 2));
+        if (i + 3 <= text_.size()) Insert(Gram(text_.data() + i, 3));
+    }
+}
+
+bool CodeTable::Found(std::string_view s) const {
+    if (text_.empty()) return false;
+    if (s.size() == 2 || s.size() == 3) return Contains(Gram(s.data(), s.size()));
+    return text_.find(s) != std::string::npos;
+}
+
+void StationTables::Assign(std::string codes, std::string uk, std::string shorthaul, std::string longhaul) {
+    codes_.Assign(std::move(codes));
+    uk_.Assign(std::move(uk));
+    sh_.Assign(std::move(shorthaul));
+    lh_.Assign(std::move(longhaul));
+    intl_.Assign(sh_.Text() + '\r' + lh_.Text());
+}
 
 void StationTables::AddCode(StationType type, std::string_view code) {
     const std::string line = std::string(code) + "\r\n";
     switch (type) {
         case StationType::Longhaul:
-            LHCodes += line;
-            InternationalCodes += line;
+            lh_.Append(line);
+            intl_.Append(line);
             break;
         case StationType::Shorthaul:
-            SHCodes += line;
-            InternationalCodes += line;
+            sh_.Append(line);
+            intl_.Append(line);
             break;
         case StationType::UK:
-            UKCodes += line;
+            uk_.Append(line);
             break;
         case StationType::Cancel:
             break;
@@ -26,22 +101,22 @@ void StationTables::AddCode(StationType type, std::string_view code) {
 }
 
 StationTables LoadStationTables(const std::filesystem::path& programFolder) {
-    StationTables t;
-    std::string* targets[] = {&t.Codes, &t.UKCodes, &t.SHCodes, &t.LHCodes};
+    std::string texts[4];
     const char* names[] = {kCodesFile, kUKCodesFile, kSHCodesFile, kLHCodesFile};
     for (int i = 0; i < 4; ++i) {
         auto text = ReadWholeFile(programFolder / names[i]);
         if (!text) throw std::runtime_error(std::string("Cannot read the station table ") + names[i]);
-        *targets[i] = std::move(*text);
+        texts[i] = std::move(*text);
     }
-    t.RebuildInternational();
+    StationTables t;
+    t.Assign(std::move(texts[0]), std::move(texts[1]), std::move(texts[2]), std::move(texts[3]));
     return t;
 }
 
 void SaveStationTables(const StationTables& t, const std::filesystem::path& programFolder) {
-    WriteFileAtomic(programFolder / kUKCodesFile, t.UKCodes + "\r\n");
-    WriteFileAtomic(programFolder / kSHCodesFile, t.SHCodes + "\r\n");
-    WriteFileAtomic(programFolder / kLHCodesFile, t.LHCodes + "\r\n");
+    WriteFileAtomic(programFolder / kUKCodesFile, t.UKCodes() + "\r\n");
+    WriteFileAtomic(programFolder / kSHCodesFile, t.SHCodes() + "\r\n");
+    WriteFileAtomic(programFolder / kLHCodesFile, t.LHCodes() + "\r\n");
 }
 
 }  // namespace venquil

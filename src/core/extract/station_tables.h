@@ -2,31 +2,60 @@
 // the whole file text and searched by substring, so "LH" is found where "LHR" is listed.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/prompts.h"
 
 namespace venquil {
 
-struct StationTables {
-    std::string Codes, UKCodes, SHCodes, LHCodes;
-    std::string InternationalCodes;  // SHCodes, one CR, LHCodes; rebuilt at load
+// One table text with an index of its two- and three-character substrings, so that the
+// lookups of a schedule build (a dozen per duty row) need not scan the text each time.
+// The answers are those of a plain substring search.
+class CodeTable {
+public:
+    CodeTable() = default;
+    explicit CodeTable(std::string text) { Assign(std::move(text)); }
+    void Assign(std::string text);
+    void Append(std::string_view more);
+    const std::string& Text() const { return text_; }
+    bool Found(std::string_view s) const;
 
-    void RebuildInternational() { InternationalCodes = SHCodes + '\r' + LHCodes; }
+private:
+    void Index(size_t from);
+    std::string text_;
+    // Open-addressing hash set of (length << 24) | bytes; 0 marks a free slot.
+    std::vector<uint32_t> grams_;
+    size_t count_ = 0;
+    void Insert(uint32_t gram);
+    bool Contains(uint32_t gram) const;
+};
 
-    bool IsDutyCode(std::string_view s) const { return Found(Codes, s); }
-    bool IsUKStation(std::string_view s) const { return Found(UKCodes, s); }
-    bool IsIntStation(std::string_view s) const { return Found(InternationalCodes, s); }
-    bool IsLonghaulStation(std::string_view s) const { return Found(LHCodes, s); }
+class StationTables {
+public:
+    // Sets all four texts; the international text is rebuilt from shorthaul and longhaul.
+    void Assign(std::string codes, std::string uk, std::string shorthaul, std::string longhaul);
+
+    const std::string& Codes() const { return codes_.Text(); }
+    const std::string& UKCodes() const { return uk_.Text(); }
+    const std::string& SHCodes() const { return sh_.Text(); }
+    const std::string& LHCodes() const { return lh_.Text(); }
+    // SHCodes, one CR, LHCodes; rebuilt at load, extended by AddCode.
+    const std::string& InternationalCodes() const { return intl_.Text(); }
+
+    bool IsDutyCode(std::string_view s) const { return codes_.Found(s); }
+    bool IsUKStation(std::string_view s) const { return uk_.Found(s); }
+    bool IsIntStation(std::string_view s) const { return intl_.Found(s); }
+    bool IsLonghaulStation(std::string_view s) const { return lh_.Found(s); }
 
     // Files a code into the table the user chose (code + CR LF); it counts at once.
     void AddCode(StationType type, std::string_view code);
 
-    static bool Found(const std::string& table, std::string_view s) {
-        return !table.empty() && table.find(s) != std::string::npos;
-    }
+private:
+    CodeTable codes_, uk_, sh_, lh_, intl_;
 };
 
 inline constexpr const char* kCodesFile = "Codes.txt";

@@ -77,6 +77,15 @@ void FillScheduleRow(const std::vector<Leg>& legs, size_t r, const StationTables
     const Leg& leg = legs[r];
     const int s = static_cast<int>(r) + 2;
 
+    const std::string_view from = TrimSpaces(leg.from);
+    const std::string_view destination = leg.to == "END" ? std::string_view("UK") : leg.to;
+    const std::string_view dest = TrimSpaces(destination);
+    // Each table is searched once per row; the rules below read the answers many times.
+    const bool ukFrom = t.IsUKStation(from);
+    const bool intFrom = t.IsIntStation(from);
+    const bool ukDest = t.IsUKStation(dest);
+    const bool intDest = t.IsIntStation(dest);
+
     const bool domestic = (t.IsUKStation(leg.from) && t.IsUKStation(leg.to)) || t.IsDutyCode(leg.duty) ||
                           leg.duty == "UK";
     const bool foreign = !domestic && t.IsIntStation(leg.from) && t.IsIntStation(leg.to);
@@ -91,24 +100,22 @@ void FillScheduleRow(const std::vector<Leg>& legs, size_t r, const StationTables
     const std::string_view duty = TrimSpaces(leg.duty);
     const bool ukShape = UkPositioningShape(duty);
     const bool intShape = IntPositioningShape(duty);
-    const std::string_view from = TrimSpaces(leg.from);
 
     g.Cell(s, 0) = leg.date;
     g.Cell(s, 1) = leg.duty;
-    g.Cell(s, 2) = leg.to == "END" ? std::string_view("UK") : leg.to;
-    const std::string dest(TrimSpaces(g.Cell(s, 2)));
+    g.Cell(s, 2) = destination;
 
-    if (!dutyOpen && t.IsUKStation(from)) {  // UK Report
+    if (!dutyOpen && ukFrom) {  // UK Report
         g.Cell(s, 3) = "1:00";
         dutyOpen = true;
     }
     const int flightCol = ukShape ? 7 : 4;  // UK Flight or UK Pos'n
     if (crossBorder) g.Cell(s, flightCol) = "0:15";
     if (domestic) g.Cell(s, flightCol) = Hm(sector);
-    if (dutyOpen && turnround && t.IsUKStation(dest)) g.Cell(s, 5) = allowance;
-    if (dutyOpen && !turnround && t.IsUKStation(dest)) g.Cell(s, 6) = "0:30";
+    if (dutyOpen && turnround && ukDest) g.Cell(s, 5) = allowance;
+    if (dutyOpen && !turnround && ukDest) g.Cell(s, 6) = "0:30";
 
-    if (!dutyOpen && t.IsIntStation(from)) {  // INT Report, and the UK end of such a sector
+    if (!dutyOpen && intFrom) {  // INT Report, and the UK end of such a sector
         g.Cell(s, 10) = "1:00";
         if (crossBorder) {
             if (turnround) {
@@ -122,8 +129,8 @@ void FillScheduleRow(const std::vector<Leg>& legs, size_t r, const StationTables
     const int intFlightCol = intShape ? 14 : 11;  // INT Flight or INT Pos'n
     if (crossBorder) g.Cell(s, intFlightCol) = Hm(sector - 15);
     if (foreign) g.Cell(s, intFlightCol) = Hm(sector);
-    if (dutyOpen && turnround && t.IsIntStation(dest)) g.Cell(s, 12) = allowance;
-    if (dutyOpen && !turnround && t.IsIntStation(dest)) g.Cell(s, 13) = "0:30";
+    if (dutyOpen && turnround && intDest) g.Cell(s, 12) = allowance;
+    if (dutyOpen && !turnround && intDest) g.Cell(s, 13) = "0:30";
 
     // INT Layover on the duty row. First the rest after a duty that ends abroad.
     std::string& layover = g.Cell(s, 15);

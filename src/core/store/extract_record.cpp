@@ -33,6 +33,10 @@ void PutText(std::array<char, N>& field, std::string_view s) {
 bool ReadNumber(std::string_view s, float& out) {
     s = TrimSpaces(s);
     if (s.empty()) return false;
+    if (s.size() <= 6 && AllDigits(s)) {  // the usual "0935"
+        out = static_cast<float>(LeadingNumber(s));
+        return true;
+    }
     double v = 0;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return false;
@@ -88,6 +92,11 @@ bool CellsFromRecord(const ExtractRecord& r, std::array<std::string, 6>& cells) 
     };
     auto time = [](float v) {
         const long n = std::lround(v);
+        if (n >= 0 && n <= 9999) {
+            const char buf[4] = {static_cast<char>('0' + n / 1000), static_cast<char>('0' + n / 100 % 10),
+                                 static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)};
+            return std::string(buf, 4);
+        }
         std::string s = std::to_string(n < 0 ? -n : n);
         if (s.size() < 4) s.insert(0, 4 - s.size(), '0');
         return n < 0 ? "-" + s : s;

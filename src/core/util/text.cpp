@@ -65,12 +65,21 @@ std::string TwoDigits(int value) {
 }
 
 std::string FormatHm(int minutes) {
-    std::string sign;
-    if (minutes < 0) {
-        sign = "-";
-        minutes = -minutes;
-    }
-    return sign + std::to_string(minutes / 60) + ":" + TwoDigits(minutes % 60);
+    char buf[16];
+    char* p = buf + sizeof buf;
+    const bool negative = minutes < 0;
+    if (negative) minutes = -minutes;
+    const int m = minutes % 60;
+    *--p = static_cast<char>('0' + m % 10);
+    *--p = static_cast<char>('0' + m / 10);
+    *--p = ':';
+    int h = minutes / 60;
+    do {
+        *--p = static_cast<char>('0' + h % 10);
+        h /= 10;
+    } while (h > 0);
+    if (negative) *--p = '-';
+    return std::string(p, buf + sizeof buf);
 }
 
 bool ParseHm(std::string_view cell, HoursMinutes& out) {

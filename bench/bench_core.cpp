@@ -1,0 +1,74 @@
+// The whole path of one roster (recognise, clean, parse, validate, records, schedule) and
+// the proportion sum over a year, in memory.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <string>
+
+#include "app/context.h"
+#include "editing/row_validation.h"
+#include "extract/duty_parser.h"
+#include "extract/extraction.h"
+#include "extract/roster.h"
+#include "extract/station_tables.h"
+#include "schedule/proportion.h"
+#include "schedule/schedule.h"
+#include "util/files.h"
+
+using namespace venquil;
+
+namespace {
+
+class SilentPrompts : public Prompts {
+public:
+    Answer MessageBox(std::string_view, Buttons, Icon, std::string_view) override { return Answer::Ok; }
+    std::optional<std::string> InputBox(std::string_view, std::string_view, std::string_view) override { return {}; }
+    CorrectionReply GetData(int, std::string_view, std::string_view, std::string_view) override { return {}; }
+    StationType AskStationType(std::string_view) override { return StationType::Cancel; }
+    void Beep() override {}
+};
+
+class NoCorrections : public FieldCorrector {
+public:
+    CorrectionOutcome Correct(TextGrid&, int, int, const std::string&) override { return CorrectionOutcome::Skipped; }
+};
+
+const std::string& Roster() {
+    static const std::string text =
+        NormaliseLineEnds(*ReadWholeFile(std::string(VENQUIL_SOURCE_DIR) + "/data/rosters/roster-june-2012.txt"));
+    return text;
+}
+
+const StationTables& Tables() {
+    static const StationTables t = LoadStationTables(std::string(VENQUIL_SOURCE_DIR) + "/data");
+    return t;
+}
+
+void BM_RosterToSchedule(benchmark::State& state) {
+    SilentPrompts prompts;
+    NoCorrections corrector;
+    const StationTables& tables = Tables();
+    TextGrid schedule;
+    MonthTotals totals;
+    int sectors = 0;
+    for (auto _ : state) {
+        ProgramContext ctx;
+        FindRosterMonth(Roster(), ctx, prompts);
+        SetContextFromRoster(ctx);
+        InMemoryExtraction e = ExtractInMemory(Roster(), ctx, tables, corrector, prompts);
+        BuildSchedule(e.grid, tables, schedule, totals);
+        sectors = e.grid.Rows() - 1;
+        benchmark::DoNotOptimize(totals);
+    }
+    state.counters["sectors"] = sectors;
+}
+BENCHMARK(BM_RosterToSchedule)->Unit(benchmark::kMicrosecond);
+
+void BM_ProportionOverTwelveMonths(benchmark::State& state) {
+    std::array<MonthTotals, 12> year;
+    for (int m = 0; m < 12; ++m) year[m] = {std::to_string(40 + m) + ":15", std::to_string(70 + m) + ":45"};
+    for (auto _ : state) benchmark::DoNotOptimize(SumProportion(year));
+}
+BENCHMARK(BM_ProportionOverTwelveMonths);
+
+}  // namespace
