@@ -13,6 +13,7 @@
 #include "extract/station_tables.h"
 #include "schedule/proportion.h"
 #include "schedule/schedule.h"
+#include "store/month_files.h"
 #include "util/files.h"
 
 using namespace venquil;
@@ -70,5 +71,69 @@ void BM_ProportionOverTwelveMonths(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(SumProportion(year));
 }
 BENCHMARK(BM_ProportionOverTwelveMonths);
+
+}  // namespace
+
+namespace {
+
+// The same path in its stages, to see where the time goes.
+struct Stages {
+    ProgramContext ctx;
+    TextGrid parsed, validated;
+    Stages() {
+        SilentPrompts prompts;
+        FindRosterMonth(Roster(), ctx, prompts);
+        SetContextFromRoster(ctx);
+        parsed = NewExtractGrid();
+        ParseDuties(CleanRoster(Roster(), ctx.SectionStart), ctx.RosterMonthName, ctx.RosterYearText, Tables(), parsed);
+        validated = parsed;
+        NoCorrections corrector;
+        ValidateExtract(validated, {ctx.CurrentMonthName, ctx.CurrentYearText, ctx.CurrentMonthYear}, Tables(), corrector);
+    }
+};
+const Stages& Staged() {
+    static const Stages s;
+    return s;
+}
+
+void BM_StageRecogniseCleanParse(benchmark::State& state) {
+    SilentPrompts prompts;
+    TextGrid grid;
+    for (auto _ : state) {
+        ProgramContext ctx;
+        FindRosterMonth(Roster(), ctx, prompts);
+        grid = NewExtractGrid();
+        ParseDuties(CleanRoster(Roster(), ctx.SectionStart), ctx.RosterMonthName, ctx.RosterYearText, Tables(), grid);
+        benchmark::DoNotOptimize(grid);
+    }
+}
+BENCHMARK(BM_StageRecogniseCleanParse)->Unit(benchmark::kMicrosecond);
+
+void BM_StageValidate(benchmark::State& state) {
+    const Stages& s = Staged();
+    NoCorrections corrector;
+    const MonthText month{s.ctx.CurrentMonthName, s.ctx.CurrentYearText, s.ctx.CurrentMonthYear};
+    for (auto _ : state) {
+        TextGrid g = s.parsed;
+        ValidateExtract(g, month, Tables(), corrector);
+        benchmark::DoNotOptimize(g);
+    }
+}
+BENCHMARK(BM_StageValidate)->Unit(benchmark::kMicrosecond);
+
+void BM_StageRecordRoundTrip(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(RoundTripThroughRecords(Staged().validated));
+}
+BENCHMARK(BM_StageRecordRoundTrip)->Unit(benchmark::kMicrosecond);
+
+void BM_StageSchedule(benchmark::State& state) {
+    TextGrid schedule;
+    MonthTotals totals;
+    for (auto _ : state) {
+        BuildSchedule(Staged().validated, Tables(), schedule, totals);
+        benchmark::DoNotOptimize(totals);
+    }
+}
+BENCHMARK(BM_StageSchedule)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -90,8 +90,9 @@ int MonthFromName(std::string_view name) {
     return m != 0 && EqualsNoCase(name, MonthName(m)) ? m : 0;
 }
 
-std::string FormatGridDate(int serial) {
-    const Ymd d = YmdFromSerial(serial);
+std::string FormatGridDate(int serial) { return FormatGridDate(YmdFromSerial(serial)); }
+
+std::string FormatGridDate(const Ymd& d) {
     const std::string_view abbrev = MonthAbbrev(d.month);
     const int yy = ((d.year % 100) + 100) % 100;
     char buf[9] = {static_cast<char>('0' + d.day / 10), static_cast<char>('0' + d.day % 10), '/',
@@ -101,6 +102,11 @@ std::string FormatGridDate(int serial) {
 }
 
 std::optional<int> ParseDateText(std::string_view text) {
+    if (auto d = ParseDateParts(text)) return SerialFromYmd(*d);
+    return std::nullopt;
+}
+
+std::optional<Ymd> ParseDateParts(std::string_view text) {
     // The grid's own form, "05/APR/10" or "5/APR/10", read directly: it is read many times
     // in every schedule build.
     if (text.size() == 9 || text.size() == 8) {
@@ -112,7 +118,7 @@ std::optional<int> ParseDateText(std::string_view text) {
             const int month = MonthFromAbbrev(p + d + 1);
             const int year = 2000 + (p[d + 5] - '0') * 10 + (p[d + 6] - '0');
             if (month == 0 || !IsRealDate(year, month, day)) return std::nullopt;
-            return SerialFromYmd(Ymd{year, month, day});
+            return Ymd{year, month, day};
         }
     }
     text = TrimSpaces(text);
@@ -148,7 +154,7 @@ std::optional<int> ParseDateText(std::string_view text) {
     int year = static_cast<int>(LeadingNumber(yearText));
     if (yearText.size() == 2) year += 2000;
     if (!IsRealDate(year, month, day)) return std::nullopt;
-    return SerialFromYmd(Ymd{year, month, day});
+    return Ymd{year, month, day};
 }
 
 }  // namespace venquil

@@ -38,5 +38,8 @@ std::string FormatGridDate(int serial);
 // spaces. "05/APR/10", "5-Apr-2010" and "05/04/10" all give 5 April 2010. A day the month
 // does not have, or any other text, gives nullopt.
 std::optional<int> ParseDateText(std::string_view text);
+// The same reading as day, month and year.
+std::optional<Ymd> ParseDateParts(std::string_view text);
+std::string FormatGridDate(const Ymd& d);
 
 }  // namespace venquil

@@ -15,8 +15,8 @@ bool ValidDate(std::string& text, const FieldContext& fc) {
         day = (text[0] - '0') * 10 + (text[1] - '0');
     } else if (n == 1 || (n == 2 && text[1] == '/')) {
         day = text[0] - '0';
-    } else if (auto serial = ParseDateText(text)) {
-        day = YmdFromSerial(*serial).day;
+    } else if (auto parts = ParseDateParts(text)) {
+        day = parts->day;
     } else {
         return false;
     }
@@ -26,9 +26,12 @@ bool ValidDate(std::string& text, const FieldContext& fc) {
     // The day must be the number the entry starts with (5/ gives 5, 05 gives 5).
     if (day != LeadingNumber(std::string_view(text).substr(0, 2))) return false;
 
-    int candidate = SerialFromYmd(Ymd{year, month, day});
-    if (fc.row > 1 && fc.dateAbove && *fc.dateAbove - candidate >= 1) candidate = AddMonths(candidate, 1);
-    text = FormatGridDate(candidate);
+    const Ymd candidate{year, month, day};
+    if (fc.row > 1 && fc.dateAbove && *fc.dateAbove - SerialFromYmd(candidate) >= 1) {
+        text = FormatGridDate(AddMonths(SerialFromYmd(candidate), 1));
+    } else {
+        text = FormatGridDate(candidate);
+    }
     return true;
 }
 

@@ -26,8 +26,9 @@ namespace {
 // being gathered (a "DH" waiting for its flight number).
 class LineTokens {
 public:
-    explicit LineTokens(std::vector<std::string>& slots) : slots_(slots) {
-        for (auto& s : slots_) s.clear();
+    explicit LineTokens(std::vector<std::string>& slots) : slots_(slots) {}
+    ~LineTokens() {
+        for (int i = 0; i <= kept_ && i < static_cast<int>(slots_.size()); ++i) slots_[i].clear();
     }
     int Kept() const { return kept_; }
     std::string& Slot(int i) {  // 0-based
@@ -57,13 +58,15 @@ LineResult Tokenize(std::string_view line, const StationTables& tables, LineToke
             t.Pending().clear();
             return LineResult::Rows;
         }
-        const size_t end = std::min(line.find(' ', pos), line.size());
+        size_t end = pos;  // tokens are short: a plain loop beats a library search here
+        while (end < line.size() && line[end] != ' ') ++end;
         std::string& slot = t.Pending();
         slot.append(line.substr(pos, end - pos));
         pos = end;
+        const std::string_view token = slot;  // compared by length first, then bytes
 
         bool kept = false;
-        if (slot == "LIMO" && lineHasSM) {
+        if (token == "LIMO" && lineHasSM) {
             slot.clear();
             if (t.Kept() == 0) {
                 const size_t sm = line.find("SM", pos);
@@ -72,13 +75,13 @@ LineResult Tokenize(std::string_view line, const StationTables& tables, LineToke
                 continue;
             }
             endedByLimo = true;
-        } else if (slot == "DH") {
+        } else if (token == "DH") {
             continue;  // the next token is appended to it
-        } else if (slot.find(',') != std::string::npos) {
+        } else if (token.find(',') != std::string_view::npos) {
             slot.clear();
-        } else if (slot == "HSB") {
+        } else if (token == "HSB") {
             return LineResult::NoRows;
-        } else if (t.Kept() == 3 && slot.size() == 4 && AllDigits(slot) && AllDigits(t.Slot(2))) {
+        } else if (t.Kept() == 3 && token.size() == 4 && AllDigits(token) && AllDigits(t.Slot(2))) {
             t.Slot(2) = slot;
             slot.clear();
         } else {
@@ -89,7 +92,7 @@ LineResult Tokenize(std::string_view line, const StationTables& tables, LineToke
         if (kept || endedByLimo) {
             if (t.Kept() == 1 && t.Last().size() == 2) {
                 if (!tables.IsDutyCode(t.Last())) return LineResult::NoRows;
-            } else if (t.Kept() > 1 && t.Last().size() < 3 && t.Last() != "SM") {
+            } else if (t.Kept() > 1 && t.Last().size() < 3 && std::string_view(t.Last()) != "SM") {
                 t.DropLast();
             }
         }
@@ -105,12 +108,14 @@ LineResult Tokenize(std::string_view line, const StationTables& tables, LineToke
 void ParseDuties(const std::vector<std::string>& lines, std::string_view rosterMonthName,
                  std::string_view rosterYearText, const StationTables& tables, TextGrid& grid) {
     grid.SetRows(1);
+    grid.Reserve(static_cast<int>(lines.size()) * 3 + 1);
     const std::string monthPart = "/" + UpperCase(rosterMonthName.substr(0, 3)) + "/" + std::string(rosterYearText);
     std::vector<std::string> slots(64);
     for (const std::string& line : lines) {
         if (line.find('-') != std::string::npos || line.size() <= 13) continue;
         LineTokens tokens(slots);
         if (Tokenize(line, tables, tokens) == LineResult::NoRows) continue;
+        grid.Reserve(grid.Rows() + tokens.Kept() / 5 + 1);
 
         const int n = tokens.Kept();
         const int rows = (n + 2) / 5;  // n / 5 to the nearest whole number

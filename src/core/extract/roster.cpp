@@ -19,7 +19,8 @@ void FindRosterMonth(std::string_view text, ProgramContext& ctx, Prompts& prompt
     // occurs anywhere wins; one pass over the text finds every key.
     int month = 13;
     size_t at = std::string_view::npos;
-    for (size_t p = text.find("01"); p != std::string_view::npos && p + 5 <= text.size(); p = text.find("01", p + 1)) {
+    for (size_t p = 0; p + 5 <= text.size(); ++p) {
+        if (text[p] != '0' || text[p + 1] != '1') continue;
         const int m = MonthFromName(text.substr(p + 2, 3));
         if (m != 0 && m < month) {
             month = m;

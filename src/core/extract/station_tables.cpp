@@ -30,7 +30,10 @@ void CodeTable::Append(std::string_view more) {
     Index(from);
 }
 
-static size_t Slot(uint32_t gram, size_t mask) { return (gram * 0x9E3779B1u >> 7) & mask; }
+// Fibonacci hashing: the top bits of the product spread neighbouring codes apart.
+static size_t Slot(uint32_t gram, size_t mask) {
+    return static_cast<size_t>((static_cast<uint64_t>(gram) * 0x9E3779B97F4A7C15ull) >> 40) & mask;
+}
 
 void CodeTable::Insert(uint32_t gram) {
     if ((count_ + 1) * 2 > grams_.size()) {  // keep the table at most half full

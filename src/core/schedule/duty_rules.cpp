@@ -174,15 +174,14 @@ void AddLayoverDays(const std::vector<Leg>& legs, const StationTables& t, TextGr
             continue;
         }
         const bool wrap = leg.depNum > leg.arrNum;
-        const auto here = ParseDateText(g.Cell(j, 0));
-        const auto next = ParseDateText(g.Cell(j + 1, 0));
-        const int days = here && next ? *next - *here - 1 - (wrap ? 1 : 0) : 0;
-        if (days <= 0 || n >= legs.size()) {
+        // Rows j and j+1 are the duty rows of legs n-1 and n: their dates were read already.
+        const Leg* nextLeg = n < legs.size() ? &legs[n] : nullptr;
+        const int days = nextLeg && leg.dateOk && nextLeg->dateOk ? nextLeg->day - leg.day - 1 - (wrap ? 1 : 0) : 0;
+        if (days <= 0) {
             ++j;
             continue;
         }
-        const Leg& nextLeg = legs[n];
-        int date = *here + (wrap ? 1 : 0);
+        int date = leg.day + (wrap ? 1 : 0);
         for (int i = 1; i <= days; ++i) {
             const int row = j + i;
             g.InsertRow(row);
@@ -198,19 +197,19 @@ void AddLayoverDays(const std::vector<Leg>& legs, const StationTables& t, TextGr
                     cell = text.size() >= 2 && text.compare(text.size() - 2, 2, "60") == 0 ? "24:00" : text;
                 }
                 if (cell.empty()) cell = "24:00";
-                if (days == 1 && nextLeg.depNum < 100) {
+                if (days == 1 && nextLeg->depNum < 100) {
                     // The next report starts before midnight of this day.
                     HoursMinutes hm;
                     ParseHm(cell, hm);
-                    hm.minutes += nextLeg.depNum - 60;
+                    hm.minutes += nextLeg->depNum - 60;
                     if (hm.minutes < 0) {
                         hm.minutes += 60;
                         --hm.hours;
                     }
                     cell = std::to_string(hm.hours) + ":" + TwoDigits(hm.minutes);
                 }
-            } else if (i == days && nextLeg.depNum < 100) {
-                cell = "23:" + TwoDigits(nextLeg.depNum);
+            } else if (i == days && nextLeg->depNum < 100) {
+                cell = "23:" + TwoDigits(nextLeg->depNum);
             }
             if (cell.empty()) cell = "24:00";
         }

@@ -34,7 +34,8 @@ void TotalSchedule(TextGrid& g, MonthTotals& totals) {
         Sum column;
         HoursMinutes hm;
         for (int row = 2; row <= R - 5; ++row) {
-            if (ParseHm(g.Cell(row, c), hm)) column.Add(hm.hours, hm.minutes);
+            const std::string& cell = g.Cell(row, c);
+            if (!cell.empty() && ParseHm(cell, hm)) column.Add(hm.hours, hm.minutes);
         }
         if (!column.Zero()) g.Cell(R - 3, c) = column.Text();
         if (c < 15 && ParseHm(g.Cell(R - 3, c), hm)) group.Add(hm.hours, hm.minutes);
@@ -63,6 +64,7 @@ bool BuildSchedule(const TextGrid& extract, const StationTables& tables, TextGri
         return false;
     }
     g.Reset(extract.Rows() + 1, kScheduleCols);
+    g.Reserve(extract.Rows() + 40);  // layover days and the closing rows
     for (int c = 0; c < kScheduleCols; ++c) g.Cell(0, c) = kScheduleHeadings[c];
     g.SetRowFlag(0, TextGrid::kBold);
 

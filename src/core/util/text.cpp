@@ -83,6 +83,16 @@ std::string FormatHm(int minutes) {
 }
 
 bool ParseHm(std::string_view cell, HoursMinutes& out) {
+    // The schedule's own "h:mm" and "hh:mm", read directly.
+    if ((cell.size() == 4 || cell.size() == 5) && cell[cell.size() - 3] == ':') {
+        const char* p = cell.data();
+        const size_t n = cell.size();
+        if (IsDigit(p[0]) && IsDigit(p[n - 2]) && IsDigit(p[n - 1]) && (n == 4 || IsDigit(p[1]))) {
+            out.hours = n == 4 ? p[0] - '0' : (p[0] - '0') * 10 + (p[1] - '0');
+            out.minutes = (p[n - 2] - '0') * 10 + (p[n - 1] - '0');
+            return true;
+        }
+    }
     cell = TrimSpaces(cell);
     const size_t colon = cell.find(':');
     if (colon == std::string_view::npos) return false;

@@ -38,6 +38,13 @@ public:
         std::fill(cellFont_.begin(), cellFont_.end(), 0);
     }
 
+    // Room for `rows` rows without reallocating as rows are added or inserted.
+    void Reserve(int rows) {
+        cells_.reserve(static_cast<size_t>(rows) * cols_);
+        rowFlags_.reserve(rows);
+        cellFont_.reserve(static_cast<size_t>(rows) * cols_);
+    }
+
     int Fgi(int row, int col) const { return row * cols_ + col; }
     bool Valid(int row, int col) const { return row >= 0 && row < rows_ && col >= 0 && col < cols_; }
 
