@@ -44,6 +44,7 @@ bool ValidateExtract(TextGrid& grid, const MonthText& month, const StationTables
             if (col != kColDate && grid.Cell(row, col) != text) grid.Cell(row, col) = text;
         }
     }
+    corrector.ValidationFinished();
     return true;
 }
 
@@ -76,11 +77,12 @@ CorrectionOutcome PromptCorrector::AskStationType(TextGrid& grid, int row, int c
 }
 
 CorrectionOutcome PromptCorrector::CorrectRow(TextGrid& grid, int row, int column) {
+    const MonthText month = month_();
     std::string field, defaultText;
     switch (column) {
         case kColDate:
             field = "Date";
-            defaultText = SuggestRowDate(grid, row, month_.monthName, month_.yearText);
+            defaultText = SuggestRowDate(grid, row, month.monthName, month.yearText);
             break;
         case kColDuty:
             field = "Duty";
@@ -102,7 +104,7 @@ CorrectionOutcome PromptCorrector::CorrectRow(TextGrid& grid, int row, int colum
     const std::string caption = "Invalid Data In Row " + rowText + "...";
     for (;;) {
         view_.HiLiteRow(row);
-        view_.ShowCorrectionMonth(month_.monthYear);
+        view_.ShowCorrectionMonth(month.monthYear);
         CorrectionReply reply = prompts_.GetData(row, caption, message, defaultText);
         view_.ClearRowHighlight();
         view_.HideCorrectionMonth();
@@ -111,7 +113,7 @@ CorrectionOutcome PromptCorrector::CorrectRow(TextGrid& grid, int row, int colum
             return CorrectionOutcome::Cancelled;
         }
         if (reply.kind == CorrectionReply::Cancel || reply.text.empty()) return CorrectionOutcome::Cancelled;
-        FieldContext fc{month_.monthName, month_.yearText, &tables_, row, DateAbove(grid, row)};
+        FieldContext fc{month.monthName, month.yearText, &tables_, row, DateAbove(grid, row)};
         if (EditValid(column, reply.text, fc)) {
             grid.Cell(row, column) = reply.text;
             return CorrectionOutcome::Corrected;

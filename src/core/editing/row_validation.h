@@ -1,9 +1,11 @@
 // Walking the extract grid field by field, asking for a correction at each invalid field.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
+#include "app/context.h"
 #include "app/prompts.h"
 #include "app/view.h"
 #include "extract/station_tables.h"
@@ -23,6 +25,8 @@ class FieldCorrector {
 public:
     virtual ~FieldCorrector() = default;
     virtual CorrectionOutcome Correct(TextGrid& grid, int row, int column, const std::string& offered) = 0;
+    // After a walk over the whole grid that was not cancelled.
+    virtual void ValidationFinished() {}
 };
 
 struct MonthText {
@@ -44,7 +48,12 @@ bool ValidateExtract(TextGrid& grid, const MonthText& month, const StationTables
 class PromptCorrector : public FieldCorrector {
 public:
     PromptCorrector(Prompts& prompts, View& view, StationTables& tables, MonthText month)
-        : prompts_(prompts), view_(view), tables_(tables), month_(month) {}
+        : prompts_(prompts), view_(view), tables_(tables), month_([month] { return month; }) {}
+    // Follows the month shown in `ctx` as it changes.
+    PromptCorrector(Prompts& prompts, View& view, StationTables& tables, const ProgramContext& ctx)
+        : prompts_(prompts), view_(view), tables_(tables), month_([&ctx] {
+              return MonthText{ctx.CurrentMonthName, ctx.CurrentYearText, ctx.CurrentMonthYear};
+          }) {}
     CorrectionOutcome Correct(TextGrid& grid, int row, int column, const std::string& offered) override;
 
     CorrectionOutcome CorrectRow(TextGrid& grid, int row, int column);
@@ -54,7 +63,7 @@ private:
     Prompts& prompts_;
     View& view_;
     StationTables& tables_;
-    MonthText month_;
+    std::function<MonthText()> month_;
 };
 
 }  // namespace venquil

@@ -1,0 +1,74 @@
+#include "output/roster_output.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
+#include "app/dates.h"
+#include "util/files.h"
+#include "util/text.h"
+
+namespace fs = std::filesystem;
+
+namespace venquil {
+
+std::string RosterTextFileName(std::string_view rosFileName) {
+    if (rosFileName.size() != 8) return {};
+    const std::string_view base = rosFileName.substr(0, 4);
+    if (!AllDigits(base)) return {};
+    const int month = (base[0] - '0') * 10 + (base[1] - '0');
+    if (month < 1 || month > 12) return {};
+    return std::string(MonthAbbrev(month)) + " " + std::string(base.substr(2)) + ".txt";
+}
+
+int SaveRostersAsText(const fs::path& taxYearFolder, const fs::path& targetFolder, Prompts& prompts) {
+    std::vector<fs::path> rosters;
+    std::error_code ec;
+    for (fs::directory_iterator it(taxYearFolder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeEc;
+        if (!it->is_regular_file(typeEc)) continue;
+        if (EqualsNoCase(it->path().extension().string(), ".ros")) rosters.push_back(it->path());
+    }
+    std::sort(rosters.begin(), rosters.end());
+
+    int count = 0;
+    for (const fs::path& roster : rosters) {
+        ++count;
+        const std::string name = roster.filename().string();
+        std::string textName = RosterTextFileName(name);
+        if (textName.empty()) textName = name.substr(0, name.size() - 4) + ".txt";
+        const auto bytes = ReadWholeFile(roster);
+        if (!bytes) continue;
+        try {
+            WriteFileAtomic(targetFolder / textName, *bytes);
+        } catch (const std::exception&) {
+            // Skipped; the rest are still saved and this one is still counted.
+        }
+    }
+
+    prompts.MessageBox(" " + std::to_string(count) + " roster(s) saved to " + targetFolder.string(), Buttons::Ok,
+                       Icon::Information, "Rosters Saved");
+    return count;
+}
+
+std::string CopyExtractCells(const TextGrid& grid, int row1, int col1, int row2, int col2) {
+    const int top = std::min(row1, row2), bottom = std::max(row1, row2);
+    const int left = std::min(col1, col2), right = std::max(col1, col2);
+    std::string out;
+    for (int r = top; r <= bottom; ++r) {
+        for (int c = left; c <= right; ++c) {
+            out += grid.At(r, c);
+            if (c < right) out += '\t';
+        }
+        out += '\r';
+    }
+    return out;
+}
+
+std::string_view RosterPrintText(std::string_view rosterText, std::string_view namecode) {
+    if (namecode.empty()) return rosterText;
+    const size_t at = rosterText.find(namecode);
+    return at == std::string_view::npos ? rosterText : rosterText.substr(at);
+}
+
+}  // namespace venquil

@@ -1,0 +1,151 @@
+// The main window's state and procedures without the window: the month store of one tax
+// year, extraction, correction, the proportion pass, import, backup and closing. It talks
+// to the user only through Prompts and View; the desktop program and venquil-cli own one.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/calendar.h"
+#include "app/context.h"
+#include "app/prompts.h"
+#include "app/settings.h"
+#include "app/view.h"
+#include "editing/row_validation.h"
+#include "extract/station_tables.h"
+#include "schedule/schedule.h"
+#include "store/month_files.h"
+#include "util/text_grid.h"
+
+namespace venquil {
+
+struct ImportReport {
+    int imported = 0;
+    bool partial = false;            // some rosters belonged to another tax year
+    std::vector<std::string> months;  // CurrentMonthYear of each imported roster
+    std::string text;                 // the "Import Report" message, empty when none
+};
+
+enum class ImportOutcome { Extracted, ChooseFolder, Cancelled };
+
+// Placement of the main window as the settings keep it (twips); nullopt when minimised.
+struct WindowPlacement {
+    int state = 2;  // 0 normal, 2 maximised
+    int left = 1000, top = 1000, width = 6500, height = 6500;
+};
+
+class Session {
+public:
+    Session(ProgramContext& ctx, StationTables& tables, SettingsStore& settings, Prompts& prompts, View& view,
+            DiagnosticLog& log);
+
+    // ---- state the window shows
+    ProgramContext& ctx;
+    StationTables& tables;
+    TextGrid Fg1;  // extract grid of the month shown
+    TextGrid Fg2;  // its tax schedule
+    MonthPaths paths;
+    std::string rosterView;  // what the roster view shows
+    std::array<MonthTotals, 12> monthTotals;  // by calendar month - 1
+    std::optional<float> NonUKProportion;
+    std::string proportionPanel;
+    std::vector<std::string> monthList;  // the twelve "April 10" ... "March 11"
+    int monthListIndex = -1;              // the entry the list shows
+    bool YearChanged = false;
+    bool CorrectionCancelled = false;
+    bool RecalculatingAll = false;
+    bool SkipNextMonthClick = false;
+    bool backupOnExit = true;  // "Backup on Exit"
+    bool printHeader = false;  // "Print Month/Year Header on Tax Schedules"
+    TempRosterStore tempRosters;
+
+    bool MonthEdited(int month) const { return edited_[month]; }
+    bool MonthHasWorkingCopy(int month) const { return hasWorkingCopy_[month]; }
+    bool MonthNeedsTotals(int month) const { return needsTotals_[month]; }
+    const MonthTotals& TotalsOf(int month) const { return monthTotals[month - 1]; }
+
+    // Answers the field corrections: the prompts by default; venquil-cli puts its own.
+    void SetCorrector(FieldCorrector* corrector) { corrector_ = corrector; }
+    // Called before each file of a save is replaced; tests make it throw to stop a save
+    // half-way, as a crash would.
+    std::function<void(const std::filesystem::path&)> beforeSaveStep;
+
+    // ---- the window's load and closing
+    void Load();
+    // Closing steps 1-7. False when the user cancelled and the program stays.
+    bool Close(const std::optional<WindowPlacement>& placement);
+
+    // ---- months
+    void FillCombo();
+    void ClickTheRightMonth();
+    // The user picks list entry `index` (0 = April).
+    void SelectMonth(int index);
+    void SaveToDisk();
+    // True when the year should be saved; `cancel` set when the user cancelled.
+    bool CheckChanges(bool& cancel);
+    // Deletes every working copy of the current tax year.
+    void DiscardWorkingCopies();
+
+    // ---- month files
+    void LoadExtractGrid();
+    void LoadRosterText();
+    // Stores a new roster, asking before replacing a different one; empties `roster` on Cancel.
+    void SaveRosterFile(std::string& roster);
+    // Writes the grid as the month's working copy (all rows at once, atomically).
+    void WriteWorkingCopy();
+
+    // ---- extraction and checking
+    void Extract(std::string& roster);
+    bool ValidateExtract();
+    void ShowNonUKProportion(bool forceAll);
+    void SortExtract();
+
+    // ---- editing the extract grid
+    // A finished cell edit; returns whether the cell took the text.
+    bool CommitEdit(int row, int column, std::string text);
+    // The Delete key on a cell.
+    void DeleteKey(int row, int column);
+    void InsertRow(int at);
+    void SelectTab(Tab tab);
+
+    // ---- tax years
+    std::vector<std::string> TaxYearLabels() const;
+    // Switches to another tax year; false when the user cancelled.
+    bool LoadTaxYear(const std::string& label);
+    void BackUpData();
+
+    // ---- import
+    bool CheckClipboard(const std::string& clipboardText);
+    ImportOutcome ImportCommand(const std::string& clipboardText);
+    ImportReport ImportRosterFolder(const std::filesystem::path& folder, bool temporaryFolder = false);
+    // The roster recognised last (RosterFound) becomes the month shown; false when the
+    // month could not be left (a correction was cancelled).
+    bool SelectRosterMonth();
+    void ExtractClipboardRoster();  // the last start-up step
+    void Revert();
+
+    // ---- output helpers
+    std::string SaveRostersAsTextMessage(int count, const std::filesystem::path& folder) const;
+
+private:
+    void OnMonthSelected();
+    void LoadChosenMonth();
+    void SetEdited(int month, bool edited) { edited_[month] = edited; }
+    void MarkEdited();  // an accepted edit or deletion
+    FieldCorrector& Corrector();
+    std::filesystem::path TaxYearFolderPath() const { return paths.strEditPath.parent_path(); }
+
+    SettingsStore& settings_;
+    Prompts& prompts_;
+    View& view_;
+    DiagnosticLog& log_;
+    std::array<bool, 13> edited_{}, hasWorkingCopy_{}, needsTotals_{};
+    FieldCorrector* corrector_ = nullptr;
+    PromptCorrector promptCorrector_;
+};
+
+}  // namespace venquil

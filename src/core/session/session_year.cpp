@@ -1,0 +1,211 @@
+// Whole-year operations: switching tax year, backing up, importing rosters, closing.
+#include <algorithm>
+#include <system_error>
+
+#include "extract/roster.h"
+#include "session/session.h"
+#include "util/files.h"
+#include "util/text.h"
+
+namespace fs = std::filesystem;
+
+namespace venquil {
+namespace {
+
+// Names of the entries of a folder, sorted, so that every run treats them in one order.
+std::vector<fs::directory_entry> SortedEntries(const fs::path& folder) {
+    std::vector<fs::directory_entry> entries;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(*it);
+    std::sort(entries.begin(), entries.end(),
+              [](const auto& a, const auto& b) { return a.path().filename() < b.path().filename(); });
+    return entries;
+}
+
+bool EndsWithTaxYearLabel(const std::string& name) {
+    return name.size() >= 5 && IsTaxYearLabel(name.substr(name.size() - 5));
+}
+
+}  // namespace
+
+std::vector<std::string> Session::TaxYearLabels() const {
+    std::vector<std::string> labels{CurrentTaxYearLabel(ctx)};
+    for (const auto& e : SortedEntries(UserFolder(ctx.programFolder))) {
+        std::error_code ec;
+        const std::string name = e.path().filename().string();
+        if (e.is_directory(ec) && IsTaxYearLabel(name)) labels.push_back(name);
+    }
+    std::sort(labels.begin(), labels.end(), std::greater<>());
+    labels.erase(std::unique(labels.begin(), labels.end()), labels.end());
+    return labels;
+}
+
+bool Session::LoadTaxYear(const std::string& label) {
+    bool cancel = false;
+    const bool save = CheckChanges(cancel);
+    if (cancel) return false;
+    if (save) {
+        SaveToDisk();
+    } else {
+        DiscardWorkingCopies();
+    }
+    MakeTaxYearFolder(ctx.programFolder, label);
+    ctx.TaxYearLabel = label;
+    SetCurrentMonth(ctx, 4, static_cast<int>(LeadingNumber(label.substr(0, 2))));
+    Load();
+    return true;
+}
+
+void Session::BackUpData() {
+    view_.SetBusy(true);
+    const fs::path backupRoot = ctx.strBackup;
+    for (const auto& folder : SortedEntries(UserFolder(ctx.programFolder))) {
+        std::error_code ec;
+        const std::string name = folder.path().filename().string();
+        if (!folder.is_directory(ec) || !EndsWithTaxYearLabel(name)) continue;
+        const fs::path target = backupRoot / ("Backup" + name);
+        fs::create_directories(target, ec);
+        for (const auto& file : SortedEntries(folder.path())) {
+            const std::string fileName = file.path().filename().string();
+            if (!file.is_regular_file(ec) || fileName.empty() || fileName[0] == '.') continue;
+            try {
+                if (auto bytes = ReadWholeFile(file.path())) WriteFileAtomic(target / fileName, *bytes);
+            } catch (const std::exception&) {
+                // A file that cannot be copied is skipped; the backup goes on.
+            }
+        }
+    }
+}
+
+bool Session::CheckClipboard(const std::string& clipboardText) {
+    ctx.ClipboardRoster = NormaliseLineEnds(clipboardText);
+    FindRosterMonth(ctx.ClipboardRoster, ctx, prompts_);
+    if (!ctx.RosterFound) return false;
+    const Answer a = prompts_.MessageBox("The clipboard contains a roster for " + ctx.RosterMonthName +
+                                             ctx.RosterYearText + ".  Would you like to extract this roster now?",
+                                         Buttons::YesNo, Icon::Question, "Data found on Clipboard...");
+    if (a == Answer::No) ctx.RosterFound = false;
+    return ctx.RosterFound;
+}
+
+bool Session::SelectRosterMonth() {
+    const int index = ListIndexOfMonth(ctx.RosterMonth);
+    if (index != monthListIndex) SelectMonth(index);
+    // Leaving an edited month whose correction was cancelled keeps that month: the roster
+    // must not be extracted into it.
+    return ctx.CurrentMonth == ctx.RosterMonth;
+}
+
+ImportOutcome Session::ImportCommand(const std::string& clipboardText) {
+    ctx.RosterFound = false;
+    if (!CheckClipboard(clipboardText)) return ImportOutcome::ChooseFolder;
+    if (RosterOutsideTaxYear(ctx)) {
+        bool cancel = false;
+        const bool save = CheckChanges(cancel);
+        if (cancel) return ImportOutcome::Cancelled;
+        if (save) {
+            SaveToDisk();
+        } else {
+            DiscardWorkingCopies();
+        }
+        SetContextFromRoster(ctx);
+        MakeTaxYearFolder(ctx.programFolder, ctx.TaxYearLabel);
+        Load();
+    }
+    view_.SelectTab(Tab::Extract);
+    if (!SelectRosterMonth()) return ImportOutcome::Cancelled;
+    std::string text = ctx.ClipboardRoster;
+    Extract(text);
+    return ImportOutcome::Extracted;
+}
+
+void Session::ExtractClipboardRoster() {
+    if (!ctx.RosterFound) return;
+    view_.SelectTab(Tab::Extract);
+    if (!SelectRosterMonth()) return;
+    std::string text = ctx.ClipboardRoster;
+    Extract(text);
+}
+
+ImportReport Session::ImportRosterFolder(const fs::path& folder, bool temporaryFolder) {
+    view_.SetBusy(true);
+    ImportReport report;
+    std::string list;
+    int listed = 0;
+    for (const auto& file : SortedEntries(folder)) {
+        std::error_code ec;
+        if (!file.is_regular_file(ec)) continue;
+        if (++listed > 2000) break;
+        auto bytes = ReadWholeFile(file.path());
+        if (!bytes) continue;
+        std::string text = NormaliseLineEnds(*bytes);
+        ctx.RosterFound = false;
+        FindRosterMonth(text, ctx, prompts_);
+        if (!ctx.RosterFound) continue;
+        if (RosterOutsideTaxYear(ctx)) {
+            report.partial = true;
+            continue;
+        }
+        view_.SelectTab(Tab::Extract);
+        if (!SelectRosterMonth()) continue;
+        Extract(text);
+        ++report.imported;
+        report.months.push_back(ctx.CurrentMonthYear);
+        list += ctx.CurrentMonthYear + "\r\n";
+    }
+    if (report.partial) {
+        prompts_.MessageBox("Some roster data related to another tax year.  You should open the correct tax year "
+                            "and repeat the import.",
+                            Buttons::Ok, Icon::Exclamation, "Partial Import...");
+    }
+    if (report.imported > 0) {
+        const std::string plural = report.imported == 1 ? "" : "s";
+        report.text = "Venquil found and imported " + std::to_string(report.imported) + " roster" + plural +
+                      " for the following month" + plural + ":\r\n\r\n" + list;
+        prompts_.MessageBox(report.text, Buttons::Ok, Icon::Information, "Import Report");
+    } else if (!temporaryFolder) {
+        std::string path = folder.string();
+        if (path.empty() || path.back() != '/') path += '/';
+        prompts_.MessageBox(path + " does not contain any valid roster files.  Make sure you double-click the "
+                                   "folder icon for the required directory to open it and try again.",
+                            Buttons::Ok, Icon::Exclamation, "No Valid Files!");
+    }
+    view_.SetBusy(false);
+    return report;
+}
+
+bool Session::Close(const std::optional<WindowPlacement>& placement) {
+    bool cancel = false;
+    const bool save = CheckChanges(cancel);
+    if (cancel) return false;
+    try {
+        if (placement) {
+            settings_.Write("Settings", "WindowState", std::to_string(placement->state));
+            settings_.Write("Settings", "MainLeft", std::to_string(placement->left));
+            settings_.Write("Settings", "MainTop", std::to_string(placement->top));
+            settings_.Write("Settings", "MainWidth", std::to_string(placement->width));
+            settings_.Write("Settings", "MainHeight", std::to_string(placement->height));
+        }
+        settings_.Write("Settings", "SMonth", ctx.CurrentMonthName);
+        settings_.Write("Settings", "Tab", std::to_string(static_cast<int>(view_.SelectedTab())));
+        settings_.Write("Settings", "Tax Year", ctx.TaxYearLabel);
+    } catch (const std::exception& e) {
+        prompts_.MessageBox(std::string("Venquil could not store its settings.  ") + e.what(), Buttons::Ok,
+                            Icon::Exclamation, "");
+    }
+    try {
+        SaveStationTables(tables, ctx.programFolder);
+    } catch (const std::exception& e) {
+        prompts_.MessageBox(std::string("Venquil could not store the station tables.  ") + e.what(), Buttons::Ok,
+                            Icon::Exclamation, "");
+    }
+    if (save) {
+        SaveToDisk();
+    } else {
+        DiscardWorkingCopies();
+    }
+    if (backupOnExit) BackUpData();
+    return true;
+}
+
+}  // namespace venquil
