@@ -1,0 +1,320 @@
+// Whole user stories on a Session in a temporary program folder.
+#include <gtest/gtest.h>
+
+#include "extract/duty_parser.h"
+#include "session_fixture.h"
+#include "store/month_files.h"
+
+using namespace venquil;
+using namespace venquil::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::vector<std::string> kAprilLines = {
+    "01 THU    0100 LHR 0900 EDI 1025",
+    "03 SAT    0300 LHR 0900 EDI 1025",
+    "05 MON    0500 EDI 1100 LHR 1225",
+    "07 WED    0700 LHR 0800 JFK 1600",
+    "09 FRI    0701 JFK 1800 LHR 0600",
+};
+
+std::string Bytes(const fs::path& p) {
+    auto b = ReadWholeFile(p);
+    return b ? *b : std::string("<missing>");
+}
+
+}  // namespace
+
+TEST(SessionStory, AprilDutiesOfTheOldTaxYearReachMarchOnce) {
+    SessionFixture f;
+    fs::create_directories(f.dir.path() / "User" / "09-10");
+    const fs::path march = f.MonthFile(3, ".ext", "09-10");
+    WriteExtractFile(march, ExtractOf({{"31/MAR/10", "0099", "EDI", "0900", "LHR", "1000"}}));
+
+    const std::string roster = RosterText("Apr", "2010", kAprilLines);
+    for (int run = 0; run < 2; ++run) {
+        f.prompts.answers = {Answer::Yes};  // extract the clipboard roster
+        EXPECT_EQ(f.session->ImportCommand(roster), ImportOutcome::Extracted);
+    }
+    EXPECT_EQ(f.ctx.CurrentMonthYear, "April 10");
+    // Both runs told the user; the second roster equals the stored one, so nothing was asked.
+    EXPECT_EQ(f.Titles(), (std::vector<std::string>{"Data found on Clipboard...", "Tax Year Overlap...",
+                                                   "Data found on Clipboard...", "Tax Year Overlap..."}));
+    const TextGrid marchRows = LoadExtractFile(march, nullptr);
+    ASSERT_EQ(marchRows.Rows(), 5);  // the old row and 1, 3 and 5 April, once
+    EXPECT_EQ(marchRows.Cell(4, 0), "05/APR/10");
+
+    // April keeps 7 and 9 April, in its working copy, shown as edited and unsaved.
+    ASSERT_EQ(f.session->Fg1.Rows(), 3);
+    EXPECT_EQ(f.session->Fg1.Cell(1, 0), "07/APR/10");
+    EXPECT_TRUE(f.session->MonthHasWorkingCopy(4));
+    EXPECT_TRUE(f.Exists(f.MonthFile(4, ".edt")));
+    EXPECT_FALSE(f.Exists(f.MonthFile(4, ".ext")));
+    EXPECT_EQ(*ReadRosterFile(f.MonthFile(4, ".ros")), roster);
+    EXPECT_EQ(f.view.panels[1].back(), "Data has been edited but is not yet saved to disk");
+    EXPECT_EQ(f.session->proportionPanel.substr(0, 24), "Non-UK Duty Proportion: ");
+    EXPECT_NE(f.session->proportionPanel, "Non-UK Duty Proportion: NO DATA!");
+    EXPECT_TRUE(f.session->YearChanged);
+}
+
+TEST(SessionStory, InvalidDutyIsCorrectedThroughThePrompt) {
+    SessionFixture f;
+    std::string roster = RosterText("May", "2010", {"04 TUE    0714 LHR 0900 EDI 2500", "05 WED    0715 EDI 1100 LHR 1225"});
+    f.prompts.answers = {Answer::Yes};
+    f.prompts.corrections = {{CorrectionReply::Ok, "25:00"}, {CorrectionReply::Ok, "10:25"}};
+    EXPECT_EQ(f.session->ImportCommand(roster), ImportOutcome::Extracted);
+    EXPECT_EQ(f.prompts.correctionCaptions, (std::vector<std::string>{"Invalid Data In Row 1...", "Invalid Data In Row 1..."}));
+    EXPECT_EQ(f.prompts.correctionDefaults[0], "1234");
+    EXPECT_NE(f.prompts.correctionMessages[0].find("The Arrival Time for row 1 is invalid"), std::string::npos);
+    EXPECT_EQ(f.prompts.beeps, 1);
+    EXPECT_EQ(f.session->Fg1.Cell(1, kColArr), "1025");
+    EXPECT_EQ(LoadExtractFile(f.MonthFile(5, ".edt"), nullptr).Cell(1, kColArr), "1025");
+    // Two one-sector days: each a report, 1:25 of flight and a debrief.
+    EXPECT_EQ(f.session->TotalsOf(5).uk, "5:50");
+}
+
+TEST(SessionStory, CancelledCorrectionKeepsTheUserOnTheMonth) {
+    SessionFixture f;
+    f.prompts.answers = {Answer::Yes};
+    f.session->ImportCommand(RosterText("Apr", "2010", {"07 WED    0700 LHR 0800 EDI 0930"}));
+    const std::string aprilBefore = Bytes(f.MonthFile(4, ".edt"));
+
+    // A new row with only a date: leaving April asks for its duty; Cancel keeps April.
+    f.session->InsertRow(2);
+    EXPECT_TRUE(f.session->CommitEdit(2, kColDate, "8"));
+    f.prompts.corrections = {{CorrectionReply::Cancel, {}}};
+    f.session->SelectMonth(ListIndexOfMonth(5));
+    EXPECT_EQ(f.ctx.CurrentMonth, 4);
+    EXPECT_EQ(f.session->monthListIndex, 0);
+    EXPECT_EQ(f.view.listSelections.back(), 0);
+    EXPECT_FALSE(f.session->CorrectionCancelled);
+    EXPECT_EQ(f.session->Fg1.Rows(), 3);
+    EXPECT_EQ(f.prompts.correctionCaptions.back(), "Invalid Data In Row 2...");
+    EXPECT_EQ(Bytes(f.MonthFile(4, ".edt")), aprilBefore);
+
+    // Deleting the row through the prompt lets the user go.
+    f.prompts.answers = {Answer::Yes};
+    f.session->DeleteKey(2, kColDate);
+    f.session->SelectMonth(ListIndexOfMonth(5));
+    EXPECT_EQ(f.ctx.CurrentMonth, 5);
+}
+
+TEST(SessionStory, EditLeaveComeBackAndSave) {
+    SessionFixture f;
+    f.prompts.answers = {Answer::Yes};
+    f.session->ImportCommand(RosterText("Jun", "2010", {"07 MON    0700 LHR 0800 EDI 0930", "08 TUE    0701 EDI 1000 LHR 1130"}));
+    f.session->SaveToDisk();
+    EXPECT_FALSE(f.session->YearChanged);
+    EXPECT_FALSE(f.Exists(f.MonthFile(6, ".edt")));
+    const TextGrid saved = LoadExtractFile(f.MonthFile(6, ".ext"), nullptr);
+    ASSERT_EQ(saved.Rows(), 3);
+
+    EXPECT_TRUE(f.session->CommitEdit(1, kColDep, "745"));
+    EXPECT_FALSE(f.session->CommitEdit(1, kColDep, "0745"));  // unchanged text: nothing
+    EXPECT_FALSE(f.session->CommitEdit(1, kColArr, "2500"));  // refused with a beep
+    EXPECT_EQ(f.prompts.beeps, 1);
+    EXPECT_TRUE(f.session->MonthEdited(6));
+
+    f.session->SelectMonth(ListIndexOfMonth(7));
+    EXPECT_EQ(f.ctx.CurrentMonthYear, "July 10");
+    EXPECT_EQ(f.view.panels[1].back(), "Data shown is saved to disk");
+    EXPECT_EQ(LoadExtractFile(f.MonthFile(6, ".edt"), nullptr).Cell(1, kColDep), "0745");
+    EXPECT_EQ(Bytes(f.MonthFile(6, ".ext")), Bytes(f.MonthFile(6, ".ext")));
+
+    f.session->SelectMonth(ListIndexOfMonth(6));
+    EXPECT_EQ(f.session->Fg1.Cell(1, kColDep), "0745");
+    EXPECT_EQ(f.view.panels[1].back(), "Data has been edited but is not yet saved to disk");
+
+    f.session->SaveToDisk();
+    EXPECT_EQ(LoadExtractFile(f.MonthFile(6, ".ext"), nullptr).Cell(1, kColDep), "0745");
+    EXPECT_FALSE(f.Exists(f.MonthFile(6, ".edt")));
+    EXPECT_EQ(f.view.panels[1].back(), "Data shown is saved to disk");
+    const size_t asked = f.prompts.messages.size();
+    bool cancel = true;
+    EXPECT_FALSE(f.session->CheckChanges(cancel));
+    EXPECT_FALSE(cancel);
+    EXPECT_EQ(f.prompts.messages.size(), asked);
+}
+
+TEST(SessionStory, NoAtClosingDiscardsWorkingCopies) {
+    SessionFixture f;
+    f.prompts.answers = {Answer::Yes};
+    f.session->ImportCommand(RosterText("Jun", "2010", {"07 MON    0700 LHR 0800 EDI 0930"}));
+    f.session->SaveToDisk();
+    const std::string saved = Bytes(f.MonthFile(6, ".ext"));
+    f.session->CommitEdit(1, kColDep, "0710");
+    f.session->SelectMonth(ListIndexOfMonth(7));
+    ASSERT_TRUE(f.Exists(f.MonthFile(6, ".edt")));
+    f.tables.AddCode(StationType::Shorthaul, "BCN");
+
+    f.prompts.answers = {Answer::No};
+    EXPECT_TRUE(f.session->Close(WindowPlacement{0, 1500, 1200, 9000, 7000}));
+    EXPECT_EQ(f.Titles().back(), "Save Changes?");
+    EXPECT_FALSE(f.Exists(f.MonthFile(6, ".edt")));
+    EXPECT_EQ(Bytes(f.MonthFile(6, ".ext")), saved);
+    EXPECT_EQ(*f.settings.Read("settings", "smonth"), "July ");
+    EXPECT_EQ(*f.settings.Read("Settings", "Tax Year"), "10-11");
+    EXPECT_EQ(*f.settings.Read("Settings", "MainLeft"), "1500");
+    EXPECT_EQ(*f.settings.Read("Settings", "WindowState"), "0");
+    EXPECT_NE(Bytes(f.dir.path() / "SHCodes.txt").find("BCN\r\n"), std::string::npos);
+    // "Backup on Exit" is on by default.
+    EXPECT_TRUE(f.Exists(f.dir.path() / "Backup" / "Backup10-11" / "0610.ext"));
+}
+
+TEST(SessionStory, CancelAtClosingOrTaxYearChangeKeepsEverything) {
+    SessionFixture f;
+    f.prompts.answers = {Answer::Yes};
+    f.session->ImportCommand(RosterText("Jun", "2010", {"07 MON    0700 LHR 0800 EDI 0930"}));
+    const std::string edt = Bytes(f.MonthFile(6, ".edt"));
+
+    f.prompts.answers = {Answer::Cancel, Answer::Cancel};
+    EXPECT_FALSE(f.session->LoadTaxYear("09-10"));
+    EXPECT_FALSE(f.session->Close(std::nullopt));
+    EXPECT_EQ(f.ctx.TaxYearLabel, "10-11");
+    EXPECT_TRUE(f.session->YearChanged);
+    EXPECT_TRUE(f.session->MonthHasWorkingCopy(6));
+    EXPECT_EQ(Bytes(f.MonthFile(6, ".edt")), edt);
+    EXPECT_FALSE(f.settings.Read("Settings", "SMonth"));
+
+    // No: the working copies go and the other year opens on April.
+    f.prompts.answers = {Answer::No};
+    EXPECT_TRUE(f.session->LoadTaxYear("09-10"));
+    EXPECT_FALSE(f.Exists(f.MonthFile(6, ".edt")));
+    EXPECT_EQ(f.ctx.CurrentMonthYear, "April 09");
+    EXPECT_EQ(f.session->monthList.front(), "April 09");
+    EXPECT_EQ(f.session->monthList.back(), "March 10");
+    EXPECT_EQ(f.view.panels[2].back(), "Tax Year: 2009-10");
+    EXPECT_EQ(f.session->TaxYearLabels(), (std::vector<std::string>{"10-11", "09-10"}));
+}
+
+TEST(SessionStory, FolderImportWithRostersOfTwoTaxYears) {
+    SessionFixture f;
+    TempDir in;
+    WriteFileAtomic(in.path() / "a-april.txt", RosterText("Apr", "2010", {"07 WED    0700 LHR 0800 EDI 0930"}));
+    WriteFileAtomic(in.path() / "b-may.txt", RosterText("May", "2010", {"07 FRI    0700 LHR 0800 EDI 0930"}));
+    WriteFileAtomic(in.path() / "c-april-next.txt", RosterText("Apr", "2011", {"07 THU    0700 LHR 0800 EDI 0930"}));
+    WriteFileAtomic(in.path() / "d-notes.txt", "shopping list");
+    const ImportReport r = f.session->ImportRosterFolder(in.path());
+    EXPECT_EQ(r.imported, 2);
+    EXPECT_TRUE(r.partial);
+    EXPECT_EQ(f.Titles(), (std::vector<std::string>{"Partial Import...", "Import Report"}));
+    EXPECT_EQ(f.prompts.messages[1].text,
+              "Venquil found and imported 2 rosters for the following months:\r\n\r\nApril 10\r\nMay 10\r\n");
+    EXPECT_TRUE(f.Exists(f.MonthFile(4, ".ros")));
+    EXPECT_TRUE(f.Exists(f.MonthFile(5, ".edt")));
+    EXPECT_FALSE(f.Exists(f.dir.path() / "User" / "11-12"));
+
+    // Only another year's rosters: partial, then nothing valid; the temporary folder is quiet.
+    TempDir other;
+    WriteFileAtomic(other.path() / "x.txt", RosterText("Apr", "2011", {"07 THU    0700 LHR 0800 EDI 0930"}));
+    f.prompts.messages.clear();
+    f.session->ImportRosterFolder(other.path());
+    EXPECT_EQ(f.Titles(), (std::vector<std::string>{"Partial Import...", "No Valid Files!"}));
+    f.prompts.messages.clear();
+    f.session->ImportRosterFolder(other.path(), true);
+    EXPECT_EQ(f.Titles(), (std::vector<std::string>{"Partial Import..."}));
+}
+
+TEST(SessionStory, ClipboardRosterOfAnotherTaxYearSwitchesYear) {
+    SessionFixture f;
+    f.prompts.answers = {Answer::Yes};
+    EXPECT_EQ(f.session->ImportCommand(RosterText("Mar", "2012", {"07 WED    0700 LHR 0800 EDI 0930"})),
+              ImportOutcome::Extracted);
+    EXPECT_EQ(f.ctx.TaxYearLabel, "11-12");
+    EXPECT_EQ(f.ctx.CurrentMonthYear, "March 12");
+    EXPECT_TRUE(f.Exists(f.dir.path() / "User" / "11-12" / "0312.edt"));
+    // Answering No to the clipboard question opens the folder chooser instead.
+    f.prompts.answers = {Answer::No};
+    EXPECT_EQ(f.session->ImportCommand(RosterText("Mar", "2012", {"07 WED    0700 LHR 0800 EDI 0930"})),
+              ImportOutcome::ChooseFolder);
+    EXPECT_EQ(f.session->ImportCommand("no roster here"), ImportOutcome::ChooseFolder);
+}
+
+TEST(SessionStory, BackupCopiesEveryTaxYearAndKeepsOldCopies) {
+    SessionFixture f;
+    const fs::path user = f.dir.path() / "User";
+    fs::create_directories(user / "09-10");
+    fs::create_directories(user / "temp");
+    WriteFileAtomic(user / "09-10" / "0310.ros", "march");
+    WriteFileAtomic(user / "10-11" / "0410.ext", "april");
+    WriteFileAtomic(user / "10-11" / "0510.ros", "may");
+    WriteFileAtomic(user / "temp" / "1", "captured");
+    f.session->BackUpData();
+    const fs::path backup = f.dir.path() / "Backup";
+    EXPECT_EQ(Bytes(backup / "Backup09-10" / "0310.ros"), "march");
+    EXPECT_EQ(Bytes(backup / "Backup10-11" / "0410.ext"), "april");
+    EXPECT_FALSE(fs::exists(backup / "Backuptemp"));
+
+    fs::remove(user / "10-11" / "0510.ros");
+    WriteFileAtomic(user / "10-11" / "0410.ext", "april again");
+    f.session->BackUpData();
+    EXPECT_EQ(Bytes(backup / "Backup10-11" / "0410.ext"), "april again");
+    EXPECT_EQ(Bytes(backup / "Backup10-11" / "0510.ros"), "may");
+}
+
+TEST(SessionStory, SaveStoppedAtAnyMonthLeavesEveryMonthWhole) {
+    // Three months with saved extracts and newer working copies; the save is stopped before
+    // each of its steps in turn, as a crash would stop it.
+    for (int stopAt = 0; stopAt <= 3; ++stopAt) {
+        SessionFixture f;
+        const int months[] = {4, 5, 6};
+        std::map<int, std::string> before, after;
+        for (int m : months) {
+            const std::string mm = MonthCode(m, 10);
+            WriteExtractFile(f.MonthFile(m, ".ext"), ExtractOf({{"07/" + std::string(m == 4 ? "APR" : m == 5 ? "MAY" : "JUN") + "/10", "0001", "LHR", "0800", "EDI", "0900"}}));
+            before[m] = Bytes(f.MonthFile(m, ".ext"));
+        }
+        // Edit each month so that it gets a working copy.
+        for (int m : months) {
+            f.session->SelectMonth(ListIndexOfMonth(m));
+            ASSERT_TRUE(f.session->CommitEdit(1, kColDep, "0815"));
+        }
+        f.session->SelectMonth(ListIndexOfMonth(7));
+        for (int m : months) after[m] = Bytes(f.MonthFile(m, ".edt"));
+
+        int step = 0;
+        f.session->beforeSaveStep = [&](const fs::path&) {
+            if (step++ == stopAt) throw std::runtime_error("power cut");
+        };
+        if (stopAt < 3) {
+            EXPECT_THROW(f.session->SaveToDisk(), std::runtime_error);
+        } else {
+            f.session->SaveToDisk();
+        }
+        for (int m : months) {
+            const std::string now = Bytes(f.MonthFile(m, ".ext"));
+            EXPECT_TRUE(now == before[m] || now == after[m]) << "month " << m << " stopped at " << stopAt;
+            // Nothing is lost: what is not yet saved still waits in the working copy.
+            if (now == before[m]) EXPECT_EQ(Bytes(f.MonthFile(m, ".edt")), after[m]);
+        }
+    }
+}
+
+TEST(SessionStory, DeleteRowAskAndPlaceholder) {
+    SessionFixture f;
+    f.prompts.answers = {Answer::Yes};
+    f.session->ImportCommand(RosterText("Jun", "2010", {"07 MON    0700 LHR 0800 EDI 0930", "08 TUE    0701 EDI 1000 LHR 1130"}));
+    f.session->SaveToDisk();
+    ASSERT_TRUE(f.Exists(f.MonthFile(6, ".ext")));
+    f.prompts.answers = {Answer::No};
+    f.session->DeleteKey(1, kColDuty);  // No: the cell is emptied all the same, the row stays
+    EXPECT_EQ(f.prompts.messages.back().title, "Delete Method");
+    EXPECT_EQ(f.prompts.messages.back().text, "Delete this row?");
+    EXPECT_EQ(f.session->Fg1.Rows(), 3);
+    EXPECT_EQ(f.session->Fg1.Cell(1, kColDuty), "");
+    EXPECT_TRUE(f.session->MonthEdited(6));
+
+    const size_t asked = f.prompts.messages.size();
+    f.session->DeleteKey(1, kColDuty);  // an empty cell: nothing happens
+    EXPECT_EQ(f.prompts.messages.size(), asked);
+
+    f.prompts.answers = {Answer::Yes, Answer::Yes};
+    f.session->DeleteKey(1, kColDate);
+    f.session->DeleteKey(1, kColDate);
+    EXPECT_TRUE(ShowsNoExtractData(f.session->Fg1));
+    // Leaving the emptied month and saving removes its extract.
+    f.session->SelectMonth(ListIndexOfMonth(7));
+    f.session->SaveToDisk();
+    EXPECT_FALSE(f.Exists(f.MonthFile(6, ".ext")));
+}
