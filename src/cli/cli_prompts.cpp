@@ -38,6 +38,11 @@ std::string ForTerminal(std::string_view text) {
 }
 
 Answer CliPrompts::MessageBox(std::string_view text, Buttons buttons, Icon, std::string_view title) {
+    if (title == "Invalid Date") dateRefused_ = true;
+    if (buttons == Buttons::Ok && IsResultTitle(title)) {
+        results.emplace_back(text);
+        return Answer::Ok;
+    }
     if (buttons == Buttons::Ok) {
         err_ << ForTerminal(title.empty() ? kAppTitle : title) << ": " << ForTerminal(text) << "\n";
         return Answer::Ok;
@@ -46,14 +51,15 @@ Answer CliPrompts::MessageBox(std::string_view text, Buttons buttons, Icon, std:
         err_ << ForTerminal(title.empty() ? kAppTitle : title) << ": " << ForTerminal(text) << " Yes\n";
         return Answer::Yes;
     }
-    throw CliStop(4, "This needs an answer (give --yes to answer Yes): " + ForTerminal(text));
+    throw CliStop(4, ForTerminal(title) + ": " + ForTerminal(text) +
+                         "\nThis question needs an answer; give --yes to answer Yes.");
 }
 
 std::optional<std::string> CliPrompts::InputBox(std::string_view, std::string_view, std::string_view) {
     if (!answers_.date) {
         throw CliStop(2, "The roster holds no month; give it with --date Mmm/yyyy (for example --date Apr/2010).");
     }
-    if (dateAsked_++ > 0) {
+    if (dateRefused_) {
         throw CliStop(2, "--date " + *answers_.date + " is not a month; give it as Mmm/yyyy (for example Apr/2010).");
     }
     return *answers_.date;
@@ -76,6 +82,14 @@ CorrectionOutcome CliCorrector::Correct(TextGrid& grid, int row, int column, con
     invalid_.push_back("Row " + std::to_string(row) + ", " + std::string(kExtractHeadings[column]) + ": \"" +
                        grid.Cell(row, column) + "\" is invalid");
     return CorrectionOutcome::Skipped;
+}
+
+void CliCorrector::ValidationFinished() {
+    if (!stopAtEnd_ || invalid_.empty()) return;
+    std::string message = context.empty() ? "" : context + ":\n";
+    for (const std::string& line : invalid_) message += ForTerminal(line) + "\n";
+    message += "Correct these fields (or give --unknown-station for unknown station codes) and import again.";
+    throw CliStop(3, message);
 }
 
 }  // namespace venquil::cli

@@ -29,6 +29,9 @@ struct CliAnswers {
     bool yes = false;                              // --yes
 };
 
+// Messages whose text is the command's result: printed on stdout, not stderr.
+inline bool IsResultTitle(std::string_view title) { return title == "Import Report" || title == "Rosters Saved"; }
+
 class CliPrompts : public Prompts {
 public:
     CliPrompts(const CliAnswers& answers, std::ostream& err) : answers_(answers), err_(err) {}
@@ -40,24 +43,31 @@ public:
     StationType AskStationType(std::string_view code) override;
     void Beep() override {}
 
+    std::vector<std::string> results;  // texts of result messages, in order
+
 private:
     const CliAnswers& answers_;
     std::ostream& err_;
-    int dateAsked_ = 0;
+    bool dateRefused_ = false;
 };
 
 // Files unknown station codes as --unknown-station says; every other invalid field is
-// noted and left, so that all of them can be listed.
+// noted and left, so that all of them can be listed. With `stopAtEnd` the walk over a grid
+// that found invalid fields ends the command (exit 3) once it has listed them all.
 class CliCorrector : public FieldCorrector {
 public:
-    CliCorrector(const CliAnswers& answers, StationTables& tables) : answers_(answers), tables_(tables) {}
+    CliCorrector(const CliAnswers& answers, StationTables& tables, bool stopAtEnd = false)
+        : answers_(answers), tables_(tables), stopAtEnd_(stopAtEnd) {}
     CorrectionOutcome Correct(TextGrid& grid, int row, int column, const std::string& offered) override;
+    void ValidationFinished() override;
 
     const std::vector<std::string>& Invalid() const { return invalid_; }
+    std::string context;  // names the roster in the message, for imports
 
 private:
     const CliAnswers& answers_;
     StationTables& tables_;
+    bool stopAtEnd_;
     std::vector<std::string> invalid_;
 };
 

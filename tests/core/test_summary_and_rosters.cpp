@@ -169,14 +169,18 @@ TEST_F(RosterSave, ExtensionInAnyCaseAndOtherNamesKeepTheirBaseName) {
     EXPECT_EQ(*ReadWholeFile(target.path() / "spare.txt"), "spare");
 }
 
-TEST_F(RosterSave, FailedCopiesAreStillCounted) {
+TEST_F(RosterSave, FailedCopiesAreNamedNotCounted) {
     Write("0410.ros", april);
     Write("0311.ros", march);
     const fs::path missing = target.path() / "no such folder";
 
-    EXPECT_EQ(SaveRostersAsText(year.path(), missing, prompts), 2);
+    EXPECT_EQ(SaveRostersAsText(year.path(), missing, prompts), 0);
     EXPECT_FALSE(fs::exists(missing));
-    ExpectMessage(2, missing);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, " 0 roster(s) saved to " + missing.string() +
+                                            "\r\n\r\nThese could not be saved: Mar 11.txt, Apr 10.txt.");
+    EXPECT_EQ(prompts.messages[0].title, "Rosters Saved");
+    EXPECT_EQ(prompts.messages[0].icon, Icon::Exclamation);
 }
 
 TEST(CopyExtractCells, SameBlockFromEveryCorner) {

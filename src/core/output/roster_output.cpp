@@ -31,23 +31,27 @@ int SaveRostersAsText(const fs::path& taxYearFolder, const fs::path& targetFolde
     }
     std::sort(rosters.begin(), rosters.end());
 
+    // Only rosters actually written are counted as saved; the others are named, so that the
+    // message never claims a copy that does not exist.
     int count = 0;
+    std::string failed;
     for (const fs::path& roster : rosters) {
-        ++count;
         const std::string name = roster.filename().string();
         std::string textName = RosterTextFileName(name);
         if (textName.empty()) textName = name.substr(0, name.size() - 4) + ".txt";
-        const auto bytes = ReadWholeFile(roster);
-        if (!bytes) continue;
         try {
+            const auto bytes = ReadWholeFile(roster);
+            if (!bytes) throw std::runtime_error("unreadable");
             WriteFileAtomic(targetFolder / textName, *bytes);
+            ++count;
         } catch (const std::exception&) {
-            // Skipped; the rest are still saved and this one is still counted.
+            failed += (failed.empty() ? "" : ", ") + textName;
         }
     }
 
-    prompts.MessageBox(" " + std::to_string(count) + " roster(s) saved to " + targetFolder.string(), Buttons::Ok,
-                       Icon::Information, "Rosters Saved");
+    std::string text = " " + std::to_string(count) + " roster(s) saved to " + targetFolder.string();
+    if (!failed.empty()) text += "\r\n\r\nThese could not be saved: " + failed + ".";
+    prompts.MessageBox(text, Buttons::Ok, failed.empty() ? Icon::Information : Icon::Exclamation, "Rosters Saved");
     return count;
 }
 

@@ -122,6 +122,10 @@ public:
     bool CheckClipboard(const std::string& clipboardText);
     ImportOutcome ImportCommand(const std::string& clipboardText);
     ImportReport ImportRosterFolder(const std::filesystem::path& folder, bool temporaryFolder = false);
+    // The folder import over a list of files; `folder` names them in the "No Valid Files!"
+    // message, which the temporary roster folder does not give.
+    ImportReport ImportRosterFiles(const std::vector<std::filesystem::path>& files,
+                                   const std::filesystem::path& folder, bool temporaryFolder);
     // The roster recognised last (RosterFound) becomes the month shown; false when the
     // month could not be left (a correction was cancelled).
     bool SelectRosterMonth();

@@ -128,15 +128,23 @@ void Session::ExtractClipboardRoster() {
 }
 
 ImportReport Session::ImportRosterFolder(const fs::path& folder, bool temporaryFolder) {
+    std::vector<fs::path> files;
+    for (const auto& entry : SortedEntries(folder)) {
+        std::error_code ec;
+        if (!entry.is_regular_file(ec)) continue;
+        if (files.size() == 2000) break;
+        files.push_back(entry.path());
+    }
+    return ImportRosterFiles(files, folder, temporaryFolder);
+}
+
+ImportReport Session::ImportRosterFiles(const std::vector<fs::path>& files, const fs::path& folder,
+                                        bool temporaryFolder) {
     view_.SetBusy(true);
     ImportReport report;
     std::string list;
-    int listed = 0;
-    for (const auto& file : SortedEntries(folder)) {
-        std::error_code ec;
-        if (!file.is_regular_file(ec)) continue;
-        if (++listed > 2000) break;
-        auto bytes = ReadWholeFile(file.path());
+    for (const fs::path& file : files) {
+        auto bytes = ReadWholeFile(file);
         if (!bytes) continue;
         std::string text = NormaliseLineEnds(*bytes);
         ctx.RosterFound = false;
