@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "app/startup.h"
 #include "extract/roster.h"
 #include "session/session.h"
 #include "util/files.h"
@@ -78,14 +79,7 @@ void Session::BackUpData() {
 }
 
 bool Session::CheckClipboard(const std::string& clipboardText) {
-    ctx.ClipboardRoster = NormaliseLineEnds(clipboardText);
-    FindRosterMonth(ctx.ClipboardRoster, ctx, prompts_);
-    if (!ctx.RosterFound) return false;
-    const Answer a = prompts_.MessageBox("The clipboard contains a roster for " + ctx.RosterMonthName +
-                                             ctx.RosterYearText + ".  Would you like to extract this roster now?",
-                                         Buttons::YesNo, Icon::Question, "Data found on Clipboard...");
-    if (a == Answer::No) ctx.RosterFound = false;
-    return ctx.RosterFound;
+    return venquil::CheckClipboard(ctx, prompts_, clipboardText);
 }
 
 bool Session::SelectRosterMonth() {

@@ -1,0 +1,86 @@
+#include "app/startup.h"
+
+#include "app/calendar.h"
+#include "extract/roster.h"
+#include "util/files.h"
+#include "util/text.h"
+
+namespace venquil {
+
+std::optional<std::string> CheckPersonalDetails(const PersonalDetails& d) {
+    bool codeOk = d.namecode.size() == 5;
+    for (char c : d.namecode) codeOk = codeOk && IsUpper(c);
+    if (!codeOk) return "You must enter a valid Namecode!";
+    if (TrimSpaces(d.firstName).empty()) return "You must enter a First Name!";
+    if (TrimSpaces(d.lastName).empty()) return "You must enter a Last Name!";
+    if (d.rank != "CAPT" && d.rank != "SFO" && d.rank != "FO") return "You must choose a Rank!";
+    return std::nullopt;
+}
+
+bool CheckClipboard(ProgramContext& ctx, Prompts& prompts, const std::string& clipboardText) {
+    ctx.ClipboardRoster = NormaliseLineEnds(clipboardText);
+    FindRosterMonth(ctx.ClipboardRoster, ctx, prompts);
+    if (!ctx.RosterFound) return false;
+    const Answer a = prompts.MessageBox("The clipboard contains a roster for " + ctx.RosterMonthName +
+                                            ctx.RosterYearText + ".  Would you like to extract this roster now?",
+                                        Buttons::YesNo, Icon::Question, "Data found on Clipboard...");
+    if (a == Answer::No) ctx.RosterFound = false;
+    return ctx.RosterFound;
+}
+
+namespace {
+
+bool ReadsTrue(const std::string& v) { return EqualsNoCase(v, "true") || v == "1" || v == "-1"; }
+
+}  // namespace
+
+StartupResult RunStartup(ProgramContext& ctx, SettingsStore& settings, Prompts& prompts, StartupUi& ui,
+                         DiagnosticLog& log, StationTables& tables, const std::string& clipboardText) {
+    StartupResult result;
+    try {
+        ctx.Namecode = settings.Get("User", "NameCode", "");
+        if (!ReadsTrue(settings.Get("Settings", "Disclaimer", "False"))) {
+            ui.ShowTerms();
+            const Answer a = prompts.MessageBox("Do you accept these Terms and Conditions?", Buttons::YesNo,
+                                                Icon::Question, "Continue?");
+            if (a != Answer::Yes) return result;
+            settings.Write("Settings", "Disclaimer", "True");
+            ui.CloseTerms();
+        }
+        if (ctx.Namecode.empty()) {
+            const auto details = ui.AskPersonalDetails();
+            if (!details || details->namecode.empty()) return result;
+            ctx.Namecode = details->namecode;
+            ctx.Rank = details->rank;
+            settings.Write("User", "Namecode", details->namecode);
+            settings.Write("User", "FirstName", details->firstName);
+            settings.Write("User", "LastName", details->lastName);
+            settings.Write("User", "Rank", details->rank);
+        }
+        ctx.FirstName = settings.Get("User", "FirstName", "");
+        ctx.LastName = settings.Get("User", "LastName", "");
+
+        result.clipboardAccepted = CheckClipboard(ctx, prompts, clipboardText);
+        SetContextFromRoster(ctx);
+        const std::string todaysLabel = CurrentTaxYearLabel(ctx);
+        if (!result.clipboardAccepted) {
+            ctx.TaxYearLabel = settings.Get("Settings", "Tax Year", todaysLabel);
+            if (!IsTaxYearLabel(ctx.TaxYearLabel)) ctx.TaxYearLabel = todaysLabel;
+        }
+        MakeTaxYearFolder(ctx.programFolder, ctx.TaxYearLabel);
+        tables = LoadStationTables(ctx.programFolder);
+        GetSettings(ctx, settings, prompts, log, result.clipboardAccepted);
+    } catch (const std::exception& e) {
+        prompts.MessageBox(
+            "Venquil encountered initialization errors.  The program will now shut down.\r\n"
+            "To fix the problem, try each of the following in turn:\r\n\r\n"
+            "+ Email the following information to      " + std::string(kSupportAddress) + "\r\n\r\n" +
+                "VenquilSub:    Main.\r\n" + e.what(),
+            Buttons::Ok, Icon::None, "");
+        return result;
+    }
+    result.run = true;
+    return result;
+}
+
+}  // namespace venquil
