@@ -261,7 +261,6 @@ TEST(SessionStory, SaveStoppedAtAnyMonthLeavesEveryMonthWhole) {
         const int months[] = {4, 5, 6};
         std::map<int, std::string> before, after;
         for (int m : months) {
-            const std::string mm = MonthCode(m, 10);
             WriteExtractFile(f.MonthFile(m, ".ext"), ExtractOf({{"07/" + std::string(m == 4 ? "APR" : m == 5 ? "MAY" : "JUN") + "/10", "0001", "LHR", "0800", "EDI", "0900"}}));
             before[m] = Bytes(f.MonthFile(m, ".ext"));
         }
@@ -286,7 +285,9 @@ TEST(SessionStory, SaveStoppedAtAnyMonthLeavesEveryMonthWhole) {
             const std::string now = Bytes(f.MonthFile(m, ".ext"));
             EXPECT_TRUE(now == before[m] || now == after[m]) << "month " << m << " stopped at " << stopAt;
             // Nothing is lost: what is not yet saved still waits in the working copy.
-            if (now == before[m]) EXPECT_EQ(Bytes(f.MonthFile(m, ".edt")), after[m]);
+            if (now == before[m]) {
+                EXPECT_EQ(Bytes(f.MonthFile(m, ".edt")), after[m]);
+            }
         }
     }
 }
