@@ -319,3 +319,49 @@ TEST(SessionStory, DeleteRowAskAndPlaceholder) {
     f.session->SaveToDisk();
     EXPECT_FALSE(f.Exists(f.MonthFile(6, ".ext")));
 }
+
+TEST(SessionMonths, ListOfTheTaxYearAndReload) {
+    SessionFixture f;
+    f.ctx.CurrentMonth = 2;
+    f.ctx.CurrentYear = 11;
+    f.ctx.CurrentYearText = "11";
+    f.session->FillCombo();
+    ASSERT_EQ(f.session->monthList.size(), 12u);
+    EXPECT_EQ(f.session->monthList[0], "April 10");
+    EXPECT_EQ(f.session->monthList[8], "December 10");
+    EXPECT_EQ(f.session->monthList[9], "January 11");
+    EXPECT_EQ(f.session->monthList[11], "March 11");
+    EXPECT_EQ(f.session->monthListIndex, 10);
+    EXPECT_EQ(f.ctx.CurrentMonthYear, "February 11");
+    EXPECT_EQ(f.session->paths.strRosterPath.filename(), "0211.ros");
+    EXPECT_EQ(f.session->rosterView, "No Roster On File.");
+
+    // A roster stored behind the session's back shows after ClickTheRightMonth on the same month.
+    WriteRosterFile(f.MonthFile(2, ".ros"), "stored roster");
+    f.session->ClickTheRightMonth();
+    EXPECT_EQ(f.session->rosterView, "stored roster");
+}
+
+TEST(SessionMonths, ProportionPassRebuildsFlaggedMonthsOnly) {
+    SessionFixture f;
+    f.prompts.answers = {Answer::Yes, Answer::Yes};
+    f.session->ImportCommand(RosterText("May", "2010", {"04 TUE    0117 LHR 1030 JFK 1800", "05 WED    0112 JFK 1900 LHR 0200"}));
+    f.session->ImportCommand(RosterText("Jun", "2010", {"07 MON    0700 LHR 0800 EDI 0930"}));
+    // May: UK 2:00, Non-UK 21:23; June: UK 1:00 + 1:30 + 0:30 = 3:00.
+    EXPECT_EQ(f.session->TotalsOf(5).nonUk, "21:23");
+    EXPECT_EQ(f.session->TotalsOf(6).uk, "3:00");
+    const float expected = 1283.0f / (1283.0f + 300.0f);
+    ASSERT_TRUE(f.session->NonUKProportion);
+    EXPECT_FLOAT_EQ(*f.session->NonUKProportion, expected);
+    EXPECT_EQ(f.session->proportionPanel, "Non-UK Duty Proportion: 81.05%");
+    EXPECT_EQ(f.view.panels[3].back(), f.session->proportionPanel);
+
+    // Editing June's only sector to a UK duty code leaves May's totals as they were.
+    EXPECT_TRUE(f.session->CommitEdit(1, kColDuty, "SB"));
+    EXPECT_TRUE(f.session->MonthNeedsTotals(6));
+    f.session->ShowNonUKProportion(false);
+    EXPECT_FALSE(f.session->MonthNeedsTotals(6));
+    EXPECT_EQ(f.session->TotalsOf(6).uk, "3:00");  // still report, 1:30 and debrief
+    EXPECT_EQ(f.session->TotalsOf(5).nonUk, "21:23");
+    EXPECT_EQ(f.ctx.CurrentMonth, 6);  // the pass comes back to the month shown
+}
