@@ -3,6 +3,8 @@
 // lean on (or damage) anything left by an earlier run.
 #include <gtest/gtest.h>
 
+#include "cli_runner.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -26,16 +28,8 @@ namespace fs = std::filesystem;
 
 const fs::path kFixtures = fs::path(VENQUIL_SOURCE_DIR) / "tests" / "fixtures" / "cli";
 
-struct CliRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::CliRun;
+using test::ReadBytes;
 
 void WriteBytes(const fs::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -92,36 +86,7 @@ protected:
         fs::remove_all(dir_, ignored);
     }
 
-    CliRun Run(const std::vector<std::string>& args) {
-        std::vector<std::string> argv = {VENQUIL_CLI, "--home", home_.string()};
-        argv.insert(argv.end(), args.begin(), args.end());
-        std::vector<char*> cargv;
-        for (auto& a : argv) cargv.push_back(a.data());
-        cargv.push_back(nullptr);
-
-        const fs::path outPath = dir_ / "stdout";
-        const fs::path errPath = dir_ / "stderr";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-
-        CliRun run;
-        if (spawned != 0) {
-            ADD_FAILURE() << "cannot start " << VENQUIL_CLI;
-            return run;
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        run.out = ReadBytes(outPath);
-        run.err = ReadBytes(errPath);
-        return run;
-    }
+    CliRun Run(const std::vector<std::string>& args) { return test::RunCli(home_, args, dir_); }
 
     CliRun Run(const std::string& command, const std::string& roster, std::vector<std::string> options = {}) {
         std::vector<std::string> args = {command, (kFixtures / roster).string()};

@@ -2,6 +2,8 @@
 // the summary, the saved schedules as CSV, backup and saving rosters as text.
 #include <gtest/gtest.h>
 
+#include "cli_runner.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -23,15 +25,7 @@ namespace fs = std::filesystem;
 
 const fs::path kFixtures = fs::path(VENQUIL_SOURCE_DIR) / "tests" / "fixtures" / "cli";
 
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-struct Result {
-    int code = -1;
-    std::string out, err;
-};
+using test::ReadBytes;
 
 class CliYearTest : public ::testing::Test {
 protected:
@@ -53,33 +47,7 @@ protected:
     }
     void Drop(const std::string& fixture, const std::string& as) { fs::copy_file(kFixtures / fixture, inbox_ / as); }
 
-    Result Run(std::vector<std::string> args) {
-        std::vector<std::string> argv = {VENQUIL_CLI, "--home", home_.string()};
-        argv.insert(argv.end(), args.begin(), args.end());
-        std::vector<char*> cargv;
-        for (auto& a : argv) cargv.push_back(a.data());
-        cargv.push_back(nullptr);
-        const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = 0;
-        Result r;
-        if (posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), environ) != 0) {
-            posix_spawn_file_actions_destroy(&actions);
-            ADD_FAILURE() << "cannot start the CLI";
-            return r;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        r.out = ReadBytes(out);
-        r.err = ReadBytes(err);
-        return r;
-    }
+    test::CliRun Run(const std::vector<std::string>& args) { return test::RunCli(home_, args, dir_); }
 
     fs::path dir_, home_, inbox_;
 };
@@ -97,8 +65,8 @@ TEST_F(CliYearTest, ImportFolderThenReadTheYearBack) {
         next.replace(next.find("2010"), 4, "2011");
         std::ofstream(inbox_ / "6.txt", std::ios::binary) << next;
     }
-    const Result imported = Run({"import", inbox_.string(), "--tax-year", "10-11"});
-    ASSERT_EQ(imported.code, 0) << imported.err;
+    const test::CliRun imported = Run({"import", inbox_.string(), "--tax-year", "10-11"});
+    ASSERT_EQ(imported.exitCode, 0) << imported.err;
     EXPECT_EQ(imported.out,
               "Venquil found and imported 3 rosters for the following months:\n\nMay 10\nJune 10\nJanuary 11\n");
     EXPECT_NE(imported.err.find("Partial Import...: Some roster data related to another tax year."), std::string::npos);
@@ -108,27 +76,27 @@ TEST_F(CliYearTest, ImportFolderThenReadTheYearBack) {
     EXPECT_FALSE(fs::exists(home_ / "User" / "10-11" / "0510.edt"));
 
     // The saved May schedule is the one the roster gives straight away.
-    const Result fromRoster = Run({"schedule", (kFixtures / "may-worked-example.txt").string()});
-    const Result saved = Run({"csv", "--month", "May 10"});
-    ASSERT_EQ(saved.code, 0) << saved.err;
+    const test::CliRun fromRoster = Run({"schedule", (kFixtures / "may-worked-example.txt").string()});
+    const test::CliRun saved = Run({"csv", "--month", "May 10"});
+    ASSERT_EQ(saved.exitCode, 0) << saved.err;
     EXPECT_EQ(saved.out, fromRoster.out);
-    const Result toFile = Run({"csv", "--month", "May 10", "-o", (dir_ / "May 10.csv").string()});
-    EXPECT_EQ(toFile.code, 0);
+    const test::CliRun toFile = Run({"csv", "--month", "May 10", "-o", (dir_ / "May 10.csv").string()});
+    EXPECT_EQ(toFile.exitCode, 0);
     EXPECT_EQ(ReadBytes(dir_ / "May 10.csv"), fromRoster.out);
-    const Result empty = Run({"csv", "--month", "July 10"});
+    const test::CliRun empty = Run({"csv", "--month", "July 10"});
     EXPECT_EQ(empty.out, "");
     EXPECT_EQ(empty.err, "No Extract Data\n");
 
-    const Result months = Run({"months", "--tax-year", "10-11"});
-    ASSERT_EQ(months.code, 0) << months.err;
+    const test::CliRun months = Run({"months", "--tax-year", "10-11"});
+    ASSERT_EQ(months.exitCode, 0) << months.err;
     const std::string may = "May 10\t2:00\t21:23\n";  // the worked example's totals
     EXPECT_EQ(months.out.substr(0, 10), "April 10\t\t");
     EXPECT_NE(months.out.find(may), std::string::npos) << months.out;
     EXPECT_NE(months.out.find("July 10\t\t\n"), std::string::npos);
     EXPECT_EQ(months.out.substr(months.out.size() - 11), "March 11\t\t\n");
 
-    const Result summary = Run({"summary", "--tax-year", "10-11"});
-    ASSERT_EQ(summary.code, 0) << summary.err;
+    const test::CliRun summary = Run({"summary", "--tax-year", "10-11"});
+    ASSERT_EQ(summary.exitCode, 0) << summary.err;
     EXPECT_EQ(summary.out.substr(0, months.out.size()), months.out);
     EXPECT_NE(summary.out.find("\nTotal\t"), std::string::npos);
     EXPECT_NE(summary.out.find("\nNon-UK Duty Proportion: "), std::string::npos);
@@ -138,27 +106,27 @@ TEST_F(CliYearTest, ImportFolderThenReadTheYearBack) {
 TEST_F(CliYearTest, QuestionsNeedYesAndInvalidFieldsStopTheImport) {
     fs::create_directories(home_ / "User");
     const fs::path roster = kFixtures / "may-worked-example.txt";
-    ASSERT_EQ(Run({"import", roster.string(), "--tax-year", "10-11"}).code, 0);
+    ASSERT_EQ(Run({"import", roster.string(), "--tax-year", "10-11"}).exitCode, 0);
 
     // A different roster for the same month: the replacement question needs --yes.
     std::string changed = ReadBytes(roster);
     changed.replace(changed.find("0117"), 4, "0118");
     std::ofstream(dir_ / "changed.txt", std::ios::binary) << changed;
-    const Result asked = Run({"import", (dir_ / "changed.txt").string(), "--tax-year", "10-11"});
-    EXPECT_EQ(asked.code, 4);
+    const test::CliRun asked = Run({"import", (dir_ / "changed.txt").string(), "--tax-year", "10-11"});
+    EXPECT_EQ(asked.exitCode, 4);
     EXPECT_NE(asked.err.find("Save this roster in place of the existing roster file for May 10?"), std::string::npos);
     EXPECT_NE(asked.err.find("--yes"), std::string::npos);
     EXPECT_FALSE(fs::exists(home_ / "User" / "10-11" / "0510.edt"));
     EXPECT_EQ(ReadBytes(home_ / "User" / "10-11" / "0510.ros"), ReadBytes(roster) + "\r\n");
 
-    const Result replaced = Run({"import", (dir_ / "changed.txt").string(), "--tax-year", "10-11", "--yes"});
-    EXPECT_EQ(replaced.code, 0) << replaced.err;
+    const test::CliRun replaced = Run({"import", (dir_ / "changed.txt").string(), "--tax-year", "10-11", "--yes"});
+    EXPECT_EQ(replaced.exitCode, 0) << replaced.err;
     EXPECT_EQ(ReadBytes(home_ / "User" / "10-11" / "0510.ros"), changed + "\r\n");
 
     // Invalid fields: listed, exit 3, nothing saved.
     const std::string before = ReadBytes(home_ / "User" / "10-11" / "0510.ext");
-    const Result invalid = Run({"import", (kFixtures / "may-invalid-time.txt").string(), "--tax-year", "10-11", "--yes"});
-    EXPECT_EQ(invalid.code, 3);
+    const test::CliRun invalid = Run({"import", (kFixtures / "may-invalid-time.txt").string(), "--tax-year", "10-11", "--yes"});
+    EXPECT_EQ(invalid.exitCode, 3);
     EXPECT_NE(invalid.err.find("Row 1, Dep.: \"2500\" is invalid"), std::string::npos) << invalid.err;
     EXPECT_EQ(ReadBytes(home_ / "User" / "10-11" / "0510.ext"), before);
     EXPECT_FALSE(fs::exists(home_ / "User" / "10-11" / "0510.edt"));
@@ -166,14 +134,14 @@ TEST_F(CliYearTest, QuestionsNeedYesAndInvalidFieldsStopTheImport) {
 
 TEST_F(CliYearTest, BackupAndSaveRosters) {
     fs::create_directories(home_ / "User");
-    ASSERT_EQ(Run({"import", (kFixtures / "may-worked-example.txt").string(), "--tax-year", "10-11"}).code, 0);
-    const Result backup = Run({"backup", "--tax-year", "10-11"});
-    EXPECT_EQ(backup.code, 0) << backup.err;
+    ASSERT_EQ(Run({"import", (kFixtures / "may-worked-example.txt").string(), "--tax-year", "10-11"}).exitCode, 0);
+    const test::CliRun backup = Run({"backup", "--tax-year", "10-11"});
+    EXPECT_EQ(backup.exitCode, 0) << backup.err;
     EXPECT_EQ(ReadBytes(home_ / "Backup" / "Backup10-11" / "0510.ext"), ReadBytes(home_ / "User" / "10-11" / "0510.ext"));
 
     fs::create_directories(dir_ / "out");
-    const Result rosters = Run({"save-rosters", (dir_ / "out").string(), "--tax-year", "10-11"});
-    EXPECT_EQ(rosters.code, 0) << rosters.err;
+    const test::CliRun rosters = Run({"save-rosters", (dir_ / "out").string(), "--tax-year", "10-11"});
+    EXPECT_EQ(rosters.exitCode, 0) << rosters.err;
     EXPECT_EQ(rosters.out, " 1 roster(s) saved to " + (dir_ / "out").string() + "\n");
     EXPECT_EQ(ReadBytes(dir_ / "out" / "May 10.txt"), ReadBytes(home_ / "User" / "10-11" / "0510.ros"));
 }
