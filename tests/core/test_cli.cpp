@@ -5,9 +5,6 @@
 
 #include "cli_runner.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,7 +16,6 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
 
 namespace venquil {
 namespace {

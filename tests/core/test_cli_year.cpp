@@ -4,9 +4,6 @@
 
 #include "cli_runner.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -16,7 +13,6 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
 
 namespace venquil {
 namespace {
