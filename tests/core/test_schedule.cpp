@@ -234,3 +234,11 @@ TEST(Totals, NoExtractDataLeavesTheScheduleAlone) {
     EXPECT_TRUE(totals.empty());
     EXPECT_EQ(schedule.Cell(2, 0), "kept");
 }
+
+TEST(Layovers, DatesYearsApartInsertNoMoreThanTwoMonths) {
+    // Only a damaged extract file holds such dates; the schedule stays a sensible size.
+    const Built b = Build({{"05/APR/10", "0117", "LHR", "1030", "JFK", "1800"}, {"05/APR/30", "0112", "JFK", "1000", "LHR", "1700"}});
+    int layoverRows = 0;
+    for (int r = 0; r < b.R(); ++r) layoverRows += b.g.Cell(r, 1) == "Layover";
+    EXPECT_EQ(layoverRows, 62);
+}

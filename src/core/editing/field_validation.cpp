@@ -63,11 +63,11 @@ bool ValidDuty(std::string& text, const FieldContext& fc) {
 
 bool ValidStation(int column, std::string& text, const FieldContext& fc) {
     if (text.size() >= 4) {
-        if (text == "BEGIN") return column == kColFrom;
+        if (SameText(text, "BEGIN")) return column == kColFrom;
         text.resize(3);
     }
     if (text.size() != 3) return false;
-    if (column == kColTo && text == "END") return true;
+    if (column == kColTo && SameText(text, "END")) return true;
     return fc.tables->IsUKStation(text) || fc.tables->IsIntStation(text);
 }
 
@@ -75,7 +75,7 @@ bool ValidTime(std::string& text) {
     if ((text.size() == 3 || text.size() == 4) && AllDigits(text)) text.insert(0, 4 - text.size(), '0');
     if (text.size() == 5 && text[2] == ':' && AllDigits(text.substr(0, 2)) && AllDigits(text.substr(3, 2)))
         text.erase(2, 1);
-    if (text == "2400") {
+    if (SameText(text, "2400")) {
         text = "0000";
         return true;
     }

@@ -41,7 +41,7 @@ bool ValidateExtract(TextGrid& grid, const MonthText& month, const StationTables
                 if (outcome == CorrectionOutcome::Cancelled) return false;
                 continue;
             }
-            if (col != kColDate && grid.Cell(row, col) != text) grid.Cell(row, col) = text;
+            if (col != kColDate && !SameText(grid.Cell(row, col), text)) grid.Cell(row, col) = text;
         }
     }
     corrector.ValidationFinished();

@@ -48,7 +48,7 @@ private:
 enum class LineResult { Rows, NoRows };
 
 LineResult Tokenize(std::string_view line, const StationTables& tables, LineTokens& t) {
-    const bool lineHasSM = line.find("SM") != std::string_view::npos;
+    const bool lineHasSM = ContainsShort(line, "SM");
     size_t pos = 10;  // duty text starts at character 11
     bool endedByLimo = false;
     for (;;) {
@@ -69,7 +69,7 @@ LineResult Tokenize(std::string_view line, const StationTables& tables, LineToke
         if (token == "LIMO" && lineHasSM) {
             slot.clear();
             if (t.Kept() == 0) {
-                const size_t sm = line.find("SM", pos);
+                const size_t sm = FindShort(line, "SM", pos);
                 if (sm == std::string_view::npos) return LineResult::Rows;  // only an earlier SM
                 pos = sm;
                 continue;
@@ -77,7 +77,7 @@ LineResult Tokenize(std::string_view line, const StationTables& tables, LineToke
             endedByLimo = true;
         } else if (token == "DH") {
             continue;  // the next token is appended to it
-        } else if (token.find(',') != std::string_view::npos) {
+        } else if (ContainsShort(token, ",")) {
             slot.clear();
         } else if (token == "HSB") {
             return LineResult::NoRows;
@@ -112,7 +112,7 @@ void ParseDuties(const std::vector<std::string>& lines, std::string_view rosterM
     const std::string monthPart = "/" + UpperCase(rosterMonthName.substr(0, 3)) + "/" + std::string(rosterYearText);
     std::vector<std::string> slots(64);
     for (const std::string& line : lines) {
-        if (line.find('-') != std::string::npos || line.size() <= 13) continue;
+        if (line.size() <= 13 || ContainsShort(line, "-")) continue;
         LineTokens tokens(slots);
         if (Tokenize(line, tables, tokens) == LineResult::NoRows) continue;
         grid.Reserve(grid.Rows() + tokens.Kept() / 5 + 1);

@@ -102,13 +102,13 @@ RosterLines CleanRoster(std::string_view text, int sectionStart) {
 
     size_t pos = 0;
     while (pos < section.size()) {
-        const size_t cr = section.find('\r', pos);
-        if (cr == std::string_view::npos) break;  // text after the last CR is not a line
+        size_t cr = pos;
+        while (cr < section.size() && section[cr] != '\r') ++cr;
+        if (cr == section.size()) break;  // text after the last CR is not a line
         const std::string_view line = section.substr(pos, cr - pos);
         pos = cr + 2;
         if (line.size() < 5) continue;
-        if (line.find("Crew") != std::string_view::npos || line.find("Remarks") != std::string_view::npos)
-            break;
+        if (ContainsShort(line, "Crew") || ContainsShort(line, "Remarks")) break;
         lines.emplace_back(TrimSpaces(line));
     }
     return lines;

@@ -10,6 +10,7 @@ namespace venquil {
 namespace {
 
 constexpr int kTurnroundGap = 660;  // a gap under 11 hours is a turnround
+constexpr int kMostLayoverDays = 62;
 
 int Minutes(int h, int m) { return h * 60 + m; }
 
@@ -176,7 +177,10 @@ void AddLayoverDays(const std::vector<Leg>& legs, const StationTables& t, TextGr
         const bool wrap = leg.depNum > leg.arrNum;
         // Rows j and j+1 are the duty rows of legs n-1 and n: their dates were read already.
         const Leg* nextLeg = n < legs.size() ? &legs[n] : nullptr;
-        const int days = nextLeg && leg.dateOk && nextLeg->dateOk ? nextLeg->day - leg.day - 1 - (wrap ? 1 : 0) : 0;
+        int days = nextLeg && leg.dateOk && nextLeg->dateOk ? nextLeg->day - leg.day - 1 - (wrap ? 1 : 0) : 0;
+        // Two duties of one month's extract lie at most two months apart; a damaged file
+        // with dates years apart must not fill the schedule with thousands of days.
+        days = std::min(days, kMostLayoverDays);
         if (days <= 0) {
             ++j;
             continue;

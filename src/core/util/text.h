@@ -12,6 +12,28 @@ inline bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
 inline char ToUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 inline char ToLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
+// Plain loops for the short texts of roster lines and grid cells: cheaper there than a
+// library search, whose call costs more than the scan.
+inline size_t FindShort(std::string_view hay, std::string_view needle, size_t from = 0) {
+    if (needle.empty()) return from <= hay.size() ? from : std::string_view::npos;
+    for (size_t i = from; i + needle.size() <= hay.size(); ++i) {
+        if (hay[i] != needle[0]) continue;
+        size_t k = 1;
+        while (k < needle.size() && hay[i + k] == needle[k]) ++k;
+        if (k == needle.size()) return i;
+    }
+    return std::string_view::npos;
+}
+inline bool ContainsShort(std::string_view hay, std::string_view needle) {
+    return FindShort(hay, needle) != std::string_view::npos;
+}
+inline bool SameText(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 std::string UpperCase(std::string_view s);
 bool EqualsNoCase(std::string_view a, std::string_view b);
 // Position of `needle` in `hay` ignoring ASCII case, or npos.
