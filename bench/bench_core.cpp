@@ -21,22 +21,31 @@ using namespace venquil;
 namespace {
 
 class SilentPrompts : public Prompts {
-public:
-    Answer MessageBox(std::string_view, Buttons, Icon, std::string_view) override { return Answer::Ok; }
-    std::optional<std::string> InputBox(std::string_view, std::string_view, std::string_view) override { return {}; }
-    CorrectionReply GetData(int, std::string_view, std::string_view, std::string_view) override { return {}; }
+  public:
+    Answer MessageBox(std::string_view, Buttons, Icon, std::string_view) override {
+        return Answer::Ok;
+    }
+    std::optional<std::string> InputBox(std::string_view, std::string_view,
+                                        std::string_view) override {
+        return {};
+    }
+    CorrectionReply GetData(int, std::string_view, std::string_view, std::string_view) override {
+        return {};
+    }
     StationType AskStationType(std::string_view) override { return StationType::Cancel; }
     void Beep() override {}
 };
 
 class NoCorrections : public FieldCorrector {
-public:
-    CorrectionOutcome Correct(TextGrid&, int, int, const std::string&) override { return CorrectionOutcome::Skipped; }
+  public:
+    CorrectionOutcome Correct(TextGrid&, int, int, const std::string&) override {
+        return CorrectionOutcome::Skipped;
+    }
 };
 
 const std::string& Roster() {
-    static const std::string text =
-        NormaliseLineEnds(*ReadWholeFile(std::string(VENQUIL_SOURCE_DIR) + "/data/rosters/roster-june-2012.txt"));
+    static const std::string text = NormaliseLineEnds(
+        *ReadWholeFile(std::string(VENQUIL_SOURCE_DIR) + "/data/rosters/roster-june-2012.txt"));
     return text;
 }
 
@@ -67,7 +76,8 @@ BENCHMARK(BM_RosterToSchedule)->Unit(benchmark::kMicrosecond);
 
 void BM_ProportionOverTwelveMonths(benchmark::State& state) {
     std::array<MonthTotals, 12> year;
-    for (int m = 0; m < 12; ++m) year[m] = {std::to_string(40 + m) + ":15", std::to_string(70 + m) + ":45"};
+    for (int m = 0; m < 12; ++m)
+        year[m] = {std::to_string(40 + m) + ":15", std::to_string(70 + m) + ":45"};
     for (auto _ : state) benchmark::DoNotOptimize(SumProportion(year));
 }
 BENCHMARK(BM_ProportionOverTwelveMonths);
@@ -85,10 +95,13 @@ struct Stages {
         FindRosterMonth(Roster(), ctx, prompts);
         SetContextFromRoster(ctx);
         parsed = NewExtractGrid();
-        ParseDuties(CleanRoster(Roster(), ctx.SectionStart), ctx.RosterMonthName, ctx.RosterYearText, Tables(), parsed);
+        ParseDuties(CleanRoster(Roster(), ctx.SectionStart), ctx.RosterMonthName,
+                    ctx.RosterYearText, Tables(), parsed);
         validated = parsed;
         NoCorrections corrector;
-        ValidateExtract(validated, {ctx.CurrentMonthName, ctx.CurrentYearText, ctx.CurrentMonthYear}, Tables(), corrector);
+        ValidateExtract(validated,
+                        {ctx.CurrentMonthName, ctx.CurrentYearText, ctx.CurrentMonthYear}, Tables(),
+                        corrector);
     }
 };
 const Stages& Staged() {
@@ -103,7 +116,8 @@ void BM_StageRecogniseCleanParse(benchmark::State& state) {
         ProgramContext ctx;
         FindRosterMonth(Roster(), ctx, prompts);
         grid = NewExtractGrid();
-        ParseDuties(CleanRoster(Roster(), ctx.SectionStart), ctx.RosterMonthName, ctx.RosterYearText, Tables(), grid);
+        ParseDuties(CleanRoster(Roster(), ctx.SectionStart), ctx.RosterMonthName,
+                    ctx.RosterYearText, Tables(), grid);
         benchmark::DoNotOptimize(grid);
     }
 }

@@ -20,10 +20,17 @@ namespace fs = std::filesystem;
 namespace {
 
 class QuietPrompts : public Prompts {
-public:
-    Answer MessageBox(std::string_view, Buttons, Icon, std::string_view) override { return Answer::Yes; }
-    std::optional<std::string> InputBox(std::string_view, std::string_view, std::string_view) override { return {}; }
-    CorrectionReply GetData(int, std::string_view, std::string_view, std::string_view) override { return {}; }
+  public:
+    Answer MessageBox(std::string_view, Buttons, Icon, std::string_view) override {
+        return Answer::Yes;
+    }
+    std::optional<std::string> InputBox(std::string_view, std::string_view,
+                                        std::string_view) override {
+        return {};
+    }
+    CorrectionReply GetData(int, std::string_view, std::string_view, std::string_view) override {
+        return {};
+    }
     StationType AskStationType(std::string_view) override { return StationType::Cancel; }
     void Beep() override {}
 };
@@ -40,12 +47,15 @@ struct Year {
     std::unique_ptr<Session> session;
 
     Year() {
-        home = fs::temp_directory_path() / ("venquil-bench-" + std::to_string(std::random_device{}()));
+        home =
+            fs::temp_directory_path() / ("venquil-bench-" + std::to_string(std::random_device{}()));
         fs::create_directories(home / "User" / "10-11");
         const fs::path data = fs::path(VENQUIL_SOURCE_DIR) / "data";
-        for (const char* f : {"Codes.txt", "UKCodes.txt", "SHCodes.txt", "LHCodes.txt"}) fs::copy_file(data / f, home / f);
+        for (const char* f : {"Codes.txt", "UKCodes.txt", "SHCodes.txt", "LHCodes.txt"})
+            fs::copy_file(data / f, home / f);
         tables = LoadStationTables(home);
-        const std::string roster = NormaliseLineEnds(*ReadWholeFile(data / "rosters" / "roster-june-2012.txt"));
+        const std::string roster =
+            NormaliseLineEnds(*ReadWholeFile(data / "rosters" / "roster-june-2012.txt"));
         ctx.programFolder = home;
         ctx.strBackup = (home / "Backup").string();
         ctx.TaxYearLabel = "10-11";

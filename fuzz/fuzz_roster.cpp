@@ -17,25 +17,32 @@ using namespace venquil;
 namespace {
 
 class FuzzPrompts : public Prompts {
-public:
+  public:
     explicit FuzzPrompts(std::string answer) : answer_(std::move(answer)) {}
-    Answer MessageBox(std::string_view, Buttons, Icon, std::string_view) override { return Answer::Ok; }
-    std::optional<std::string> InputBox(std::string_view, std::string_view, std::string_view) override {
+    Answer MessageBox(std::string_view, Buttons, Icon, std::string_view) override {
+        return Answer::Ok;
+    }
+    std::optional<std::string> InputBox(std::string_view, std::string_view,
+                                        std::string_view) override {
         if (asked_++ > 0) return std::nullopt;  // a refused answer is not offered again
         return answer_;
     }
-    CorrectionReply GetData(int, std::string_view, std::string_view, std::string_view) override { return {}; }
+    CorrectionReply GetData(int, std::string_view, std::string_view, std::string_view) override {
+        return {};
+    }
     StationType AskStationType(std::string_view) override { return StationType::Shorthaul; }
     void Beep() override {}
 
-private:
+  private:
     std::string answer_;
     int asked_ = 0;
 };
 
 class SkipAll : public FieldCorrector {
-public:
-    CorrectionOutcome Correct(TextGrid&, int, int, const std::string&) override { return CorrectionOutcome::Skipped; }
+  public:
+    CorrectionOutcome Correct(TextGrid&, int, int, const std::string&) override {
+        return CorrectionOutcome::Skipped;
+    }
 };
 
 }  // namespace

@@ -24,18 +24,21 @@ struct CliStop : std::runtime_error {
 std::string ForTerminal(std::string_view text);
 
 struct CliAnswers {
-    std::optional<std::string> date;               // --date Mmm/yyyy
-    std::optional<StationType> unknownStation;     // --unknown-station
-    bool yes = false;                              // --yes
+    std::optional<std::string> date;            // --date Mmm/yyyy
+    std::optional<StationType> unknownStation;  // --unknown-station
+    bool yes = false;                           // --yes
 };
 
 // Messages whose text is the command's result: printed on stdout, not stderr.
-inline bool IsResultTitle(std::string_view title) { return title == "Import Report" || title == "Rosters Saved"; }
+inline bool IsResultTitle(std::string_view title) {
+    return title == "Import Report" || title == "Rosters Saved";
+}
 
 class CliPrompts : public Prompts {
-public:
+  public:
     CliPrompts(const CliAnswers& answers, std::ostream& err) : answers_(answers), err_(err) {}
-    Answer MessageBox(std::string_view text, Buttons buttons, Icon icon, std::string_view title) override;
+    Answer MessageBox(std::string_view text, Buttons buttons, Icon icon,
+                      std::string_view title) override;
     std::optional<std::string> InputBox(std::string_view prompt, std::string_view title,
                                         std::string_view defaultText) override;
     CorrectionReply GetData(int row, std::string_view caption, std::string_view message,
@@ -45,7 +48,7 @@ public:
 
     std::vector<std::string> results;  // texts of result messages, in order
 
-private:
+  private:
     const CliAnswers& answers_;
     std::ostream& err_;
     bool dateRefused_ = false;
@@ -55,16 +58,17 @@ private:
 // noted and left, so that all of them can be listed. With `stopAtEnd` the walk over a grid
 // that found invalid fields ends the command (exit 3) once it has listed them all.
 class CliCorrector : public FieldCorrector {
-public:
+  public:
     CliCorrector(const CliAnswers& answers, StationTables& tables, bool stopAtEnd = false)
         : answers_(answers), tables_(tables), stopAtEnd_(stopAtEnd) {}
-    CorrectionOutcome Correct(TextGrid& grid, int row, int column, const std::string& offered) override;
+    CorrectionOutcome Correct(TextGrid& grid, int row, int column,
+                              const std::string& offered) override;
     void ValidationFinished() override;
 
     const std::vector<std::string>& Invalid() const { return invalid_; }
     std::string context;  // names the roster in the message, for imports
 
-private:
+  private:
     const CliAnswers& answers_;
     StationTables& tables_;
     bool stopAtEnd_;

@@ -5,11 +5,11 @@
 // Results go to stdout, messages to stderr.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -17,15 +17,14 @@
 #include <vector>
 
 #include "app/calendar.h"
-#include "app/dates.h"
-#include "util/text.h"
 #include "app/context.h"
+#include "app/dates.h"
+#include "app/settings.h"
 #include "cli_prompts.h"
 #include "extract/duty_parser.h"
 #include "extract/extraction.h"
 #include "extract/roster.h"
 #include "extract/station_tables.h"
-#include "app/settings.h"
 #include "output/csv_export.h"
 #include "output/roster_output.h"
 #include "output/summary.h"
@@ -33,6 +32,7 @@
 #include "session/session.h"
 #include "settings/qt_settings_store.h"
 #include "util/files.h"
+#include "util/text.h"
 
 namespace fs = std::filesystem;
 using namespace venquil;
@@ -73,8 +73,9 @@ struct Args {
 
 Args ParseArgs(int argc, char** argv, fs::path& home) {
     static const std::map<std::string, bool> kTakesValue = {
-        {"--home", true}, {"--date", true}, {"--unknown-station", true}, {"--tax-year", true},
-        {"--month", true}, {"-o", true},    {"--yes", false}};
+        {"--home", true},     {"--date", true},  {"--unknown-station", true},
+        {"--tax-year", true}, {"--month", true}, {"-o", true},
+        {"--yes", false}};
     Args args;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -144,7 +145,8 @@ std::string ReadRosterInput(const std::string& file) {
 }
 
 const std::string& OnlyFile(const Args& args) {
-    if (args.positional.size() != 1) throw CliStop(2, args.command + " takes one roster FILE.\n" + kUsage);
+    if (args.positional.size() != 1)
+        throw CliStop(2, args.command + " takes one roster FILE.\n" + kUsage);
     return args.positional[0];
 }
 
@@ -159,7 +161,8 @@ ProgramContext NewContext(const fs::path& home) {
 }
 
 // Recognises the roster and makes its month the current one; stops when it is no roster.
-void Recognise(const std::string& file, const std::string& text, ProgramContext& ctx, Prompts& prompts) {
+void Recognise(const std::string& file, const std::string& text, ProgramContext& ctx,
+               Prompts& prompts) {
     FindRosterMonth(text, ctx, prompts);
     if (!ctx.RosterFound) throw CliStop(1, file + " is not a roster Venquil can read.");
     SetContextFromRoster(ctx);
@@ -228,7 +231,8 @@ struct YearSession {
     CliCorrector corrector;
     std::unique_ptr<Session> session;
 
-    YearSession(const Args& args, const fs::path& home, std::optional<std::string> label = std::nullopt)
+    YearSession(const Args& args, const fs::path& home,
+                std::optional<std::string> label = std::nullopt)
         : answers(AnswersFrom(args)),
           ctx(NewContext(home)),
           log(DiagnosticLog::FromEnvironment(home)),
@@ -241,7 +245,8 @@ struct YearSession {
         }
         if (auto it = args.options.find("--tax-year"); it != args.options.end()) label = it->second;
         if (!label) label = settings.Get("Settings", "Tax Year", CurrentTaxYearLabel(ctx));
-        if (!IsTaxYearLabel(*label)) throw CliStop(2, "The tax year is written like 10-11, not \"" + *label + "\".");
+        if (!IsTaxYearLabel(*label))
+            throw CliStop(2, "The tax year is written like 10-11, not \"" + *label + "\".");
         ctx.TaxYearLabel = *label;
         GetSettings(ctx, settings, prompts, log, true);
         SetCurrentMonth(ctx, 4, YearOfMonthInLabel(4, ctx.TaxYearLabel));
@@ -257,7 +262,8 @@ std::string TotalsLine(const Session& s, int listIndex) {
 }
 
 int ImportCommand(const Args& args, const fs::path& home) {
-    if (args.positional.empty()) throw CliStop(2, "import needs one or more roster files or folders.");
+    if (args.positional.empty())
+        throw CliStop(2, "import needs one or more roster files or folders.");
     YearSession y(args, home);
     Session& s = *y.session;
     std::error_code ec;
@@ -282,7 +288,8 @@ int ImportCommand(const Args& args, const fs::path& home) {
         s.DiscardWorkingCopies();  // nothing half-imported stays behind as unsaved work
         throw;
     }
-    for (const std::string& r : y.prompts.results) std::cout << ForTerminal(r) << (r.empty() || r.back() == '\n' ? "" : "\n");
+    for (const std::string& r : y.prompts.results)
+        std::cout << ForTerminal(r) << (r.empty() || r.back() == '\n' ? "" : "\n");
     return 0;
 }
 
@@ -304,7 +311,8 @@ int MonthsCommand(const Args& args, const fs::path& home, bool summary) {
 
 int CsvCommand(const Args& args, const fs::path& home) {
     const auto it = args.options.find("--month");
-    if (it == args.options.end()) throw CliStop(2, "csv needs --month, such as --month \"April 10\".");
+    if (it == args.options.end())
+        throw CliStop(2, "csv needs --month, such as --month \"April 10\".");
     const std::string& wanted = it->second;
     // "April 10": the month names its own tax year unless --tax-year says otherwise.
     std::optional<std::string> label;
@@ -316,8 +324,10 @@ int CsvCommand(const Args& args, const fs::path& home) {
     label = TaxYearLabelOfMonth(month, static_cast<int>(LeadingNumber(year)));
     YearSession y(args, home, label);
     Session& s = *y.session;
-    const auto entry = std::find(s.monthList.begin(), s.monthList.end(), std::string(MonthName(month)) + " " + year);
-    if (entry == s.monthList.end()) throw CliStop(2, wanted + " is not a month of tax year " + y.ctx.TaxYearLabel + ".");
+    const auto entry = std::find(s.monthList.begin(), s.monthList.end(),
+                                 std::string(MonthName(month)) + " " + year);
+    if (entry == s.monthList.end())
+        throw CliStop(2, wanted + " is not a month of tax year " + y.ctx.TaxYearLabel + ".");
     s.SelectMonth(static_cast<int>(entry - s.monthList.begin()));
     if (ShowsNoExtractData(s.Fg1)) {
         std::cerr << "No Extract Data\n";
@@ -353,7 +363,8 @@ int main(int argc, char** argv) {
         fs::path home;
         const Args args = ParseArgs(argc, argv, home);
         if (args.command.empty()) throw CliStop(2, kUsage);
-        if (args.command == "recognise" || args.command == "recognize") return RecogniseCommand(args, home);
+        if (args.command == "recognise" || args.command == "recognize")
+            return RecogniseCommand(args, home);
         if (args.command == "extract") return Extraction(args, home, false);
         if (args.command == "schedule") return Extraction(args, home, true);
         if (args.command == "import") return ImportCommand(args, home);
@@ -364,7 +375,10 @@ int main(int argc, char** argv) {
         if (args.command == "save-rosters") return SaveRostersCommand(args, home);
         throw CliStop(2, "Unknown command " + args.command + ".\n" + kUsage);
     } catch (const CliStop& stop) {
-        std::cerr << stop.what() << (stop.what()[0] && stop.what()[std::string(stop.what()).size() - 1] == '\n' ? "" : "\n");
+        std::cerr << stop.what()
+                  << (stop.what()[0] && stop.what()[std::string(stop.what()).size() - 1] == '\n'
+                          ? ""
+                          : "\n");
         return stop.code;
     } catch (const std::exception& e) {
         std::cerr << "venquil-cli: " << e.what() << "\n";

@@ -6,7 +6,6 @@
 #include <QString>
 #include <QStringConverter>
 #include <QStringList>
-
 #include <stdexcept>
 
 // QSettings (Qt 6.4) writes an INI file on sync() through QSaveFile: the whole file goes to
@@ -58,9 +57,9 @@ QtSettingsStore::QtSettingsStore(std::optional<std::filesystem::path> file) {
         if (!fromEnvironment.isEmpty()) {
             settings_ = std::make_unique<QSettings>(fromEnvironment, QSettings::IniFormat);
         } else {
-            settings_ = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                                    QStringLiteral("Venquil"),
-                                                    QStringLiteral("Venquil"));
+            settings_ =
+                std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                            QStringLiteral("Venquil"), QStringLiteral("Venquil"));
         }
     } else {
         settings_ = std::make_unique<QSettings>(FromPath(*file), QSettings::IniFormat);

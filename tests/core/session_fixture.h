@@ -16,20 +16,23 @@
 namespace venquil::test {
 
 class RecordingView : public View {
-public:
+  public:
     Tab tab = Tab::Extract;
     std::vector<std::string> panels[4];
     std::vector<int> listSelections;
     int recalculations = 0;
     Tab SelectedTab() const override { return tab; }
     void SelectTab(Tab t) override { tab = t; }
-    void SetStatusPanel(int panel, std::string_view text) override { panels[panel].emplace_back(text); }
+    void SetStatusPanel(int panel, std::string_view text) override {
+        panels[panel].emplace_back(text);
+    }
     void SelectMonthInList(int index) override { listSelections.push_back(index); }
     void BeginRecalculation() override { ++recalculations; }
 };
 
 // A roster text in the crew portal's layout for `month` ("Apr") of `year` ("2010").
-inline std::string RosterText(const std::string& month, const std::string& year, const std::vector<std::string>& lines) {
+inline std::string RosterText(const std::string& month, const std::string& year,
+                              const std::vector<std::string>& lines) {
     std::string text = "FLIGHT CREW ROSTER\r\nPeriod: 01" + month + "-28" + month + " " + year +
                        "\r\n\r\nDATE DAY  S  E  Q  U  E  N  C  E\r\n";
     for (const auto& l : lines) text += l + "\r\n";
@@ -67,8 +70,10 @@ struct SessionFixture {
         session->Load();
     }
 
-    std::filesystem::path MonthFile(int month, const char* ext, const std::string& label = "10-11") const {
-        return dir.path() / "User" / label / (MonthCode(month, YearOfMonthInLabel(month, label)) + ext);
+    std::filesystem::path MonthFile(int month, const char* ext,
+                                    const std::string& label = "10-11") const {
+        return dir.path() / "User" / label /
+               (MonthCode(month, YearOfMonthInLabel(month, label)) + ext);
     }
     bool Exists(const std::filesystem::path& p) const { return std::filesystem::exists(p); }
     std::vector<std::string> Titles() const {

@@ -25,7 +25,7 @@ struct AskedMessage {
 
 // Answers from queues; an unexpected question fails the test.
 class ScriptedPrompts : public Prompts {
-public:
+  public:
     std::deque<Answer> answers;
     std::deque<std::optional<std::string>> inputs;
     std::deque<CorrectionReply> corrections;
@@ -37,7 +37,8 @@ public:
     std::vector<std::string> stationCodes;
     int beeps = 0;
 
-    Answer MessageBox(std::string_view text, Buttons buttons, Icon icon, std::string_view title) override {
+    Answer MessageBox(std::string_view text, Buttons buttons, Icon icon,
+                      std::string_view title) override {
         messages.push_back({std::string(text), buttons, icon, std::string(title)});
         if (buttons == Buttons::Ok) return Answer::Ok;
         if (answers.empty()) {
@@ -48,7 +49,8 @@ public:
         answers.pop_front();
         return a;
     }
-    std::optional<std::string> InputBox(std::string_view prompt, std::string_view, std::string_view def) override {
+    std::optional<std::string> InputBox(std::string_view prompt, std::string_view,
+                                        std::string_view def) override {
         inputPrompts.emplace_back(prompt);
         inputDefaults.emplace_back(def);
         if (inputs.empty()) {
@@ -86,10 +88,11 @@ public:
 };
 
 class TempDir {
-public:
+  public:
     TempDir() {
         std::random_device rd;
-        path_ = std::filesystem::temp_directory_path() / ("venquil-test-" + std::to_string(rd()) + std::to_string(rd()));
+        path_ = std::filesystem::temp_directory_path() /
+                ("venquil-test-" + std::to_string(rd()) + std::to_string(rd()));
         std::filesystem::create_directories(path_);
     }
     ~TempDir() {
@@ -98,14 +101,15 @@ public:
     }
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
 // UK: LHR LGW MAN EDI; shorthaul: DUB CDG AMS; longhaul: JFK DXB SIN; duty codes SB SM GD.
 inline StationTables SmallTables() {
     StationTables t;
-    t.Assign("SB\r\nSM\r\nGD\r\n", "LHR\r\nLGW\r\nMAN\r\nEDI\r\n", "DUB\r\nCDG\r\nAMS\r\n", "JFK\r\nDXB\r\nSIN\r\n");
+    t.Assign("SB\r\nSM\r\nGD\r\n", "LHR\r\nLGW\r\nMAN\r\nEDI\r\n", "DUB\r\nCDG\r\nAMS\r\n",
+             "JFK\r\nDXB\r\nSIN\r\n");
     return t;
 }
 

@@ -13,11 +13,13 @@ TEST(TaxYear, LabelOfDatesAroundTheYearEnd) {
         Ymd date;
         const char* label;
     } cases[] = {
-        {{2011, 1, 15}, "10-11"}, {{2011, 2, 28}, "10-11"}, {{2011, 3, 31}, "10-11"},
+        {{2011, 1, 15}, "10-11"}, {{2011, 2, 28}, "10-11"},  {{2011, 3, 31}, "10-11"},
         {{2010, 4, 1}, "10-11"},  {{2010, 12, 31}, "10-11"}, {{2011, 4, 1}, "11-12"},
         {{2000, 1, 1}, "99-00"},  {{2099, 6, 1}, "99-00"},
     };
-    for (const auto& c : cases) EXPECT_EQ(TaxYearLabelOfDate(SerialFromYmd(c.date)), c.label) << c.date.year << "-" << c.date.month;
+    for (const auto& c : cases)
+        EXPECT_EQ(TaxYearLabelOfDate(SerialFromYmd(c.date)), c.label)
+            << c.date.year << "-" << c.date.month;
 }
 
 TEST(TaxYear, ListIndexAndMonthsOfLabel) {
@@ -51,7 +53,8 @@ TEST(TaxYear, RosterOutsideTaxYear) {
     struct Case {
         int month, year;
         bool outside;
-    } cases[] = {{5, 10, false}, {2, 11, false}, {3, 10, true}, {4, 11, true}, {12, 10, false}, {1, 10, true}};
+    } cases[] = {{5, 10, false}, {2, 11, false},  {3, 10, true},
+                 {4, 11, true},  {12, 10, false}, {1, 10, true}};
     for (const auto& c : cases) {
         ctx.RosterMonth = c.month;
         ctx.RosterYear = c.year;
@@ -76,7 +79,8 @@ TEST(TaxYear, SetContextFromRosterTakesItsTaxYear) {
 
 TEST(TaxYear, MakeTaxYearFolderUsesEitherSpellingOfUser) {
     test::TempDir dir;
-    EXPECT_THROW(MakeTaxYearFolder(dir.path(), "10-11"), std::filesystem::filesystem_error);  // no "User"
+    EXPECT_THROW(MakeTaxYearFolder(dir.path(), "10-11"),
+                 std::filesystem::filesystem_error);  // no "User"
     std::filesystem::create_directory(dir.path() / "user");
     MakeTaxYearFolder(dir.path(), "10-11");
     EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "user" / "10-11"));
@@ -90,7 +94,7 @@ TEST(Dates, ReadingAndWritingDates) {
         const char* text;
         int serial;  // 0 = not a date
     } cases[] = {
-        {"05/APR/10", 40273}, {"5/apr/2010", 40273}, {"05/04/10", 40273}, {"5-Apr-10", 40273},
+        {"05/APR/10", 40273}, {"5/apr/2010", 40273}, {"05/04/10", 40273},  {"5-Apr-10", 40273},
         {"31/APR/10", 0},     {"29/FEB/11", 0},      {"29/FEB/12", 40968}, {"", 0},
         {"05/APR", 0},        {"APR/05/10", 0},      {"05/APR/10/1", 0},   {"5 April 2010", 40273},
     };

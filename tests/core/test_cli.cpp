@@ -2,9 +2,6 @@
 // worked out by hand. Each run gets a fresh copy of the program folder, so the CLI cannot
 // lean on (or damage) anything left by an earlier run.
 #include <gtest/gtest.h>
-
-#include "cli_runner.h"
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "cli_runner.h"
 
 namespace venquil {
 namespace {
@@ -36,9 +34,12 @@ void WriteBytes(const fs::path& path, const std::string& bytes) {
 std::string ShowCr(const std::string& text) {
     std::string shown;
     for (char c : text) {
-        if (c == '\r') shown += "\\r\n";
-        else if (c == '\n') shown += "\\n\n";
-        else shown += c;
+        if (c == '\r')
+            shown += "\\r\n";
+        else if (c == '\n')
+            shown += "\\n\n";
+        else
+            shown += c;
     }
     return shown;
 }
@@ -63,13 +64,14 @@ std::vector<std::string> Lines(const std::string& text) {
 
 std::string LastCsvRecord(const std::string& csv) {
     std::string body = csv;
-    if (body.size() >= 2 && body.compare(body.size() - 2, 2, "\r\n") == 0) body.resize(body.size() - 2);
+    if (body.size() >= 2 && body.compare(body.size() - 2, 2, "\r\n") == 0)
+        body.resize(body.size() - 2);
     const auto cut = body.rfind('\r');
     return cut == std::string::npos ? body : body.substr(cut + 1);
 }
 
 class CliTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "venquil-cli-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -84,7 +86,8 @@ protected:
 
     CliRun Run(const std::vector<std::string>& args) { return test::RunCli(home_, args, dir_); }
 
-    CliRun Run(const std::string& command, const std::string& roster, std::vector<std::string> options = {}) {
+    CliRun Run(const std::string& command, const std::string& roster,
+               std::vector<std::string> options = {}) {
         std::vector<std::string> args = {command, (kFixtures / roster).string()};
         args.insert(args.end(), options.begin(), options.end());
         return Run(args);
@@ -122,10 +125,13 @@ TEST_F(CliTest, WorkedLonghaulReturnGivesEveryCreditAndTotal) {
 
     // Nothing is written into the program folder.
     std::vector<std::string> names;
-    for (const auto& entry : fs::recursive_directory_iterator(home_)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::recursive_directory_iterator(home_))
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"Codes.txt", "LHCodes.txt", "SHCodes.txt", "UKCodes.txt"}));
-    for (const auto& name : names) EXPECT_EQ(ReadBytes(home_ / name), ReadBytes(kFixtures / "home" / name)) << name;
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Codes.txt", "LHCodes.txt", "SHCodes.txt", "UKCodes.txt"}));
+    for (const auto& name : names)
+        EXPECT_EQ(ReadBytes(home_ / name), ReadBytes(kFixtures / "home" / name)) << name;
 }
 
 // Rests abroad of 3 days, of 2345 -> 0030 two days later, and after an overnight sector:
@@ -225,16 +231,19 @@ TEST_F(CliTest, InvalidFieldsExitThreeNamingRowColumnAndText) {
             ASSERT_EQ(lines.size(), c.expected.size()) << run.err;
             for (size_t i = 0; i < lines.size(); ++i)
                 for (const auto& part : c.expected[i])
-                    EXPECT_NE(lines[i].find(part), std::string::npos) << lines[i] << " lacks " << part;
+                    EXPECT_NE(lines[i].find(part), std::string::npos)
+                        << lines[i] << " lacks " << part;
         }
     }
     // Filing stations does not excuse a bad time.
-    EXPECT_EQ(Run("extract", "may-invalid-time.txt", {"--unknown-station", "shorthaul"}).exitCode, 3);
+    EXPECT_EQ(Run("extract", "may-invalid-time.txt", {"--unknown-station", "shorthaul"}).exitCode,
+              3);
 }
 
 // LHR -> XYZ -> LHR with a 60-minute turnround: the table XYZ is filed into decides the split.
 TEST_F(CliTest, UnknownStationIsFiledForTheRun) {
-    const CliRun extract = Run("extract", "may-unknown-station.txt", {"--unknown-station", "shorthaul"});
+    const CliRun extract =
+        Run("extract", "may-unknown-station.txt", {"--unknown-station", "shorthaul"});
     EXPECT_EQ(extract.exitCode, 0) << extract.err;
     EXPECT_EQ(extract.out, ExtractLines({{"10/MAY/10", "0700", "LHR", "0800", "XYZ", "1000"},
                                          {"10/MAY/10", "0701", "XYZ", "1100", "LHR", "1300"}}));
@@ -251,7 +260,8 @@ TEST_F(CliTest, UnknownStationIsFiledForTheRun) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.table);
-        const CliRun run = Run("schedule", "may-unknown-station.txt", {"--unknown-station", c.table});
+        const CliRun run =
+            Run("schedule", "may-unknown-station.txt", {"--unknown-station", c.table});
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(LastCsvRecord(run.out), c.lastRecord) << ShowCr(run.out);
     }

@@ -1,9 +1,6 @@
 // venquil-cli running a whole tax year from a folder of rosters: import, the month table,
 // the summary, the saved schedules as CSV, backup and saving rosters as text.
 #include <gtest/gtest.h>
-
-#include "cli_runner.h"
-
 #include <unistd.h>
 
 #include <cstdlib>
@@ -13,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cli_runner.h"
 
 namespace venquil {
 namespace {
@@ -24,7 +22,7 @@ const fs::path kFixtures = fs::path(VENQUIL_SOURCE_DIR) / "tests" / "fixtures" /
 using test::ReadBytes;
 
 class CliYearTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "venquil-year-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -41,9 +39,13 @@ protected:
         std::error_code ignored;
         fs::remove_all(dir_, ignored);
     }
-    void Drop(const std::string& fixture, const std::string& as) { fs::copy_file(kFixtures / fixture, inbox_ / as); }
+    void Drop(const std::string& fixture, const std::string& as) {
+        fs::copy_file(kFixtures / fixture, inbox_ / as);
+    }
 
-    test::CliRun Run(const std::vector<std::string>& args) { return test::RunCli(home_, args, dir_); }
+    test::CliRun Run(const std::vector<std::string>& args) {
+        return test::RunCli(home_, args, dir_);
+    }
 
     fs::path dir_, home_, inbox_;
 };
@@ -64,19 +66,23 @@ TEST_F(CliYearTest, ImportFolderThenReadTheYearBack) {
     const test::CliRun imported = Run({"import", inbox_.string(), "--tax-year", "10-11"});
     ASSERT_EQ(imported.exitCode, 0) << imported.err;
     EXPECT_EQ(imported.out,
-              "Venquil found and imported 3 rosters for the following months:\n\nMay 10\nJune 10\nJanuary 11\n");
-    EXPECT_NE(imported.err.find("Partial Import...: Some roster data related to another tax year."), std::string::npos);
+              "Venquil found and imported 3 rosters for the following months:\n\nMay 10\nJune "
+              "10\nJanuary 11\n");
+    EXPECT_NE(imported.err.find("Partial Import...: Some roster data related to another tax year."),
+              std::string::npos);
     // Saved: extracts, no working copies left.
     EXPECT_TRUE(fs::exists(home_ / "User" / "10-11" / "0510.ext"));
     EXPECT_TRUE(fs::exists(home_ / "User" / "10-11" / "0111.ros"));
     EXPECT_FALSE(fs::exists(home_ / "User" / "10-11" / "0510.edt"));
 
     // The saved May schedule is the one the roster gives straight away.
-    const test::CliRun fromRoster = Run({"schedule", (kFixtures / "may-worked-example.txt").string()});
+    const test::CliRun fromRoster =
+        Run({"schedule", (kFixtures / "may-worked-example.txt").string()});
     const test::CliRun saved = Run({"csv", "--month", "May 10"});
     ASSERT_EQ(saved.exitCode, 0) << saved.err;
     EXPECT_EQ(saved.out, fromRoster.out);
-    const test::CliRun toFile = Run({"csv", "--month", "May 10", "-o", (dir_ / "May 10.csv").string()});
+    const test::CliRun toFile =
+        Run({"csv", "--month", "May 10", "-o", (dir_ / "May 10.csv").string()});
     EXPECT_EQ(toFile.exitCode, 0);
     EXPECT_EQ(ReadBytes(dir_ / "May 10.csv"), fromRoster.out);
     const test::CliRun empty = Run({"csv", "--month", "July 10"});
@@ -108,38 +114,49 @@ TEST_F(CliYearTest, QuestionsNeedYesAndInvalidFieldsStopTheImport) {
     std::string changed = ReadBytes(roster);
     changed.replace(changed.find("0117"), 4, "0118");
     std::ofstream(dir_ / "changed.txt", std::ios::binary) << changed;
-    const test::CliRun asked = Run({"import", (dir_ / "changed.txt").string(), "--tax-year", "10-11"});
+    const test::CliRun asked =
+        Run({"import", (dir_ / "changed.txt").string(), "--tax-year", "10-11"});
     EXPECT_EQ(asked.exitCode, 4);
-    EXPECT_NE(asked.err.find("Save this roster in place of the existing roster file for May 10?"), std::string::npos);
+    EXPECT_NE(asked.err.find("Save this roster in place of the existing roster file for May 10?"),
+              std::string::npos);
     EXPECT_NE(asked.err.find("--yes"), std::string::npos);
     EXPECT_FALSE(fs::exists(home_ / "User" / "10-11" / "0510.edt"));
     EXPECT_EQ(ReadBytes(home_ / "User" / "10-11" / "0510.ros"), ReadBytes(roster) + "\r\n");
 
-    const test::CliRun replaced = Run({"import", (dir_ / "changed.txt").string(), "--tax-year", "10-11", "--yes"});
+    const test::CliRun replaced =
+        Run({"import", (dir_ / "changed.txt").string(), "--tax-year", "10-11", "--yes"});
     EXPECT_EQ(replaced.exitCode, 0) << replaced.err;
     EXPECT_EQ(ReadBytes(home_ / "User" / "10-11" / "0510.ros"), changed + "\r\n");
 
     // Invalid fields: listed, exit 3, nothing saved.
     const std::string before = ReadBytes(home_ / "User" / "10-11" / "0510.ext");
-    const test::CliRun invalid = Run({"import", (kFixtures / "may-invalid-time.txt").string(), "--tax-year", "10-11", "--yes"});
+    const test::CliRun invalid = Run(
+        {"import", (kFixtures / "may-invalid-time.txt").string(), "--tax-year", "10-11", "--yes"});
     EXPECT_EQ(invalid.exitCode, 3);
-    EXPECT_NE(invalid.err.find("Row 1, Dep.: \"2500\" is invalid"), std::string::npos) << invalid.err;
+    EXPECT_NE(invalid.err.find("Row 1, Dep.: \"2500\" is invalid"), std::string::npos)
+        << invalid.err;
     EXPECT_EQ(ReadBytes(home_ / "User" / "10-11" / "0510.ext"), before);
     EXPECT_FALSE(fs::exists(home_ / "User" / "10-11" / "0510.edt"));
 }
 
 TEST_F(CliYearTest, BackupAndSaveRosters) {
     fs::create_directories(home_ / "User");
-    ASSERT_EQ(Run({"import", (kFixtures / "may-worked-example.txt").string(), "--tax-year", "10-11"}).exitCode, 0);
+    ASSERT_EQ(
+        Run({"import", (kFixtures / "may-worked-example.txt").string(), "--tax-year", "10-11"})
+            .exitCode,
+        0);
     const test::CliRun backup = Run({"backup", "--tax-year", "10-11"});
     EXPECT_EQ(backup.exitCode, 0) << backup.err;
-    EXPECT_EQ(ReadBytes(home_ / "Backup" / "Backup10-11" / "0510.ext"), ReadBytes(home_ / "User" / "10-11" / "0510.ext"));
+    EXPECT_EQ(ReadBytes(home_ / "Backup" / "Backup10-11" / "0510.ext"),
+              ReadBytes(home_ / "User" / "10-11" / "0510.ext"));
 
     fs::create_directories(dir_ / "out");
-    const test::CliRun rosters = Run({"save-rosters", (dir_ / "out").string(), "--tax-year", "10-11"});
+    const test::CliRun rosters =
+        Run({"save-rosters", (dir_ / "out").string(), "--tax-year", "10-11"});
     EXPECT_EQ(rosters.exitCode, 0) << rosters.err;
     EXPECT_EQ(rosters.out, " 1 roster(s) saved to " + (dir_ / "out").string() + "\n");
-    EXPECT_EQ(ReadBytes(dir_ / "out" / "May 10.txt"), ReadBytes(home_ / "User" / "10-11" / "0510.ros"));
+    EXPECT_EQ(ReadBytes(dir_ / "out" / "May 10.txt"),
+              ReadBytes(home_ / "User" / "10-11" / "0510.ros"));
 }
 
 }  // namespace

@@ -17,10 +17,11 @@ TEST(ExtractRecord, BytesOfTheWorkedRow) {
     ASSERT_TRUE(RecordFromCells(g, 1, r));
     char bytes[kRecordSize];
     EncodeRecord(r, bytes);
-    const unsigned char expected[kRecordSize] = {0x00, 0x00, 0x00, 0x00, 0x20, 0xAA, 0xE3, 0x40, 'E', 'I', '1', '2', '3', ' ',
-                                                 'L',  'H',  'R',  ' ',  ' ',  0x00, 0xC0, 0x69, 0x44, 'J', 'F', 'K', ' ', ' ',
-                                                 0x00, 0x60, 0xB3, 0x44};
-    EXPECT_EQ(std::string(bytes, kRecordSize), std::string(reinterpret_cast<const char*>(expected), kRecordSize));
+    const unsigned char expected[kRecordSize] = {
+        0x00, 0x00, 0x00, 0x00, 0x20, 0xAA, 0xE3, 0x40, 'E', 'I', '1', '2', '3',  ' ',  'L',  'H',
+        'R',  ' ',  ' ',  0x00, 0xC0, 0x69, 0x44, 'J',  'F', 'K', ' ', ' ', 0x00, 0x60, 0xB3, 0x44};
+    EXPECT_EQ(std::string(bytes, kRecordSize),
+              std::string(reinterpret_cast<const char*>(expected), kRecordSize));
     std::array<std::string, 6> cells;
     ASSERT_TRUE(CellsFromRecord(DecodeRecord(bytes), cells));
     EXPECT_EQ(std::vector<std::string>(cells.begin(), cells.end()), test::RowOf(g, 1));
@@ -40,7 +41,8 @@ TEST(ExtractRecord, WidthsAndTimes) {
     EXPECT_EQ(cells[5], "0005");
     // The placeholder and unreadable cells do not convert.
     EXPECT_FALSE(RecordFromCells(test::ExtractOf({{"No Extract Data", "On File"}}), 1, r));
-    EXPECT_FALSE(RecordFromCells(test::ExtractOf({{"05/APR/10", "1", "LHR", "09:30", "JFK", "1000"}}), 1, r));
+    EXPECT_FALSE(RecordFromCells(
+        test::ExtractOf({{"05/APR/10", "1", "LHR", "09:30", "JFK", "1000"}}), 1, r));
 }
 
 TEST(ExtractFile, MissingEmptyAndDamagedFiles) {
@@ -75,8 +77,10 @@ TEST(ExtractFile, MissingEmptyAndDamagedFiles) {
 
 TEST(ExtractFile, RoundTripDropsRowsThatCannotBeStored) {
     TextGrid g = test::ExtractOf({{"5/APR/10", "0714", "LHR", "900", "EDI", "1025"}});
-    EXPECT_EQ(test::RowOf(RoundTripThroughRecords(g), 1), (std::vector<std::string>{"05/APR/10", "0714", "LHR", "0900", "EDI", "1025"}));
-    EXPECT_TRUE(ShowsNoExtractData(RoundTripThroughRecords(test::ExtractOf({{"No Extract Data", "On File"}}))));
+    EXPECT_EQ(test::RowOf(RoundTripThroughRecords(g), 1),
+              (std::vector<std::string>{"05/APR/10", "0714", "LHR", "0900", "EDI", "1025"}));
+    EXPECT_TRUE(ShowsNoExtractData(
+        RoundTripThroughRecords(test::ExtractOf({{"No Extract Data", "On File"}}))));
 }
 
 TEST(RosterFiles, StoredWithLineEndAndReadBackWithout) {

@@ -11,12 +11,14 @@ using namespace venquil;
 TEST(ScheduleCsv, TwoDutyRowsMakeEightRecords) {
     TextGrid g;
     MonthTotals totals;
-    ASSERT_TRUE(BuildSchedule(test::ExtractOf({{"05/APR/10", "0714", "LHR", "0900", "EDI", "1025"},
-                                               {"05/APR/10", "0722", "EDI", "1110", "LHR", "1240"}}),
-                              test::SmallTables(), g, totals));
+    ASSERT_TRUE(
+        BuildSchedule(test::ExtractOf({{"05/APR/10", "0714", "LHR", "0900", "EDI", "1025"},
+                                       {"05/APR/10", "0722", "EDI", "1110", "LHR", "1240"}}),
+                      test::SmallTables(), g, totals));
     const std::string csv = ScheduleCsv(g);
     const std::string expected =
-        "Date,Flight No.,Destination,UK Report,UK Flight,UK T/R,UK Debrief,UK Pos'n,UK Stby,,INT Report,"
+        "Date,Flight No.,Destination,UK Report,UK Flight,UK T/R,UK Debrief,UK Pos'n,UK Stby,,INT "
+        "Report,"
         "INT Flight,INT T/R,INT Debrief,INT Pos'n,INT Layover\r"
         ",,,,,,,,,,,,,,,\r"
         "05/APR/10,0714,EDI,1:00,1:25,0:45,,,,,,,,,,\r"
@@ -47,7 +49,8 @@ TEST(Proportion, PanelTexts) {
     };
     for (const auto& c : cases) {
         std::array<MonthTotals, 12> year;
-        for (size_t i = 0; i < c.months.size(); ++i) year[i] = {c.months[i].first, c.months[i].second};
+        for (size_t i = 0; i < c.months.size(); ++i)
+            year[i] = {c.months[i].first, c.months[i].second};
         const ProportionResult r = SumProportion(year);
         EXPECT_EQ(r.panelText, c.panel);
         EXPECT_EQ(r.proportion.has_value(), r.nonUkMinutes > 0);

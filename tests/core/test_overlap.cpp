@@ -40,7 +40,8 @@ TextGrid AprilRows() {
 
 TEST(MoveOverlapDuties, MovesFirstFiveDaysToMarchOnce) {
     AprilFixture f;
-    WriteExtractFile(f.marchPath, test::ExtractOf({{"30/MAR/10", "0999", "EDI", "0900", "LHR", "1000"}}));
+    WriteExtractFile(f.marchPath,
+                     test::ExtractOf({{"30/MAR/10", "0999", "EDI", "0900", "LHR", "1000"}}));
     for (int run = 0; run < 2; ++run) {
         TextGrid g = AprilRows();
         test::ScriptedPrompts prompts;
@@ -49,7 +50,8 @@ TEST(MoveOverlapDuties, MovesFirstFiveDaysToMarchOnce) {
         EXPECT_EQ(g.Cell(1, 0), "07/APR/10");
         ASSERT_EQ(prompts.messages.size(), 1u);
         EXPECT_EQ(prompts.messages[0].text,
-                  "Venquil found duties from an earlier tax year in the April 10 extract.  The duties have been "
+                  "Venquil found duties from an earlier tax year in the April 10 extract.  The "
+                  "duties have been "
                   "removed and, where appropriate, appended to the March 10 Extract.");
         EXPECT_EQ(prompts.messages[0].title, "Tax Year Overlap...");
         EXPECT_EQ(prompts.messages[0].icon, Icon::Information);
@@ -62,7 +64,8 @@ TEST(MoveOverlapDuties, MovesFirstFiveDaysToMarchOnce) {
 
 TEST(MoveOverlapDuties, NothingToMoveAndLastRowStays) {
     AprilFixture f;
-    TextGrid g = test::ExtractOf({{"06/APR/10", "0006", "LHR", "0900", "EDI", "1000"}, {"02/APR/10", "0002", "LHR", "0900", "EDI", "1000"}});
+    TextGrid g = test::ExtractOf({{"06/APR/10", "0006", "LHR", "0900", "EDI", "1000"},
+                                  {"02/APR/10", "0002", "LHR", "0900", "EDI", "1000"}});
     test::ScriptedPrompts prompts;
     EXPECT_FALSE(MoveOverlapDuties(g, f.ctx, f.aprilExtract, prompts));
     EXPECT_EQ(g.Rows(), 3);
@@ -70,7 +73,8 @@ TEST(MoveOverlapDuties, NothingToMoveAndLastRowStays) {
 
     // Every row in 1 to 5 April: all but the last move; no March file, so only the message.
     g = test::ExtractOf({{"01/APR/10", "1"}, {"02/APR/10", "2"}, {"03/APR/10", "3"}});
-    for (int r = 1; r <= 3; ++r) g.Cell(r, 2) = "LHR", g.Cell(r, 3) = "0900", g.Cell(r, 4) = "EDI", g.Cell(r, 5) = "1000";
+    for (int r = 1; r <= 3; ++r)
+        g.Cell(r, 2) = "LHR", g.Cell(r, 3) = "0900", g.Cell(r, 4) = "EDI", g.Cell(r, 5) = "1000";
     EXPECT_TRUE(MoveOverlapDuties(g, f.ctx, f.aprilExtract, prompts));
     ASSERT_EQ(g.Rows(), 2);
     EXPECT_EQ(g.Cell(1, 1), "3");
@@ -90,7 +94,8 @@ TEST(MoveOverlapDuties, TaxYearZeroAndRowsWithErrors) {
     EXPECT_EQ(prompts.messages[0].title, "Tax Year Overlap...");
 
     AprilFixture e;
-    WriteExtractFile(e.marchPath, test::ExtractOf({{"30/MAR/10", "0999", "EDI", "0900", "LHR", "1000"}}));
+    WriteExtractFile(e.marchPath,
+                     test::ExtractOf({{"30/MAR/10", "0999", "EDI", "0900", "LHR", "1000"}}));
     g = AprilRows();
     g.Cell(2, 3) = "09:00";  // cannot be stored
     test::ScriptedPrompts p2;
@@ -98,7 +103,8 @@ TEST(MoveOverlapDuties, TaxYearZeroAndRowsWithErrors) {
     EXPECT_EQ(g.Rows(), 2);
     ASSERT_EQ(p2.messages.size(), 1u);
     EXPECT_EQ(p2.messages[0].text,
-              "Venquil found duties from an earlier tax year in this extract that contained errors.  The offending "
+              "Venquil found duties from an earlier tax year in this extract that contained "
+              "errors.  The offending "
               "duties have been removed but they will not be appended to the March 10 Extract.");
     EXPECT_EQ(p2.messages[0].title, "Errors in Extract...");
     EXPECT_EQ(LoadExtractFile(e.marchPath, nullptr).Rows(), 2);

@@ -66,9 +66,10 @@ TEST(FindRosterMonth, AsksForTheDateWhenTheRosterHasNone) {
     EXPECT_EQ(ctx.RosterYearText, "10");
     ASSERT_EQ(prompts.inputDefaults.size(), 4u);
     EXPECT_EQ(prompts.inputDefaults[0], "Apr/2010");
-    EXPECT_EQ(prompts.inputPrompts[0],
-              "The data contains roster information but no date. Please supply Month and Year in the "
-              "format:\r\n\r\nmmm/yyyy\r\n\r\nClick Cancel to ignore this data.");
+    EXPECT_EQ(
+        prompts.inputPrompts[0],
+        "The data contains roster information but no date. Please supply Month and Year in the "
+        "format:\r\n\r\nmmm/yyyy\r\n\r\nClick Cancel to ignore this data.");
     ASSERT_EQ(prompts.messages.size(), 3u);
     for (const auto& m : prompts.messages) {
         EXPECT_EQ(m.text, "That date doesn't make sense. Try typing Apr/2010");
@@ -90,8 +91,8 @@ TEST(FindRosterMonth, CancellingTheDateMeansNoRoster) {
 TEST(CleanRoster, CutsTheDutySectionIntoTrimmedLines) {
     const std::string text = "Period: 01Apr-30Apr 2010 " + kMarker + "  (times UTC)\r\n" +
                              "01 MON    0714 LHR 0900 EDI 1025   \r\n"
-                             "abc\r\n"        // shorter than five: dropped
-                             "Crew\r\n"        // four characters: dropped, does not end the section
+                             "abc\r\n"   // shorter than five: dropped
+                             "Crew\r\n"  // four characters: dropped, does not end the section
                              "02 TUE    DAY OFF\r\n"
                              "Crew notices: none\r\n"
                              "03 WED    never reached\r\n"
@@ -108,7 +109,8 @@ TEST(CleanRoster, CutsTheDutySectionIntoTrimmedLines) {
 TEST(CleanRoster, NoSectionEndAndNoDigits) {
     // Without the section end the section runs to the last character but one; text after
     // the last CR is not a line.
-    EXPECT_EQ(CleanRoster("xx01 MON    DAY OFF\r\n02 TUE    LAST", 1), RosterLines{"01 MON    DAY OFF"});
+    EXPECT_EQ(CleanRoster("xx01 MON    DAY OFF\r\n02 TUE    LAST", 1),
+              RosterLines{"01 MON    DAY OFF"});
     EXPECT_TRUE(CleanRoster("no digits at all\r\n", 1).empty());
     EXPECT_TRUE(CleanRoster("short", 99).empty());
 }

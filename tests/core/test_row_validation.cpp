@@ -11,7 +11,7 @@ namespace {
 const MonthText kApril{"April ", "10", "April 10"};
 
 class RecordingView : public View {
-public:
+  public:
     Tab tab = Tab::Extract;
     std::vector<int> highlighted;
     std::vector<std::string> monthShown;
@@ -29,7 +29,8 @@ TEST(ValidateExtract, WritesNormalFormsBackButKeepsDates) {
     RecordingView view;
     PromptCorrector corrector(prompts, view, tables, kApril);
     EXPECT_TRUE(ValidateExtract(g, kApril, tables, corrector));
-    EXPECT_EQ(test::RowOf(g, 1), (std::vector<std::string>{"5/APR/10", "EI123", "LHR", "0930", "JFK", "0000"}));
+    EXPECT_EQ(test::RowOf(g, 1),
+              (std::vector<std::string>{"5/APR/10", "EI123", "LHR", "0930", "JFK", "0000"}));
     EXPECT_TRUE(prompts.correctionCaptions.empty());
 }
 
@@ -42,14 +43,16 @@ TEST(ValidateExtract, PlaceholderAndBlankRows) {
     TextGrid g = test::ExtractOf({{"No Extract Data", "On File"}});
     EXPECT_TRUE(ValidateExtract(g, kApril, tables, corrector));
 
-    g = test::ExtractOf({{"05/APR/10", "0714", "LHR", "0900", "EDI", "1025"}, {" ", "", "", "", "", ""},
+    g = test::ExtractOf({{"05/APR/10", "0714", "LHR", "0900", "EDI", "1025"},
+                         {" ", "", "", "", "", ""},
                          {"06/APR/10", "0715", "EDI", "1100", "LHR", "1225"}});
     EXPECT_TRUE(ValidateExtract(g, kApril, tables, corrector));
     EXPECT_EQ(g.Rows(), 3);
 
     g = test::ExtractOf({{"", "", "", "", "", ""}});
     EXPECT_TRUE(ValidateExtract(g, kApril, tables, corrector));
-    EXPECT_EQ(test::RowOf(g, 1), (std::vector<std::string>{"No Extract Data", "On File", "", "", "", ""}));
+    EXPECT_EQ(test::RowOf(g, 1),
+              (std::vector<std::string>{"No Extract Data", "On File", "", "", "", ""}));
     EXPECT_TRUE(prompts.correctionCaptions.empty());
 }
 
@@ -66,9 +69,10 @@ TEST(ValidateExtract, CorrectionPromptRetriesUntilValid) {
     EXPECT_EQ(prompts.beeps, 1);
     ASSERT_EQ(prompts.correctionCaptions.size(), 2u);
     EXPECT_EQ(prompts.correctionCaptions[0], "Invalid Data In Row 2...");
-    EXPECT_EQ(prompts.correctionMessages[0],
-              "   The Date for row 2 is invalid \x97\r   please correct the entry or delete the row.\r"
-              "   Press 'Cancel' to edit the grid as normal.");
+    EXPECT_EQ(
+        prompts.correctionMessages[0],
+        "   The Date for row 2 is invalid \x97\r   please correct the entry or delete the row.\r"
+        "   Press 'Cancel' to edit the grid as normal.");
     EXPECT_EQ(prompts.correctionDefaults[0], "06/Apr/10");
     EXPECT_EQ(prompts.correctionDefaults[1], "06/Apr/10");
     EXPECT_EQ(view.highlighted, (std::vector<int>{2, 2}));
@@ -100,7 +104,8 @@ TEST(ValidateExtract, DefaultsOfTheCorrectionPrompt) {
         EXPECT_EQ(g.Cell(1, c.column), c.stored);
         ASSERT_EQ(prompts.correctionDefaults.size(), 1u);
         EXPECT_EQ(prompts.correctionDefaults[0], c.def);
-        EXPECT_NE(prompts.correctionMessages[0].find(std::string("The ") + c.field + " for row 1"), std::string::npos);
+        EXPECT_NE(prompts.correctionMessages[0].find(std::string("The ") + c.field + " for row 1"),
+                  std::string::npos);
     }
 }
 
@@ -142,7 +147,8 @@ TEST(ValidateExtract, UnknownStationGoesToTheCodeDialog) {
     RecordingView view;
     PromptCorrector corrector(prompts, view, tables, kApril);
     EXPECT_TRUE(ValidateExtract(g, kApril, tables, corrector));
-    EXPECT_EQ(prompts.stationCodes, std::vector<std::string>{"BCN"});  // filed once, found the second time
+    EXPECT_EQ(prompts.stationCodes,
+              std::vector<std::string>{"BCN"});  // filed once, found the second time
     EXPECT_EQ(g.Cell(1, 4), "BCN");
     EXPECT_TRUE(tables.IsIntStation("BCN"));
 
@@ -156,7 +162,8 @@ TEST(ValidateExtract, UnknownStationGoesToTheCodeDialog) {
 
 TEST(ValidateExtract, EmptyStationCancelsAndExplainsOnTheScheduleTab) {
     StationTables tables = test::SmallTables();
-    std::vector<std::vector<std::string>> rows(7, {"05/APR/10", "0714", "LHR", "0900", "EDI", "1025"});
+    std::vector<std::vector<std::string>> rows(7,
+                                               {"05/APR/10", "0714", "LHR", "0900", "EDI", "1025"});
     rows[6][4] = "";
     test::ScriptedPrompts prompts;
     RecordingView view;
@@ -170,7 +177,8 @@ TEST(ValidateExtract, EmptyStationCancelsAndExplainsOnTheScheduleTab) {
     g = test::ExtractOf(rows);
     EXPECT_FALSE(ValidateExtract(g, kApril, tables, corrector));
     ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(prompts.messages[0].text, "Row 7 contains no 'To' data.  Please correct the entry and try again.");
+    EXPECT_EQ(prompts.messages[0].text,
+              "Row 7 contains no 'To' data.  Please correct the entry and try again.");
     EXPECT_EQ(prompts.messages[0].title, "Missing Data...");
     EXPECT_EQ(prompts.messages[0].icon, Icon::Exclamation);
 }

@@ -30,17 +30,36 @@ Built Build(const Rows& rows, const StationTables& tables = test::SmallTables())
     return b;
 }
 
-enum { UKRep = 3, UKFlt, UKTR, UKDeb, UKPos, UKStby, INTRep = 10, INTFlt, INTTR, INTDeb, INTPos, INTLay };
+enum {
+    UKRep = 3,
+    UKFlt,
+    UKTR,
+    UKDeb,
+    UKPos,
+    UKStby,
+    INTRep = 10,
+    INTFlt,
+    INTTR,
+    INTDeb,
+    INTPos,
+    INTLay
+};
 
 }  // namespace
 
 TEST(Schedule, WorkedExampleLondonNewYork) {
     const Built b = Build({{"05/APR/10", "0117", "LHR", "1030", "JFK", "1800"},
                            {"06/APR/10", "0112", "JFK", "1900", "LHR", "0200"}});
-    EXPECT_EQ(b.Credits(2), (std::map<int, std::string>{
-                                {UKRep, "1:00"}, {UKFlt, "0:15"}, {INTFlt, "7:15"}, {INTDeb, "0:30"}, {INTLay, "5:30"}}));
-    EXPECT_EQ(b.Credits(3), (std::map<int, std::string>{
-                                {UKFlt, "0:15"}, {UKDeb, "0:30"}, {INTRep, "1:00"}, {INTFlt, "6:45"}, {INTLay, "18:00"}}));
+    EXPECT_EQ(b.Credits(2), (std::map<int, std::string>{{UKRep, "1:00"},
+                                                        {UKFlt, "0:15"},
+                                                        {INTFlt, "7:15"},
+                                                        {INTDeb, "0:30"},
+                                                        {INTLay, "5:30"}}));
+    EXPECT_EQ(b.Credits(3), (std::map<int, std::string>{{UKFlt, "0:15"},
+                                                        {UKDeb, "0:30"},
+                                                        {INTRep, "1:00"},
+                                                        {INTFlt, "6:45"},
+                                                        {INTLay, "18:00"}}));
     // Layover 23:30 credits a quarter, 352.5 minutes, rounded up to 5:53.
     EXPECT_EQ(b.g.Cell(b.R() - 3, INTLay), "5:53");
     EXPECT_EQ(b.totals.uk, "2:00");
@@ -65,7 +84,8 @@ TEST(Schedule, ClosingRowsAndLayout) {
     // Column with no entries: empty total.
     EXPECT_TRUE(b.g.Cell(b.R() - 3, INTFlt).empty());
     // Domestic day: report, sector times, turnround 0:45 then debrief.
-    EXPECT_EQ(b.Credits(2), (std::map<int, std::string>{{UKRep, "1:00"}, {UKFlt, "1:25"}, {UKTR, "0:45"}}));
+    EXPECT_EQ(b.Credits(2),
+              (std::map<int, std::string>{{UKRep, "1:00"}, {UKFlt, "1:25"}, {UKTR, "0:45"}}));
     EXPECT_EQ(b.Credits(3), (std::map<int, std::string>{{UKFlt, "1:30"}, {UKDeb, "0:30"}}));
     EXPECT_EQ(b.g.FontSize(b.R() - 1, 3), 13);
     EXPECT_EQ(b.g.FontSize(b.R() - 3, 3), 12);
@@ -77,7 +97,10 @@ TEST(Schedule, SectorTimes) {
         const char* dep;
         const char* arr;
         int minutes;
-    } cases[] = {{"2330", "0030", 60}, {"1050", "1010", 23 * 60 + 20}, {"0900", "0900", 0}, {"0945", "0905", 23 * 60 + 20}};
+    } cases[] = {{"2330", "0030", 60},
+                 {"1050", "1010", 23 * 60 + 20},
+                 {"0900", "0900", 0},
+                 {"0945", "0905", 23 * 60 + 20}};
     for (const auto& c : cases) {
         Leg l;
         l.depH = std::stoi(std::string(c.dep).substr(0, 2));
@@ -90,22 +113,27 @@ TEST(Schedule, SectorTimes) {
 
 TEST(Schedule, TurnroundIsAGapUnderElevenHours) {
     // Arrive 0900, next departure 1959 (659 minutes) or 2000 (660 minutes).
-    Built b = Build({{"05/APR/10", "0714", "LHR", "0800", "EDI", "0900"}, {"05/APR/10", "0722", "EDI", "1959", "LHR", "2100"}});
+    Built b = Build({{"05/APR/10", "0714", "LHR", "0800", "EDI", "0900"},
+                     {"05/APR/10", "0722", "EDI", "1959", "LHR", "2100"}});
     EXPECT_EQ(b.g.Cell(2, UKTR), "0:45");
     EXPECT_TRUE(b.g.Cell(2, UKDeb).empty());
-    b = Build({{"05/APR/10", "0714", "LHR", "0800", "EDI", "0900"}, {"05/APR/10", "0722", "EDI", "2000", "LHR", "2100"}});
+    b = Build({{"05/APR/10", "0714", "LHR", "0800", "EDI", "0900"},
+               {"05/APR/10", "0722", "EDI", "2000", "LHR", "2100"}});
     EXPECT_TRUE(b.g.Cell(2, UKTR).empty());
     EXPECT_EQ(b.g.Cell(2, UKDeb), "0:30");
     EXPECT_EQ(b.g.Cell(3, UKRep), "1:00");  // the duty closed, so the next sector reports again
 }
 
 TEST(Schedule, CrossBorderAndForeignSectorsAndPositioning) {
-    const Built b = Build({{"05/APR/10", "EI154", "LHR", "0800", "DUB", "0900"},     // positioning out
-                           {"05/APR/10", "0201", "DUB", "1000", "CDG", "1130"},      // foreign sector
-                           {"05/APR/10", "0202", "CDG", "1230", "LHR", "1330"}});    // back, last row
-    EXPECT_EQ(b.Credits(2), (std::map<int, std::string>{{UKRep, "1:00"}, {UKPos, "0:15"}, {INTPos, "0:45"}, {INTTR, "0:45"}}));
+    const Built b = Build({{"05/APR/10", "EI154", "LHR", "0800", "DUB", "0900"},  // positioning out
+                           {"05/APR/10", "0201", "DUB", "1000", "CDG", "1130"},   // foreign sector
+                           {"05/APR/10", "0202", "CDG", "1230", "LHR", "1330"}});  // back, last row
+    EXPECT_EQ(b.Credits(2),
+              (std::map<int, std::string>{
+                  {UKRep, "1:00"}, {UKPos, "0:15"}, {INTPos, "0:45"}, {INTTR, "0:45"}}));
     EXPECT_EQ(b.Credits(3), (std::map<int, std::string>{{INTFlt, "1:30"}, {INTTR, "0:45"}}));
-    EXPECT_EQ(b.Credits(4), (std::map<int, std::string>{{UKFlt, "0:15"}, {UKDeb, "0:30"}, {INTFlt, "0:45"}}));
+    EXPECT_EQ(b.Credits(4),
+              (std::map<int, std::string>{{UKFlt, "0:15"}, {UKDeb, "0:30"}, {INTFlt, "0:45"}}));
 }
 
 TEST(Schedule, CrossBorderFromAbroadWithTurnroundGetsShorthaulAllowanceAtHome) {
@@ -122,7 +150,9 @@ TEST(Schedule, DutyCodesEndAndUnknownStations) {
     // A standby abroad: whole time in UK Flight, report and debrief follow the stations. The
     // layover is the rest after the debrief to midnight (8:30) plus midnight to the report (8:00).
     Built b = Build({{"05/APR/10", "SB", "JFK", "0900", "JFK", "1500"}}, t);
-    EXPECT_EQ(b.Credits(2), (std::map<int, std::string>{{UKFlt, "6:00"}, {INTRep, "1:00"}, {INTDeb, "0:30"}, {INTLay, "16:30"}}));
+    EXPECT_EQ(b.Credits(2),
+              (std::map<int, std::string>{
+                  {UKFlt, "6:00"}, {INTRep, "1:00"}, {INTDeb, "0:30"}, {INTLay, "16:30"}}));
     // END shows as UK and earns a UK debrief only because "UK" is in the table here.
     b = Build({{"05/APR/10", "0714", "LHR", "0900", "END", "1025"}}, t);
     EXPECT_EQ(b.g.Cell(2, 2), "UK");
@@ -136,7 +166,8 @@ TEST(Schedule, DutyCodesEndAndUnknownStations) {
 
 TEST(Layovers, WorkedExamples) {
     // Arrive 05/APR 1800, next departure 08/APR 1000: two whole days inserted.
-    Built b = Build({{"05/APR/10", "0117", "LHR", "1030", "JFK", "1800"}, {"08/APR/10", "0112", "JFK", "1000", "LHR", "1700"}});
+    Built b = Build({{"05/APR/10", "0117", "LHR", "1030", "JFK", "1800"},
+                     {"08/APR/10", "0112", "JFK", "1000", "LHR", "1700"}});
     ASSERT_EQ(b.R(), 2 + 4 + 4);
     EXPECT_EQ(b.g.Cell(2, INTLay), "5:30");
     EXPECT_EQ(test::RowOf(b.g, 3)[0], "06/APR/10");
@@ -148,14 +179,16 @@ TEST(Layovers, WorkedExamples) {
     EXPECT_EQ(b.g.Cell(5, INTLay), "9:00");
 
     // Arrive 05/APR 2345, next departure 07/APR 0030.
-    b = Build({{"05/APR/10", "0117", "LHR", "1600", "JFK", "2345"}, {"07/APR/10", "0112", "JFK", "0030", "LHR", "0800"}});
+    b = Build({{"05/APR/10", "0117", "LHR", "1600", "JFK", "2345"},
+               {"07/APR/10", "0112", "JFK", "0030", "LHR", "0800"}});
     EXPECT_TRUE(b.g.Cell(2, INTLay).empty());
     EXPECT_EQ(b.g.Cell(3, 0), "06/APR/10");
     EXPECT_EQ(b.g.Cell(3, INTLay), "23:15");
     EXPECT_TRUE(b.g.Cell(4, INTLay).empty());
 
     // Depart 05/APR 2300, arrive 06/APR 0700, next duty 09/APR: 07 and 08 April inserted.
-    b = Build({{"05/APR/10", "0117", "LHR", "2300", "JFK", "0700"}, {"09/APR/10", "0112", "JFK", "1000", "LHR", "1700"}});
+    b = Build({{"05/APR/10", "0117", "LHR", "2300", "JFK", "0700"},
+               {"09/APR/10", "0112", "JFK", "1000", "LHR", "1700"}});
     EXPECT_EQ(b.g.Cell(3, 0), "07/APR/10");
     EXPECT_EQ(b.g.Cell(4, 0), "08/APR/10");
     EXPECT_EQ(b.g.Cell(5, 1), "0112");
@@ -163,22 +196,27 @@ TEST(Layovers, WorkedExamples) {
 
 TEST(Layovers, LateArrivalsAndEarlyDepartures) {
     // Arrival 2330 and more than a day's rest: the first day is 24:00, never 23:60.
-    Built b = Build({{"05/APR/10", "0117", "LHR", "1600", "JFK", "2330"}, {"08/APR/10", "0112", "JFK", "1000", "LHR", "1700"}});
+    Built b = Build({{"05/APR/10", "0117", "LHR", "1600", "JFK", "2330"},
+                     {"08/APR/10", "0112", "JFK", "1000", "LHR", "1700"}});
     EXPECT_EQ(b.g.Cell(3, INTLay), "24:00");
     // Arrival 2359: 23:31.
-    b = Build({{"05/APR/10", "0117", "LHR", "1600", "JFK", "2359"}, {"08/APR/10", "0112", "JFK", "1000", "LHR", "1700"}});
+    b = Build({{"05/APR/10", "0117", "LHR", "1600", "JFK", "2359"},
+               {"08/APR/10", "0112", "JFK", "1000", "LHR", "1700"}});
     EXPECT_EQ(b.g.Cell(3, INTLay), "23:31");
     // Last day before a departure at 0045: up to the 23:45 report.
-    b = Build({{"05/APR/10", "0117", "LHR", "1000", "JFK", "1800"}, {"08/APR/10", "0112", "JFK", "0045", "LHR", "0800"}});
+    b = Build({{"05/APR/10", "0117", "LHR", "1000", "JFK", "1800"},
+               {"08/APR/10", "0112", "JFK", "0045", "LHR", "0800"}});
     EXPECT_EQ(b.g.Cell(3, INTLay), "24:00");
     EXPECT_EQ(b.g.Cell(4, INTLay), "23:45");
     // Arrive 0600, depart 0100 next day: the duty row takes the whole rest, 17:30, and the
     // next row gets 0:00 written.
-    b = Build({{"05/APR/10", "0117", "LHR", "2200", "JFK", "0600"}, {"07/APR/10", "0112", "JFK", "0100", "LHR", "0800"}});
+    b = Build({{"05/APR/10", "0117", "LHR", "2200", "JFK", "0600"},
+               {"07/APR/10", "0112", "JFK", "0100", "LHR", "0800"}});
     EXPECT_EQ(b.g.Cell(2, INTLay), "17:30");
     EXPECT_EQ(b.g.Cell(3, INTLay), "0:00");
     // Previous arrival 2340, departure 1400 next day: 12:50, from 00:10 to the 13:00 report.
-    b = Build({{"05/APR/10", "0117", "LHR", "1600", "JFK", "2340"}, {"06/APR/10", "0112", "JFK", "1400", "LHR", "2200"}});
+    b = Build({{"05/APR/10", "0117", "LHR", "1600", "JFK", "2340"},
+               {"06/APR/10", "0112", "JFK", "1400", "LHR", "2200"}});
     EXPECT_EQ(b.g.Cell(3, INTLay), "12:50");
 }
 
@@ -187,7 +225,8 @@ TEST(Layovers, LastDutyAbroadAndUnknownDestination) {
     EXPECT_EQ(b.g.Cell(2, INTLay), "5:30");
     EXPECT_EQ(b.R(), 2 + 1 + 4);
     // XYZ is in no table: treated as abroad by the layover days.
-    b = Build({{"05/APR/10", "0117", "LHR", "1030", "XYZ", "1800"}, {"08/APR/10", "0112", "XYZ", "1000", "LHR", "1700"}});
+    b = Build({{"05/APR/10", "0117", "LHR", "1030", "XYZ", "1800"},
+               {"08/APR/10", "0112", "XYZ", "1000", "LHR", "1700"}});
     EXPECT_EQ(b.g.Cell(3, 1), "Layover");
     EXPECT_EQ(b.g.Cell(3, 2), "XYZ");
 }
@@ -198,7 +237,8 @@ TEST(Layovers, WalkStopsThirtyRowsPastItsStart) {
     // their days and the last two gaps get none.
     Rows rows;
     const int first = *ParseDateText("01/MAY/10");
-    for (int i = 0; i < 20; ++i) rows.push_back({FormatGridDate(first + 3 * i), "0201", "DUB", "1000", "CDG", "1100"});
+    for (int i = 0; i < 20; ++i)
+        rows.push_back({FormatGridDate(first + 3 * i), "0201", "DUB", "1000", "CDG", "1100"});
     const Built b = Build(rows);
     int layoverRows = 0;
     for (int r = 0; r < b.R(); ++r) layoverRows += b.g.Cell(r, 1) == "Layover";
@@ -230,14 +270,16 @@ TEST(Totals, NoExtractDataLeavesTheScheduleAlone) {
     TextGrid schedule(3, kScheduleCols);
     schedule.Cell(2, 0) = "kept";
     MonthTotals totals{"1:00", "2:00"};
-    EXPECT_FALSE(BuildSchedule(test::ExtractOf({{"No Extract Data", "On File"}}), test::SmallTables(), schedule, totals));
+    EXPECT_FALSE(BuildSchedule(test::ExtractOf({{"No Extract Data", "On File"}}),
+                               test::SmallTables(), schedule, totals));
     EXPECT_TRUE(totals.empty());
     EXPECT_EQ(schedule.Cell(2, 0), "kept");
 }
 
 TEST(Layovers, DatesYearsApartInsertNoMoreThanTwoMonths) {
     // Only a damaged extract file holds such dates; the schedule stays a sensible size.
-    const Built b = Build({{"05/APR/10", "0117", "LHR", "1030", "JFK", "1800"}, {"05/APR/30", "0112", "JFK", "1000", "LHR", "1700"}});
+    const Built b = Build({{"05/APR/10", "0117", "LHR", "1030", "JFK", "1800"},
+                           {"05/APR/30", "0112", "JFK", "1000", "LHR", "1700"}});
     int layoverRows = 0;
     for (int r = 0; r < b.R(); ++r) layoverRows += b.g.Cell(r, 1) == "Layover";
     EXPECT_EQ(layoverRows, 62);

@@ -12,10 +12,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::vector<std::string> kAprilLines = {
-    "01 THU    0100 LHR 0900 EDI 1025",
-    "03 SAT    0300 LHR 0900 EDI 1025",
-    "05 MON    0500 EDI 1100 LHR 1225",
-    "07 WED    0700 LHR 0800 JFK 1600",
+    "01 THU    0100 LHR 0900 EDI 1025", "03 SAT    0300 LHR 0900 EDI 1025",
+    "05 MON    0500 EDI 1100 LHR 1225", "07 WED    0700 LHR 0800 JFK 1600",
     "09 FRI    0701 JFK 1800 LHR 0600",
 };
 
@@ -39,8 +37,9 @@ TEST(SessionStory, AprilDutiesOfTheOldTaxYearReachMarchOnce) {
     }
     EXPECT_EQ(f.ctx.CurrentMonthYear, "April 10");
     // Both runs told the user; the second roster equals the stored one, so nothing was asked.
-    EXPECT_EQ(f.Titles(), (std::vector<std::string>{"Data found on Clipboard...", "Tax Year Overlap...",
-                                                   "Data found on Clipboard...", "Tax Year Overlap..."}));
+    EXPECT_EQ(f.Titles(),
+              (std::vector<std::string>{"Data found on Clipboard...", "Tax Year Overlap...",
+                                        "Data found on Clipboard...", "Tax Year Overlap..."}));
     const TextGrid marchRows = LoadExtractFile(march, nullptr);
     ASSERT_EQ(marchRows.Rows(), 5);  // the old row and 1, 3 and 5 April, once
     EXPECT_EQ(marchRows.Cell(4, 0), "05/APR/10");
@@ -60,13 +59,16 @@ TEST(SessionStory, AprilDutiesOfTheOldTaxYearReachMarchOnce) {
 
 TEST(SessionStory, InvalidDutyIsCorrectedThroughThePrompt) {
     SessionFixture f;
-    std::string roster = RosterText("May", "2010", {"04 TUE    0714 LHR 0900 EDI 2500", "05 WED    0715 EDI 1100 LHR 1225"});
+    std::string roster = RosterText(
+        "May", "2010", {"04 TUE    0714 LHR 0900 EDI 2500", "05 WED    0715 EDI 1100 LHR 1225"});
     f.prompts.answers = {Answer::Yes};
     f.prompts.corrections = {{CorrectionReply::Ok, "25:00"}, {CorrectionReply::Ok, "10:25"}};
     EXPECT_EQ(f.session->ImportCommand(roster), ImportOutcome::Extracted);
-    EXPECT_EQ(f.prompts.correctionCaptions, (std::vector<std::string>{"Invalid Data In Row 1...", "Invalid Data In Row 1..."}));
+    EXPECT_EQ(f.prompts.correctionCaptions,
+              (std::vector<std::string>{"Invalid Data In Row 1...", "Invalid Data In Row 1..."}));
     EXPECT_EQ(f.prompts.correctionDefaults[0], "1234");
-    EXPECT_NE(f.prompts.correctionMessages[0].find("The Arrival Time for row 1 is invalid"), std::string::npos);
+    EXPECT_NE(f.prompts.correctionMessages[0].find("The Arrival Time for row 1 is invalid"),
+              std::string::npos);
     EXPECT_EQ(f.prompts.beeps, 1);
     EXPECT_EQ(f.session->Fg1.Cell(1, kColArr), "1025");
     EXPECT_EQ(LoadExtractFile(f.MonthFile(5, ".edt"), nullptr).Cell(1, kColArr), "1025");
@@ -103,7 +105,8 @@ TEST(SessionStory, CancelledCorrectionKeepsTheUserOnTheMonth) {
 TEST(SessionStory, EditLeaveComeBackAndSave) {
     SessionFixture f;
     f.prompts.answers = {Answer::Yes};
-    f.session->ImportCommand(RosterText("Jun", "2010", {"07 MON    0700 LHR 0800 EDI 0930", "08 TUE    0701 EDI 1000 LHR 1130"}));
+    f.session->ImportCommand(RosterText(
+        "Jun", "2010", {"07 MON    0700 LHR 0800 EDI 0930", "08 TUE    0701 EDI 1000 LHR 1130"}));
     f.session->SaveToDisk();
     EXPECT_FALSE(f.session->YearChanged);
     EXPECT_FALSE(f.Exists(f.MonthFile(6, ".edt")));
@@ -191,23 +194,28 @@ TEST(SessionStory, CancelAtClosingOrTaxYearChangeKeepsEverything) {
 TEST(SessionStory, FolderImportWithRostersOfTwoTaxYears) {
     SessionFixture f;
     TempDir in;
-    WriteFileAtomic(in.path() / "a-april.txt", RosterText("Apr", "2010", {"07 WED    0700 LHR 0800 EDI 0930"}));
-    WriteFileAtomic(in.path() / "b-may.txt", RosterText("May", "2010", {"07 FRI    0700 LHR 0800 EDI 0930"}));
-    WriteFileAtomic(in.path() / "c-april-next.txt", RosterText("Apr", "2011", {"07 THU    0700 LHR 0800 EDI 0930"}));
+    WriteFileAtomic(in.path() / "a-april.txt",
+                    RosterText("Apr", "2010", {"07 WED    0700 LHR 0800 EDI 0930"}));
+    WriteFileAtomic(in.path() / "b-may.txt",
+                    RosterText("May", "2010", {"07 FRI    0700 LHR 0800 EDI 0930"}));
+    WriteFileAtomic(in.path() / "c-april-next.txt",
+                    RosterText("Apr", "2011", {"07 THU    0700 LHR 0800 EDI 0930"}));
     WriteFileAtomic(in.path() / "d-notes.txt", "shopping list");
     const ImportReport r = f.session->ImportRosterFolder(in.path());
     EXPECT_EQ(r.imported, 2);
     EXPECT_TRUE(r.partial);
     EXPECT_EQ(f.Titles(), (std::vector<std::string>{"Partial Import...", "Import Report"}));
     EXPECT_EQ(f.prompts.messages[1].text,
-              "Venquil found and imported 2 rosters for the following months:\r\n\r\nApril 10\r\nMay 10\r\n");
+              "Venquil found and imported 2 rosters for the following months:\r\n\r\nApril "
+              "10\r\nMay 10\r\n");
     EXPECT_TRUE(f.Exists(f.MonthFile(4, ".ros")));
     EXPECT_TRUE(f.Exists(f.MonthFile(5, ".edt")));
     EXPECT_FALSE(f.Exists(f.dir.path() / "User" / "11-12"));
 
     // Only another year's rosters: partial, then nothing valid; the temporary folder is quiet.
     TempDir other;
-    WriteFileAtomic(other.path() / "x.txt", RosterText("Apr", "2011", {"07 THU    0700 LHR 0800 EDI 0930"}));
+    WriteFileAtomic(other.path() / "x.txt",
+                    RosterText("Apr", "2011", {"07 THU    0700 LHR 0800 EDI 0930"}));
     f.prompts.messages.clear();
     f.session->ImportRosterFolder(other.path());
     EXPECT_EQ(f.Titles(), (std::vector<std::string>{"Partial Import...", "No Valid Files!"}));
@@ -219,15 +227,17 @@ TEST(SessionStory, FolderImportWithRostersOfTwoTaxYears) {
 TEST(SessionStory, ClipboardRosterOfAnotherTaxYearSwitchesYear) {
     SessionFixture f;
     f.prompts.answers = {Answer::Yes};
-    EXPECT_EQ(f.session->ImportCommand(RosterText("Mar", "2012", {"07 WED    0700 LHR 0800 EDI 0930"})),
-              ImportOutcome::Extracted);
+    EXPECT_EQ(
+        f.session->ImportCommand(RosterText("Mar", "2012", {"07 WED    0700 LHR 0800 EDI 0930"})),
+        ImportOutcome::Extracted);
     EXPECT_EQ(f.ctx.TaxYearLabel, "11-12");
     EXPECT_EQ(f.ctx.CurrentMonthYear, "March 12");
     EXPECT_TRUE(f.Exists(f.dir.path() / "User" / "11-12" / "0312.edt"));
     // Answering No to the clipboard question opens the folder chooser instead.
     f.prompts.answers = {Answer::No};
-    EXPECT_EQ(f.session->ImportCommand(RosterText("Mar", "2012", {"07 WED    0700 LHR 0800 EDI 0930"})),
-              ImportOutcome::ChooseFolder);
+    EXPECT_EQ(
+        f.session->ImportCommand(RosterText("Mar", "2012", {"07 WED    0700 LHR 0800 EDI 0930"})),
+        ImportOutcome::ChooseFolder);
     EXPECT_EQ(f.session->ImportCommand("no roster here"), ImportOutcome::ChooseFolder);
 }
 
@@ -261,7 +271,13 @@ TEST(SessionStory, SaveStoppedAtAnyMonthLeavesEveryMonthWhole) {
         const int months[] = {4, 5, 6};
         std::map<int, std::string> before, after;
         for (int m : months) {
-            WriteExtractFile(f.MonthFile(m, ".ext"), ExtractOf({{"07/" + std::string(m == 4 ? "APR" : m == 5 ? "MAY" : "JUN") + "/10", "0001", "LHR", "0800", "EDI", "0900"}}));
+            WriteExtractFile(f.MonthFile(m, ".ext"),
+                             ExtractOf({{"07/" +
+                                             std::string(m == 4   ? "APR"
+                                                         : m == 5 ? "MAY"
+                                                                  : "JUN") +
+                                             "/10",
+                                         "0001", "LHR", "0800", "EDI", "0900"}}));
             before[m] = Bytes(f.MonthFile(m, ".ext"));
         }
         // Edit each month so that it gets a working copy.
@@ -283,7 +299,8 @@ TEST(SessionStory, SaveStoppedAtAnyMonthLeavesEveryMonthWhole) {
         }
         for (int m : months) {
             const std::string now = Bytes(f.MonthFile(m, ".ext"));
-            EXPECT_TRUE(now == before[m] || now == after[m]) << "month " << m << " stopped at " << stopAt;
+            EXPECT_TRUE(now == before[m] || now == after[m])
+                << "month " << m << " stopped at " << stopAt;
             // Nothing is lost: what is not yet saved still waits in the working copy.
             if (now == before[m]) {
                 EXPECT_EQ(Bytes(f.MonthFile(m, ".edt")), after[m]);
@@ -295,7 +312,8 @@ TEST(SessionStory, SaveStoppedAtAnyMonthLeavesEveryMonthWhole) {
 TEST(SessionStory, DeleteRowAskAndPlaceholder) {
     SessionFixture f;
     f.prompts.answers = {Answer::Yes};
-    f.session->ImportCommand(RosterText("Jun", "2010", {"07 MON    0700 LHR 0800 EDI 0930", "08 TUE    0701 EDI 1000 LHR 1130"}));
+    f.session->ImportCommand(RosterText(
+        "Jun", "2010", {"07 MON    0700 LHR 0800 EDI 0930", "08 TUE    0701 EDI 1000 LHR 1130"}));
     f.session->SaveToDisk();
     ASSERT_TRUE(f.Exists(f.MonthFile(6, ".ext")));
     f.prompts.answers = {Answer::No};
@@ -345,7 +363,8 @@ TEST(SessionMonths, ListOfTheTaxYearAndReload) {
 TEST(SessionMonths, ProportionPassRebuildsFlaggedMonthsOnly) {
     SessionFixture f;
     f.prompts.answers = {Answer::Yes, Answer::Yes};
-    f.session->ImportCommand(RosterText("May", "2010", {"04 TUE    0117 LHR 1030 JFK 1800", "05 WED    0112 JFK 1900 LHR 0200"}));
+    f.session->ImportCommand(RosterText(
+        "May", "2010", {"04 TUE    0117 LHR 1030 JFK 1800", "05 WED    0112 JFK 1900 LHR 0200"}));
     f.session->ImportCommand(RosterText("Jun", "2010", {"07 MON    0700 LHR 0800 EDI 0930"}));
     // May: UK 2:00, Non-UK 21:23; June: UK 1:00 + 1:30 + 0:30 = 3:00.
     EXPECT_EQ(f.session->TotalsOf(5).nonUk, "21:23");

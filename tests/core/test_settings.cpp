@@ -24,7 +24,7 @@ struct RecordedMessage {
 };
 
 class RecordingPrompts : public Prompts {
-public:
+  public:
     std::vector<RecordedMessage> messages;
 
     Answer MessageBox(std::string_view text, Buttons buttons, Icon icon,
@@ -50,7 +50,7 @@ public:
 
 // A store whose reads of some keys fail outright, as an unreadable store would.
 class FailingStore : public MemorySettingsStore {
-public:
+  public:
     std::vector<std::string> failingKeys;
 
     std::optional<std::string> Read(std::string_view section, std::string_view key) const override {
@@ -60,10 +60,12 @@ public:
     }
 };
 
-LogTime FixedTime() { return LogTime{2011, 3, 12, 14, 5, 33}; }
+LogTime FixedTime() {
+    return LogTime{2011, 3, 12, 14, 5, 33};
+}
 
 class SettingsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "venquil-settings-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -110,10 +112,9 @@ TEST(SettingsStoreTest, ComputedDefaultsFollowTodayAndTheProgramFolder) {
         const char* label;
         const char* month;
     };
-    for (const Case& c : {Case{{2011, 1, 15}, "10-11", "December "},
-                          Case{{2011, 3, 31}, "10-11", "February "},
-                          Case{{2010, 4, 1}, "10-11", "March "},
-                          Case{{2010, 12, 31}, "10-11", "November "}}) {
+    for (const Case& c :
+         {Case{{2011, 1, 15}, "10-11", "December "}, Case{{2011, 3, 31}, "10-11", "February "},
+          Case{{2010, 4, 1}, "10-11", "March "}, Case{{2010, 12, 31}, "10-11", "November "}}) {
         ctx.today = SerialFromYmd(c.today);
         SCOPED_TRACE(c.month);
         EXPECT_EQ(DefaultTaxYearLabel(ctx), c.label);
@@ -124,7 +125,8 @@ TEST(SettingsStoreTest, ComputedDefaultsFollowTodayAndTheProgramFolder) {
     }
     MemorySettingsStore empty;
     EXPECT_EQ(GetSetting(empty, keys::kBackupFolder, ctx), "/opt/venquil/Backup");
-    EXPECT_EQ(GetSetting(empty, keys::kNewUrl, ctx), "https://www.venquil.co.uk/currentstatements.php");
+    EXPECT_EQ(GetSetting(empty, keys::kNewUrl, ctx),
+              "https://www.venquil.co.uk/currentstatements.php");
     EXPECT_EQ(GetSetting(empty, keys::kTab, ctx), "2");
     EXPECT_EQ(GetSetting(empty, keys::kBackup, ctx), "1");
     EXPECT_EQ(GetSetting(empty, keys::kMainWidth, ctx), "6500");
@@ -168,7 +170,7 @@ TEST_F(SettingsTest, StoredMonthTakesItsYearFromTheTaxYear) {
              Case{"March ", "10-11", 3, "March ", "11", "March 11"},
              Case{"December ", "99-00", 12, "December ", "99", "December 99"},
              Case{"January ", "99-00", 1, "January ", "00", "January 00"},
-             Case{"July", "12-13", 7, "July ", "12", "July 12"},         // space lost
+             Case{"July", "12-13", 7, "July ", "12", "July 12"},  // space lost
              Case{"SEPTEMBER  ", "12-13", 9, "September ", "12", "September 12"},
          }) {
         SCOPED_TRACE(c.stored);
@@ -349,6 +351,8 @@ TEST_F(SettingsTest, LogSwitchComesFromTheEnvironment) {
     fromEnv.WriteLog("on");
     EXPECT_NE(LogText().find(": on\"\r\n"), std::string::npos);
 
-    if (saved) setenv("VENQUIL_LOG", savedValue.c_str(), 1);
-    else unsetenv("VENQUIL_LOG");
+    if (saved)
+        setenv("VENQUIL_LOG", savedValue.c_str(), 1);
+    else
+        unsetenv("VENQUIL_LOG");
 }

@@ -10,7 +10,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class ScriptedUi : public StartupUi {
-public:
+  public:
     std::optional<PersonalDetails> details;
     int termsShown = 0, detailsAsked = 0;
     void ShowTerms() override { ++termsShown; }
@@ -61,7 +61,8 @@ TEST(Startup, FirstRunAsksTermsAndDetailsThenOpensTodaysYear) {
     EXPECT_EQ(*f.settings.Read("User", "NameCode"), "SMITJ");
     EXPECT_EQ(*f.settings.Read("User", "Rank"), "FO");
     EXPECT_EQ(f.ctx.TaxYearLabel, "10-11");
-    EXPECT_EQ(f.ctx.CurrentMonthYear, "December 10");  // the month before today's, in today's tax year
+    EXPECT_EQ(f.ctx.CurrentMonthYear,
+              "December 10");  // the month before today's, in today's tax year
     EXPECT_EQ(f.ctx.StartTab, 2);
     EXPECT_TRUE(fs::is_directory(f.dir.path() / "User" / "10-11"));
     EXPECT_TRUE(f.tables.IsLonghaulStation("JFK"));
@@ -101,7 +102,8 @@ TEST(Startup, ClipboardRosterFixesYearAndMonthAndIsExtracted) {
     ASSERT_TRUE(r.run);
     EXPECT_TRUE(r.clipboardAccepted);
     EXPECT_EQ(f.prompts.messages[0].text,
-              "The clipboard contains a roster for March 11.  Would you like to extract this roster now?");
+              "The clipboard contains a roster for March 11.  Would you like to extract this "
+              "roster now?");
     EXPECT_EQ(f.prompts.messages[0].title, "Data found on Clipboard...");
     EXPECT_EQ(f.ctx.TaxYearLabel, "10-11");
     EXPECT_EQ(f.ctx.CurrentMonthYear, "March 11");
@@ -124,11 +126,13 @@ TEST(Startup, MissingStationTableEndsWithTheInitializationMessage) {
     EXPECT_FALSE(f.Run().run);
     ASSERT_EQ(f.prompts.messages.size(), 1u);
     const std::string& text = f.prompts.messages[0].text;
-    EXPECT_EQ(text.rfind("Venquil encountered initialization errors.  The program will now shut down.\r\n"
-                         "To fix the problem, try each of the following in turn:\r\n\r\n+ Email the following "
-                         "information to      ",
-                         0),
-              0u);
+    EXPECT_EQ(
+        text.rfind(
+            "Venquil encountered initialization errors.  The program will now shut down.\r\n"
+            "To fix the problem, try each of the following in turn:\r\n\r\n+ Email the following "
+            "information to      ",
+            0),
+        0u);
     EXPECT_NE(text.find("Sub:    Main.\r\n"), std::string::npos);
     EXPECT_NE(text.find("LHCodes.txt"), std::string::npos);
 }

@@ -18,14 +18,16 @@ TEST(StationTables, LookupsAreSubstringSearches) {
     EXPECT_FALSE(t.IsIntStation("LHR"));
     // Codes filed later are found by the same rules, also across the join.
     t.AddCode(StationType::UK, "ABZ");
-    for (const char* s : {"ABZ", "BZ", "\nAB", "Z\r\n", "GW\r\nABZ"}) EXPECT_TRUE(t.IsUKStation(s)) << s;
+    for (const char* s : {"ABZ", "BZ", "\nAB", "Z\r\n", "GW\r\nABZ"})
+        EXPECT_TRUE(t.IsUKStation(s)) << s;
     EXPECT_FALSE(t.IsUKStation("ZAB"));
 }
 
 TEST(StationTables, FiledCodeCountsAtOnceAndAfterRestart) {
     test::TempDir dir;
     for (const char* f : {"Codes.txt", "UKCodes.txt", "SHCodes.txt", "LHCodes.txt"})
-        WriteFileAtomic(dir.path() / f, std::string(f).substr(0, 2) == "LH" ? "JFK\r\n" : "LHR\r\n");
+        WriteFileAtomic(dir.path() / f,
+                        std::string(f).substr(0, 2) == "LH" ? "JFK\r\n" : "LHR\r\n");
     StationTables t = LoadStationTables(dir.path());
     EXPECT_FALSE(t.IsIntStation("BCN"));
     t.AddCode(StationType::Shorthaul, "BCN");
@@ -42,15 +44,18 @@ TEST(StationTables, FiledCodeCountsAtOnceAndAfterRestart) {
 
 TEST(StationTables, SavingAddsOneLineBreakAndLeavesCodesAlone) {
     test::TempDir dir;
-    for (const char* f : {"Codes.txt", "UKCodes.txt", "SHCodes.txt", "LHCodes.txt"}) WriteFileAtomic(dir.path() / f, "AB\r\n");
+    for (const char* f : {"Codes.txt", "UKCodes.txt", "SHCodes.txt", "LHCodes.txt"})
+        WriteFileAtomic(dir.path() / f, "AB\r\n");
     SaveStationTables(LoadStationTables(dir.path()), dir.path());
-    for (const char* f : {"UKCodes.txt", "SHCodes.txt", "LHCodes.txt"}) EXPECT_EQ(*ReadWholeFile(dir.path() / f), "AB\r\n\r\n") << f;
+    for (const char* f : {"UKCodes.txt", "SHCodes.txt", "LHCodes.txt"})
+        EXPECT_EQ(*ReadWholeFile(dir.path() / f), "AB\r\n\r\n") << f;
     EXPECT_EQ(*ReadWholeFile(dir.path() / "Codes.txt"), "AB\r\n");
 }
 
 TEST(StationTables, MissingFileIsNamed) {
     test::TempDir dir;
-    for (const char* f : {"Codes.txt", "UKCodes.txt", "SHCodes.txt"}) WriteFileAtomic(dir.path() / f, "AB\r\n");
+    for (const char* f : {"Codes.txt", "UKCodes.txt", "SHCodes.txt"})
+        WriteFileAtomic(dir.path() / f, "AB\r\n");
     try {
         LoadStationTables(dir.path());
         FAIL() << "a missing LHCodes.txt must stop the load";

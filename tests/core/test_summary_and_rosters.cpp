@@ -21,7 +21,9 @@ std::array<std::string, 12> Months(std::initializer_list<std::pair<int, const ch
     return a;
 }
 
-std::string Tabs(int n) { return std::string(static_cast<size_t>(n), '\t'); }
+std::string Tabs(int n) {
+    return std::string(static_cast<size_t>(n), '\t');
+}
 
 std::set<std::string> FileNames(const fs::path& folder) {
     std::set<std::string> names;
@@ -40,10 +42,21 @@ TEST(SummaryValuesLine, AprilOnlyYear) {
 }
 
 TEST(SummaryValuesLine, MonthsRunAprilToMarchAndEmptyYearTotalsZero) {
-    const auto year = Months({{1, "1:01"}, {2, "2:02"}, {3, "3:03"}, {4, "4:04"}, {5, "5:05"}, {6, "6:06"},
-                              {7, "7:07"}, {8, "8:08"}, {9, "9:09"}, {10, "10:10"}, {11, "11:11"}, {12, "12:12"}});
-    EXPECT_EQ(SummaryValuesLine(year),
-              "\t4:04\t5:05\t6:06\t7:07\t8:08\t9:09\t10:10\t11:11\t12:12\t1:01\t2:02\t3:03\t\t79:18");
+    const auto year = Months({{1, "1:01"},
+                              {2, "2:02"},
+                              {3, "3:03"},
+                              {4, "4:04"},
+                              {5, "5:05"},
+                              {6, "6:06"},
+                              {7, "7:07"},
+                              {8, "8:08"},
+                              {9, "9:09"},
+                              {10, "10:10"},
+                              {11, "11:11"},
+                              {12, "12:12"}});
+    EXPECT_EQ(
+        SummaryValuesLine(year),
+        "\t4:04\t5:05\t6:06\t7:07\t8:08\t9:09\t10:10\t11:11\t12:12\t1:01\t2:02\t3:03\t\t79:18");
     EXPECT_EQ(SummaryValuesLine({}), Tabs(14) + "0:00");
 }
 
@@ -57,8 +70,18 @@ TEST(SummaryYearTotal, AccumulatesInTaxYearOrderWithOneCarryPerMonth) {
         {Months({{4, "145:05"}, {3, "267:00"}}), "412:05"},
         {Months({{6, "0:05"}}), "0:05"},
         // Every month 0:59: the minutes never reach 120, so one carry a month is enough.
-        {Months({{1, "0:59"}, {2, "0:59"}, {3, "0:59"}, {4, "0:59"}, {5, "0:59"}, {6, "0:59"},
-                 {7, "0:59"}, {8, "0:59"}, {9, "0:59"}, {10, "0:59"}, {11, "0:59"}, {12, "0:59"}}),
+        {Months({{1, "0:59"},
+                 {2, "0:59"},
+                 {3, "0:59"},
+                 {4, "0:59"},
+                 {5, "0:59"},
+                 {6, "0:59"},
+                 {7, "0:59"},
+                 {8, "0:59"},
+                 {9, "0:59"},
+                 {10, "0:59"},
+                 {11, "0:59"},
+                 {12, "0:59"}}),
          "11:48"},
         // Minutes beyond one hour in a month are carried by the months after it, empty ones
         // included, so the same text counts fully in April but not in March.
@@ -67,7 +90,8 @@ TEST(SummaryYearTotal, AccumulatesInTaxYearOrderWithOneCarryPerMonth) {
         // A text without ":" adds nothing; the hours are read as a leading number.
         {Months({{4, "12"}, {5, " 3:15"}}), "3:15"},
     };
-    for (const auto& c : cases) EXPECT_EQ(SummaryYearTotal(c.months), c.total) << SummaryValuesLine(c.months);
+    for (const auto& c : cases)
+        EXPECT_EQ(SummaryYearTotal(c.months), c.total) << SummaryValuesLine(c.months);
 }
 
 TEST(SummaryProportionText, TwoDigitsBeforeThePoint) {
@@ -75,10 +99,11 @@ TEST(SummaryProportionText, TwoDigitsBeforeThePoint) {
         float proportion;
         const char* text;
     } cases[] = {
-        {0.4567f, "45.67%"}, {0.05f, "05.00%"}, {0.0f, "00.00%"},  {1.0f, "100.00%"},
+        {0.4567f, "45.67%"}, {0.05f, "05.00%"}, {0.0f, "00.00%"},      {1.0f, "100.00%"},
         {0.0001f, "00.01%"}, {0.4f, "40.00%"},  {0.99996f, "100.00%"}, {0.123456f, "12.35%"},
     };
-    for (const auto& c : cases) EXPECT_EQ(SummaryProportionText(c.proportion), c.text) << c.proportion;
+    for (const auto& c : cases)
+        EXPECT_EQ(SummaryProportionText(c.proportion), c.text) << c.proportion;
 }
 
 TEST(SummaryDocument, AllTextsOfTheYear) {
@@ -98,27 +123,37 @@ TEST(RosterTextFileName, MonthNamesAndOtherNames) {
         const char* ros;
         const char* txt;
     } cases[] = {
-        {"0410.ros", "Apr 10.txt"}, {"0311.ros", "Mar 11.txt"}, {"0100.ROS", "Jan 00.txt"},
-        {"1299.ros", "Dec 99.txt"}, {"1310.ros", ""},           {"0010.ros", ""},
-        {"410.ros", ""},            {"04100.ros", ""},          {"04a0.ros", ""},
-        {"notes.ros", ""},          {"", ""},
+        {"0410.ros", "Apr 10.txt"},
+        {"0311.ros", "Mar 11.txt"},
+        {"0100.ROS", "Jan 00.txt"},
+        {"1299.ros", "Dec 99.txt"},
+        {"1310.ros", ""},
+        {"0010.ros", ""},
+        {"410.ros", ""},
+        {"04100.ros", ""},
+        {"04a0.ros", ""},
+        {"notes.ros", ""},
+        {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(RosterTextFileName(c.ros), c.txt) << c.ros;
 }
 
 class RosterSave : public ::testing::Test {
-protected:
+  protected:
     test::TempDir year, target;
     test::ScriptedPrompts prompts;
     // Bytes a text-mode copy or a line-end fix would change.
     const std::string april{"ABCDE roster\r\nline two\n\0\xe9\r\n", 28};
     const std::string march{"March roster\r\n\x1a end", 19};
 
-    void Write(const std::string& name, const std::string& bytes) { WriteFileAtomic(year.path() / name, bytes); }
+    void Write(const std::string& name, const std::string& bytes) {
+        WriteFileAtomic(year.path() / name, bytes);
+    }
 
     void ExpectMessage(int count, const fs::path& folder) {
         ASSERT_EQ(prompts.messages.size(), 1u);
-        EXPECT_EQ(prompts.messages[0].text, " " + std::to_string(count) + " roster(s) saved to " + folder.string());
+        EXPECT_EQ(prompts.messages[0].text,
+                  " " + std::to_string(count) + " roster(s) saved to " + folder.string());
         EXPECT_EQ(prompts.messages[0].title, "Rosters Saved");
         EXPECT_EQ(prompts.messages[0].icon, Icon::Information);
         EXPECT_EQ(prompts.messages[0].buttons, Buttons::Ok);
@@ -177,8 +212,9 @@ TEST_F(RosterSave, FailedCopiesAreNamedNotCounted) {
     EXPECT_EQ(SaveRostersAsText(year.path(), missing, prompts), 0);
     EXPECT_FALSE(fs::exists(missing));
     ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(prompts.messages[0].text, " 0 roster(s) saved to " + missing.string() +
-                                            "\r\n\r\nThese could not be saved: Mar 11.txt, Apr 10.txt.");
+    EXPECT_EQ(prompts.messages[0].text,
+              " 0 roster(s) saved to " + missing.string() +
+                  "\r\n\r\nThese could not be saved: Mar 11.txt, Apr 10.txt.");
     EXPECT_EQ(prompts.messages[0].title, "Rosters Saved");
     EXPECT_EQ(prompts.messages[0].icon, Icon::Exclamation);
 }
@@ -211,6 +247,7 @@ TEST(RosterPrintText, FromTheFirstNamecodeOn) {
         {"ZZZZZ", 0},
         {"", 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(RosterPrintText(roster, c.namecode), roster.substr(c.from)) << c.namecode;
+    for (const auto& c : cases)
+        EXPECT_EQ(RosterPrintText(roster, c.namecode), roster.substr(c.from)) << c.namecode;
     EXPECT_EQ(RosterPrintText("", "ABCDE"), "");
 }

@@ -20,7 +20,7 @@ namespace {
 // A server scripted by address; unknown addresses give an empty body, as an unreachable
 // host does.
 class ScriptedNetwork : public Network {
-public:
+  public:
     std::map<std::string, std::string> bodies;
     std::vector<std::string> fetched;
     bool fail = false;
@@ -33,7 +33,9 @@ public:
     }
 };
 
-std::string RightAligned(const std::string& s) { return std::string(10 - s.size(), ' ') + s; }
+std::string RightAligned(const std::string& s) {
+    return std::string(10 - s.size(), ' ') + s;
+}
 
 std::string Descriptor(const std::string& version, const std::string& size) {
     return "VQok" + RightAligned(version) + RightAligned(size);
@@ -50,7 +52,7 @@ const std::string kUpdaterAddress = std::string(kDefaultUpdateLocation) + "VQupd
 const std::string kDescriptorAddress = std::string(kDefaultUpdateLocation) + "update.txt";
 
 class UpdateCheckTest : public ::testing::Test {
-protected:
+  protected:
     TempDir dir;
     ScriptedNetwork network;
     ScriptedPrompts prompts;
@@ -70,7 +72,10 @@ protected:
 }  // namespace
 
 TEST(UpdateVersion, DigitsAreWrittenOneAfterTheOther) {
-    struct Case { int major, minor, revision; long expected; };
+    struct Case {
+        int major, minor, revision;
+        long expected;
+    };
     for (const Case& c : {Case{1, 18, 0, 1180}, Case{1, 19, 0, 1190}, Case{2, 0, 12, 2012},
                           Case{10, 2, 3, 1023}, Case{0, 0, 7, 7}}) {
         EXPECT_EQ(VersionNumber(c.major, c.minor, c.revision), c.expected)
@@ -79,7 +84,12 @@ TEST(UpdateVersion, DigitsAreWrittenOneAfterTheOther) {
 }
 
 TEST(UpdateDescriptorParse, FieldsAreReadAsLeadingNumbers) {
-    struct Case { std::string text; bool valid; long version; double size; };
+    struct Case {
+        std::string text;
+        bool valid;
+        long version;
+        double size;
+    };
     const Case cases[] = {
         {Descriptor("1190", "850000"), true, 1190, 850000},
         {Descriptor("1190", "850000") + "\r\n", true, 1190, 850000},  // line end stops the number
@@ -102,7 +112,10 @@ TEST(UpdateDescriptorParse, FieldsAreReadAsLeadingNumbers) {
 }
 
 TEST(UpdateEstimate, WholeMinutesAtFiftySixKPlusOne) {
-    struct Case { double size; long minutes; };
+    struct Case {
+        double size;
+        long minutes;
+    };
     for (const Case& c : {Case{0, 1}, Case{419999, 1}, Case{420000, 2}, Case{850000, 3},
                           Case{839999, 2}, Case{840000, 3}}) {
         EXPECT_EQ(DownloadMinutes(c.size), c.minutes) << c.size;
@@ -166,7 +179,8 @@ TEST_F(UpdateCheckTest, OfferDependsOnVersionSizeAndAnswer) {
         } else {
             ASSERT_EQ(asked.messages.size(), 1u);
             EXPECT_EQ(asked.messages[0].text, UpgradeQuestion(c.minutes));
-            EXPECT_NE(asked.messages[0].text.find("(Less than " + std::to_string(c.minutes) + " minute(s)"),
+            EXPECT_NE(asked.messages[0].text.find("(Less than " + std::to_string(c.minutes) +
+                                                  " minute(s)"),
                       std::string::npos);
         }
     }
@@ -226,20 +240,22 @@ TEST_F(UpdateCheckTest, AddressesFollowTheConfiguredLocation) {
 
     EXPECT_TRUE(CheckForUpdate(network, prompts, config, state));
 
-    EXPECT_EQ(network.fetched, (std::vector<std::string>{"https://mirror.example/venquil/VQupdate.exe",
-                                                         "https://mirror.example/venquil/update.txt"}));
+    EXPECT_EQ(network.fetched,
+              (std::vector<std::string>{"https://mirror.example/venquil/VQupdate.exe",
+                                        "https://mirror.example/venquil/update.txt"}));
     EXPECT_EQ(state.UpdateUrl, "https://mirror.example/venquil/update.txt");
 }
 
 TEST_F(UpdateCheckTest, LocationWithoutHttpsIsRefused) {
-    for (const std::string location : {"http://www.venquil.co.uk/update/", "ftp://www.venquil.co.uk/update/",
-                                       "file:///tmp/update/", "www.venquil.co.uk/update/", ""}) {
+    for (const std::string location :
+         {"http://www.venquil.co.uk/update/", "ftp://www.venquil.co.uk/update/",
+          "file:///tmp/update/", "www.venquil.co.uk/update/", ""}) {
         SCOPED_TRACE(location);
         UpdateConfig plain = config;
         plain.updateLocation = location;
         for (const std::string name : {"VQupdate.exe", "update.txt"})
-            network.bodies[location + name] = name == "update.txt" ? Descriptor("1190", "850000")
-                                                                   : UpdaterBody(5000);
+            network.bodies[location + name] =
+                name == "update.txt" ? Descriptor("1190", "850000") : UpdaterBody(5000);
         prompts.answers = {Answer::Yes};
 
         EXPECT_FALSE(FetchUpdater(network, plain));

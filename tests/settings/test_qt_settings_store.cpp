@@ -3,7 +3,6 @@
 
 #include <QSettings>
 #include <QStringDecoder>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,7 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class QtSettingsStoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "venquil-qtsettings-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -98,8 +97,10 @@ TEST_F(QtSettingsStoreTest, HandEditedFileIsReadWhateverTheSpelling) {
 }
 
 TEST_F(QtSettingsStoreTest, WindowsCharactersRoundTripAndAreStoredAsText) {
-    const std::string pound = "\xA3" "100";  // Windows-1252 pound sign
-    const std::string euro = "\x80";         // differs between Windows-1252 and Latin-1
+    const std::string pound =
+        "\xA3"
+        "100";                        // Windows-1252 pound sign
+    const std::string euro = "\x80";  // differs between Windows-1252 and Latin-1
     {
         QtSettingsStore store(file);
         store.Write("User", "LastName", pound);
@@ -127,8 +128,10 @@ TEST_F(QtSettingsStoreTest, EnvironmentVariableChoosesTheFile) {
         EXPECT_EQ(store.FilePath(), chosen);
         store.Write("Settings", "Tab", "3");
     }
-    if (saved) setenv("VENQUIL_SETTINGS", savedValue.c_str(), 1);
-    else unsetenv("VENQUIL_SETTINGS");
+    if (saved)
+        setenv("VENQUIL_SETTINGS", savedValue.c_str(), 1);
+    else
+        unsetenv("VENQUIL_SETTINGS");
 
     EXPECT_EQ(QtSettingsStore(chosen).Read("Settings", "Tab"), "3");
 }

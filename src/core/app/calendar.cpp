@@ -8,7 +8,9 @@ namespace fs = std::filesystem;
 
 namespace venquil {
 
-int ListIndexOfMonth(int month) { return month >= 4 ? month - 4 : month + 8; }
+int ListIndexOfMonth(int month) {
+    return month >= 4 ? month - 4 : month + 8;
+}
 
 int MonthOfListIndex(int index) {
     const int m = index + 4;
@@ -30,14 +32,18 @@ std::string TaxYearLabelOfDate(int serial) {
     return TaxYearLabelOfMonth(d.month, d.year % 100);
 }
 
-std::string CurrentTaxYearLabel(const ProgramContext& ctx) { return TaxYearLabelOfDate(ctx.today); }
+std::string CurrentTaxYearLabel(const ProgramContext& ctx) {
+    return TaxYearLabelOfDate(ctx.today);
+}
 
 bool IsTaxYearLabel(const std::string& name) {
     return name.size() == 5 && IsDigit(name[0]) && IsDigit(name[1]) && name[2] == '-' &&
            IsDigit(name[3]) && IsDigit(name[4]);
 }
 
-std::string MonthCode(int month, int twoDigitYear) { return TwoDigits(month) + TwoDigits(twoDigitYear); }
+std::string MonthCode(int month, int twoDigitYear) {
+    return TwoDigits(month) + TwoDigits(twoDigitYear);
+}
 
 fs::path UserFolder(const fs::path& programFolder) {
     std::error_code ec;
@@ -56,7 +62,8 @@ fs::path TaxYearFolder(const fs::path& programFolder, const std::string& label) 
 MonthPaths SetMonthPaths(const ProgramContext& ctx) {
     const std::string label = TaxYearLabelOfMonth(ctx.CurrentMonth, ctx.CurrentYear);
     MonthPaths p;
-    p.strMonthPath = TaxYearFolder(ctx.programFolder, label) / MonthCode(ctx.CurrentMonth, ctx.CurrentYear);
+    p.strMonthPath =
+        TaxYearFolder(ctx.programFolder, label) / MonthCode(ctx.CurrentMonth, ctx.CurrentYear);
     const std::string base = p.strMonthPath.string();
     p.strRosterPath = base + ".ros";
     p.strExtractPath = base + ".ext";
@@ -78,6 +85,8 @@ void MakeTaxYearFolder(const fs::path& programFolder, const std::string& label) 
     fs::create_directory(folder);  // one level: a missing "User" is an error for the caller
 }
 
-std::string TaxYearPanelText(const std::string& label) { return "Tax Year: 20" + label; }
+std::string TaxYearPanelText(const std::string& label) {
+    return "Tax Year: 20" + label;
+}
 
 }  // namespace venquil

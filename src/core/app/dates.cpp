@@ -25,7 +25,9 @@ constexpr int kSerialEpochOffset = 25569;  // serial number of 1970-01-01
 
 }  // namespace
 
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool IsLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 int DaysInMonth(int year, int month) {
     static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -38,7 +40,9 @@ bool IsRealDate(int year, int month, int day) {
            day <= DaysInMonth(year, month);
 }
 
-int SerialFromYmd(const Ymd& d) { return DaysFromCivil(d.year, d.month, d.day) + kSerialEpochOffset; }
+int SerialFromYmd(const Ymd& d) {
+    return DaysFromCivil(d.year, d.month, d.day) + kSerialEpochOffset;
+}
 
 Ymd YmdFromSerial(int serial) {
     int z = serial - kSerialEpochOffset + 719468;
@@ -66,16 +70,21 @@ std::string_view MonthName(int month) {
     return month >= 1 && month <= 12 ? kMonthNames[month - 1] : std::string_view{};
 }
 
-std::string_view MonthAbbrev(int month) { return MonthName(month).substr(0, 3); }
+std::string_view MonthAbbrev(int month) {
+    return MonthName(month).substr(0, 3);
+}
 
 namespace {
 // 1..12 for a three-letter abbreviation in any letter case, else 0. Called for every date
 // read, so it compares packed letters rather than strings.
 int MonthFromAbbrev(const char* p) {
-    auto key = [](char a, char b, char c) { return (ToUpper(a) << 16) | (ToUpper(b) << 8) | ToUpper(c); };
-    static const int kKeys[12] = {key('J', 'A', 'N'), key('F', 'E', 'B'), key('M', 'A', 'R'), key('A', 'P', 'R'),
-                                  key('M', 'A', 'Y'), key('J', 'U', 'N'), key('J', 'U', 'L'), key('A', 'U', 'G'),
-                                  key('S', 'E', 'P'), key('O', 'C', 'T'), key('N', 'O', 'V'), key('D', 'E', 'C')};
+    auto key = [](char a, char b, char c) {
+        return (ToUpper(a) << 16) | (ToUpper(b) << 8) | ToUpper(c);
+    };
+    static const int kKeys[12] = {key('J', 'A', 'N'), key('F', 'E', 'B'), key('M', 'A', 'R'),
+                                  key('A', 'P', 'R'), key('M', 'A', 'Y'), key('J', 'U', 'N'),
+                                  key('J', 'U', 'L'), key('A', 'U', 'G'), key('S', 'E', 'P'),
+                                  key('O', 'C', 'T'), key('N', 'O', 'V'), key('D', 'E', 'C')};
     const int k = key(p[0], p[1], p[2]);
     for (int m = 0; m < 12; ++m)
         if (kKeys[m] == k) return m + 1;
@@ -90,14 +99,22 @@ int MonthFromName(std::string_view name) {
     return m != 0 && EqualsNoCase(name, MonthName(m)) ? m : 0;
 }
 
-std::string FormatGridDate(int serial) { return FormatGridDate(YmdFromSerial(serial)); }
+std::string FormatGridDate(int serial) {
+    return FormatGridDate(YmdFromSerial(serial));
+}
 
 std::string FormatGridDate(const Ymd& d) {
     const std::string_view abbrev = MonthAbbrev(d.month);
     const int yy = ((d.year % 100) + 100) % 100;
-    char buf[9] = {static_cast<char>('0' + d.day / 10), static_cast<char>('0' + d.day % 10), '/',
-                   ToUpper(abbrev[0]), ToUpper(abbrev[1]), ToUpper(abbrev[2]), '/',
-                   static_cast<char>('0' + yy / 10), static_cast<char>('0' + yy % 10)};
+    char buf[9] = {static_cast<char>('0' + d.day / 10),
+                   static_cast<char>('0' + d.day % 10),
+                   '/',
+                   ToUpper(abbrev[0]),
+                   ToUpper(abbrev[1]),
+                   ToUpper(abbrev[2]),
+                   '/',
+                   static_cast<char>('0' + yy / 10),
+                   static_cast<char>('0' + yy % 10)};
     return std::string(buf, sizeof buf);
 }
 
@@ -112,8 +129,8 @@ std::optional<Ymd> ParseDateParts(std::string_view text) {
     if (text.size() == 9 || text.size() == 8) {
         const size_t d = text.size() - 7;  // digits of the day
         const char* p = text.data();
-        if (IsDigit(p[0]) && (d == 1 || IsDigit(p[1])) && p[d] == '/' && p[d + 4] == '/' && IsDigit(p[d + 5]) &&
-            IsDigit(p[d + 6])) {
+        if (IsDigit(p[0]) && (d == 1 || IsDigit(p[1])) && p[d] == '/' && p[d + 4] == '/' &&
+            IsDigit(p[d + 5]) && IsDigit(p[d + 6])) {
             const int day = d == 1 ? p[0] - '0' : (p[0] - '0') * 10 + (p[1] - '0');
             const int month = MonthFromAbbrev(p + d + 1);
             const int year = 2000 + (p[d + 5] - '0') * 10 + (p[d + 6] - '0');
@@ -129,7 +146,8 @@ std::optional<Ymd> ParseDateParts(std::string_view text) {
     while (i < text.size()) {
         if (count == 3) return std::nullopt;
         size_t start = i;
-        while (i < text.size() && text[i] != '/' && text[i] != '-' && text[i] != '.' && text[i] != ' ')
+        while (i < text.size() && text[i] != '/' && text[i] != '-' && text[i] != '.' &&
+               text[i] != ' ')
             ++i;
         parts[count++] = text.substr(start, i - start);
         if (i < text.size()) {

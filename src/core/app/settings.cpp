@@ -50,7 +50,9 @@ std::string SettingsStore::Get(std::string_view section, std::string_view key,
     return std::string(defaultValue);
 }
 
-std::string DefaultTaxYearLabel(const ProgramContext& ctx) { return CurrentTaxYearLabel(ctx); }
+std::string DefaultTaxYearLabel(const ProgramContext& ctx) {
+    return CurrentTaxYearLabel(ctx);
+}
 
 std::string DefaultMonthName(const ProgramContext& ctx) {
     const Ymd lastMonth = YmdFromSerial(AddMonths(ctx.today, -1));
@@ -106,7 +108,9 @@ DiagnosticLog DiagnosticLog::FromEnvironment(const fs::path& programFolder) {
     return log;
 }
 
-fs::path DiagnosticLog::LogPath() const { return programFolder_ / "VenquilLog.txt"; }
+fs::path DiagnosticLog::LogPath() const {
+    return programFolder_ / "VenquilLog.txt";
+}
 
 void DiagnosticLog::WriteLog(std::string_view message) {
     if (!LogEnabled) return;
@@ -160,8 +164,7 @@ void GetSettings(ProgramContext& ctx, const SettingsStore& store, Prompts& promp
         log.WriteLog("[GetSettings] variable 'strURL' loaded from registry as " + ctx.strURL);
     });
     IgnoringErrors([&] {
-        log.WriteLog("[GetSettings] variable 'strBackup' loaded from registry as " +
-                     ctx.strBackup);
+        log.WriteLog("[GetSettings] variable 'strBackup' loaded from registry as " + ctx.strBackup);
     });
 
     std::error_code ec;

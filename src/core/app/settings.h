@@ -19,12 +19,12 @@ namespace venquil {
 // Text values addressed by section and key. Sections and keys are matched without regard to
 // letter case: "NameCode" finds what was written as "Namecode". Values are Windows-1252 bytes.
 class SettingsStore {
-public:
+  public:
     virtual ~SettingsStore() = default;
 
     // nullopt when the key is absent. May throw when the store cannot be read at all.
     virtual std::optional<std::string> Read(std::string_view section,
-                                             std::string_view key) const = 0;
+                                            std::string_view key) const = 0;
     // Replaces the value. Throws std::runtime_error when it cannot be stored.
     virtual void Write(std::string_view section, std::string_view key, std::string_view value) = 0;
 
@@ -65,17 +65,17 @@ inline constexpr Setting kPrintHeader{"Options", "PrintHeader", "0"};
 inline constexpr Setting kBackup{"Options", "Backup", "1"};
 inline constexpr Setting kBackupFolder{"Options", "BackupFolder", "", true};
 
-inline constexpr std::array kAll{kNameCode,   kFirstName, kLastName,    kRank,     kDisclaimer,
-                                 kTaxYear,    kSMonth,    kTab,         kWindowState,
-                                 kMainLeft,   kMainTop,   kMainWidth,   kMainHeight,
-                                 kNewUrl,     kPrintHeader, kBackup,    kBackupFolder};
+inline constexpr std::array kAll{kNameCode, kFirstName,   kLastName,   kRank,        kDisclaimer,
+                                 kTaxYear,  kSMonth,      kTab,        kWindowState, kMainLeft,
+                                 kMainTop,  kMainWidth,   kMainHeight, kNewUrl,      kPrintHeader,
+                                 kBackup,   kBackupFolder};
 
 }  // namespace settings_keys
 
 // The computed defaults.
-std::string DefaultTaxYearLabel(const ProgramContext& ctx);   // label of today's tax year
-std::string DefaultMonthName(const ProgramContext& ctx);      // last month's name and a space
-std::string DefaultBackupFolder(const ProgramContext& ctx);   // program folder / "Backup"
+std::string DefaultTaxYearLabel(const ProgramContext& ctx);  // label of today's tax year
+std::string DefaultMonthName(const ProgramContext& ctx);     // last month's name and a space
+std::string DefaultBackupFolder(const ProgramContext& ctx);  // program folder / "Backup"
 
 // The default of any setting, computed or not.
 std::string SettingDefault(const Setting& setting, const ProgramContext& ctx);
@@ -86,11 +86,11 @@ std::string GetSetting(const SettingsStore& store, const Setting& setting,
 
 // A store held in memory, for callers that need no file (tests, venquil-cli).
 class MemorySettingsStore : public SettingsStore {
-public:
+  public:
     std::optional<std::string> Read(std::string_view section, std::string_view key) const override;
     void Write(std::string_view section, std::string_view key, std::string_view value) override;
 
-private:
+  private:
     // Keyed by the lower-case section and key.
     std::map<std::pair<std::string, std::string>, std::string> values_;
 };
@@ -105,7 +105,7 @@ LogTime LocalTimeNow();
 
 // "VenquilLog.txt" in the program folder. Nothing is written unless LogEnabled is set.
 class DiagnosticLog {
-public:
+  public:
     using Clock = std::function<LogTime()>;
 
     explicit DiagnosticLog(std::filesystem::path programFolder, Clock clock = LocalTimeNow);
@@ -121,7 +121,7 @@ public:
 
     bool LogEnabled = false;
 
-private:
+  private:
     std::filesystem::path programFolder_;
     Clock clock_;
 };

@@ -21,28 +21,32 @@ bool CheckClipboard(ProgramContext& ctx, Prompts& prompts, const std::string& cl
     ctx.ClipboardRoster = NormaliseLineEnds(clipboardText);
     FindRosterMonth(ctx.ClipboardRoster, ctx, prompts);
     if (!ctx.RosterFound) return false;
-    const Answer a = prompts.MessageBox("The clipboard contains a roster for " + ctx.RosterMonthName +
-                                            ctx.RosterYearText + ".  Would you like to extract this roster now?",
-                                        Buttons::YesNo, Icon::Question, "Data found on Clipboard...");
+    const Answer a =
+        prompts.MessageBox("The clipboard contains a roster for " + ctx.RosterMonthName +
+                               ctx.RosterYearText + ".  Would you like to extract this roster now?",
+                           Buttons::YesNo, Icon::Question, "Data found on Clipboard...");
     if (a == Answer::No) ctx.RosterFound = false;
     return ctx.RosterFound;
 }
 
 namespace {
 
-bool ReadsTrue(const std::string& v) { return EqualsNoCase(v, "true") || v == "1" || v == "-1"; }
+bool ReadsTrue(const std::string& v) {
+    return EqualsNoCase(v, "true") || v == "1" || v == "-1";
+}
 
 }  // namespace
 
-StartupResult RunStartup(ProgramContext& ctx, SettingsStore& settings, Prompts& prompts, StartupUi& ui,
-                         DiagnosticLog& log, StationTables& tables, const std::string& clipboardText) {
+StartupResult RunStartup(ProgramContext& ctx, SettingsStore& settings, Prompts& prompts,
+                         StartupUi& ui, DiagnosticLog& log, StationTables& tables,
+                         const std::string& clipboardText) {
     StartupResult result;
     try {
         ctx.Namecode = settings.Get("User", "NameCode", "");
         if (!ReadsTrue(settings.Get("Settings", "Disclaimer", "False"))) {
             ui.ShowTerms();
-            const Answer a = prompts.MessageBox("Do you accept these Terms and Conditions?", Buttons::YesNo,
-                                                Icon::Question, "Continue?");
+            const Answer a = prompts.MessageBox("Do you accept these Terms and Conditions?",
+                                                Buttons::YesNo, Icon::Question, "Continue?");
             if (a != Answer::Yes) return result;
             settings.Write("Settings", "Disclaimer", "True");
             ui.CloseTerms();
@@ -74,8 +78,8 @@ StartupResult RunStartup(ProgramContext& ctx, SettingsStore& settings, Prompts& 
         prompts.MessageBox(
             "Venquil encountered initialization errors.  The program will now shut down.\r\n"
             "To fix the problem, try each of the following in turn:\r\n\r\n"
-            "+ Email the following information to      " + std::string(kSupportAddress) + "\r\n\r\n" +
-                "VenquilSub:    Main.\r\n" + e.what(),
+            "+ Email the following information to      " +
+                std::string(kSupportAddress) + "\r\n\r\n" + "VenquilSub:    Main.\r\n" + e.what(),
             Buttons::Ok, Icon::None, "");
         return result;
     }

@@ -18,7 +18,7 @@ struct PersonalDetails {
 };
 
 class StartupUi {
-public:
+  public:
     virtual ~StartupUi() = default;
     virtual void ShowTerms() {}
     virtual void CloseTerms() {}
@@ -41,7 +41,8 @@ struct StartupResult {
 };
 
 // Steps 1 to 11 of the start-up. An error ends it with the initialization message.
-StartupResult RunStartup(ProgramContext& ctx, SettingsStore& settings, Prompts& prompts, StartupUi& ui,
-                         DiagnosticLog& log, StationTables& tables, const std::string& clipboardText);
+StartupResult RunStartup(ProgramContext& ctx, SettingsStore& settings, Prompts& prompts,
+                         StartupUi& ui, DiagnosticLog& log, StationTables& tables,
+                         const std::string& clipboardText);
 
 }  // namespace venquil

@@ -41,10 +41,17 @@ bool Matches(std::string_view s, std::string_view pattern) {
     for (size_t i = 0; i < s.size(); ++i) {
         const char c = s[i];
         switch (pattern[i]) {
-            case '#': if (!IsDigit(c)) return false; break;
-            case 'A': if (!IsUpper(c)) return false; break;
-            case 'Z': if (c < '0' || c > 'Z') return false; break;
-            default: if (c != pattern[i]) return false;
+            case '#':
+                if (!IsDigit(c)) return false;
+                break;
+            case 'A':
+                if (!IsUpper(c)) return false;
+                break;
+            case 'Z':
+                if (c < '0' || c > 'Z') return false;
+                break;
+            default:
+                if (c != pattern[i]) return false;
         }
     }
     return true;
@@ -72,8 +79,10 @@ bool ValidStation(int column, std::string& text, const FieldContext& fc) {
 }
 
 bool ValidTime(std::string& text) {
-    if ((text.size() == 3 || text.size() == 4) && AllDigits(text)) text.insert(0, 4 - text.size(), '0');
-    if (text.size() == 5 && text[2] == ':' && AllDigits(text.substr(0, 2)) && AllDigits(text.substr(3, 2)))
+    if ((text.size() == 3 || text.size() == 4) && AllDigits(text))
+        text.insert(0, 4 - text.size(), '0');
+    if (text.size() == 5 && text[2] == ':' && AllDigits(text.substr(0, 2)) &&
+        AllDigits(text.substr(3, 2)))
         text.erase(2, 1);
     if (SameText(text, "2400")) {
         text = "0000";
@@ -89,13 +98,18 @@ bool ValidTime(std::string& text) {
 bool EditValid(int column, std::string& text, const FieldContext& fc) {
     for (char& c : text) c = ToUpper(c);
     switch (column) {
-        case kColDate: return ValidDate(text, fc);
-        case kColDuty: return ValidDuty(text, fc);
+        case kColDate:
+            return ValidDate(text, fc);
+        case kColDuty:
+            return ValidDuty(text, fc);
         case kColFrom:
-        case kColTo: return ValidStation(column, text, fc);
+        case kColTo:
+            return ValidStation(column, text, fc);
         case kColDep:
-        case kColArr: return ValidTime(text);
-        default: return false;
+        case kColArr:
+            return ValidTime(text);
+        default:
+            return false;
     }
 }
 
@@ -115,10 +129,12 @@ std::string FormatSuggestion(int serial) {
 std::string SuggestRowDate(const TextGrid& grid, int row, std::string_view currentMonthName,
                            std::string_view currentYearText) {
     if (row >= 2) {
-        if (auto above = ParseDateText(grid.At(row - 1, kColDate))) return FormatSuggestion(*above + 1);
+        if (auto above = ParseDateText(grid.At(row - 1, kColDate)))
+            return FormatSuggestion(*above + 1);
     }
     if (row + 1 < grid.Rows()) {
-        if (auto below = ParseDateText(grid.At(row + 1, kColDate))) return FormatSuggestion(*below - 1);
+        if (auto below = ParseDateText(grid.At(row + 1, kColDate)))
+            return FormatSuggestion(*below - 1);
     }
     return "01/" + std::string(currentMonthName.substr(0, 3)) + "/" + std::string(currentYearText);
 }

@@ -15,8 +15,8 @@ struct FieldContext {
     std::string_view currentMonthName;  // "April "
     std::string_view currentYearText;   // "10"
     const StationTables* tables = nullptr;
-    int row = 1;                         // extract row being checked (dates only)
-    std::optional<int> dateAbove;        // the date of the row above, when it has one
+    int row = 1;                   // extract row being checked (dates only)
+    std::optional<int> dateAbove;  // the date of the row above, when it has one
 };
 
 // Validates `text` for extract column `column`; on return `text` holds the normalised form

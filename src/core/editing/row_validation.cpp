@@ -48,7 +48,8 @@ bool ValidateExtract(TextGrid& grid, const MonthText& month, const StationTables
     return true;
 }
 
-CorrectionOutcome PromptCorrector::Correct(TextGrid& grid, int row, int column, const std::string& offered) {
+CorrectionOutcome PromptCorrector::Correct(TextGrid& grid, int row, int column,
+                                           const std::string& offered) {
     if (column == kColFrom || column == kColTo) return AskStationType(grid, row, column, offered);
     return CorrectRow(grid, row, column);
 }
@@ -58,7 +59,8 @@ CorrectionOutcome PromptCorrector::AskStationType(TextGrid& grid, int row, int c
     const std::string label = column == kColFrom ? "'From'" : "'To'";
     view_.HiLiteRow(row);
     // The dialog shows what the user just typed (the normal form), else the cell itself.
-    const std::string code = offered.empty() ? std::string(TrimSpaces(grid.At(row, column))) : offered;
+    const std::string code =
+        offered.empty() ? std::string(TrimSpaces(grid.At(row, column))) : offered;
     CorrectionOutcome outcome = CorrectionOutcome::Cancelled;
     if (!code.empty()) {
         const StationType type = prompts_.AskStationType(code);
@@ -112,7 +114,8 @@ CorrectionOutcome PromptCorrector::CorrectRow(TextGrid& grid, int row, int colum
             grid.RemoveRow(row);
             return CorrectionOutcome::Cancelled;
         }
-        if (reply.kind == CorrectionReply::Cancel || reply.text.empty()) return CorrectionOutcome::Cancelled;
+        if (reply.kind == CorrectionReply::Cancel || reply.text.empty())
+            return CorrectionOutcome::Cancelled;
         FieldContext fc{month.monthName, month.yearText, &tables_, row, DateAbove(grid, row)};
         if (EditValid(column, reply.text, fc)) {
             grid.Cell(row, column) = reply.text;

@@ -22,9 +22,10 @@ enum class CorrectionOutcome {
 // Answers one invalid field. `offered` is the field's text in normal form, which the
 // unrecognised-code dialog offers for filing.
 class FieldCorrector {
-public:
+  public:
     virtual ~FieldCorrector() = default;
-    virtual CorrectionOutcome Correct(TextGrid& grid, int row, int column, const std::string& offered) = 0;
+    virtual CorrectionOutcome Correct(TextGrid& grid, int row, int column,
+                                      const std::string& offered) = 0;
     // After a walk over the whole grid that was not cancelled.
     virtual void ValidationFinished() {}
 };
@@ -46,7 +47,7 @@ bool ValidateExtract(TextGrid& grid, const MonthText& month, const StationTables
 
 // The correction prompt and the unrecognised-code dialog, through Prompts and View.
 class PromptCorrector : public FieldCorrector {
-public:
+  public:
     PromptCorrector(Prompts& prompts, View& view, StationTables& tables, MonthText month)
         : prompts_(prompts), view_(view), tables_(tables), month_([month] { return month; }) {}
     // Follows the month shown in `ctx` as it changes.
@@ -54,12 +55,14 @@ public:
         : prompts_(prompts), view_(view), tables_(tables), month_([&ctx] {
               return MonthText{ctx.CurrentMonthName, ctx.CurrentYearText, ctx.CurrentMonthYear};
           }) {}
-    CorrectionOutcome Correct(TextGrid& grid, int row, int column, const std::string& offered) override;
+    CorrectionOutcome Correct(TextGrid& grid, int row, int column,
+                              const std::string& offered) override;
 
     CorrectionOutcome CorrectRow(TextGrid& grid, int row, int column);
-    CorrectionOutcome AskStationType(TextGrid& grid, int row, int column, const std::string& offered);
+    CorrectionOutcome AskStationType(TextGrid& grid, int row, int column,
+                                     const std::string& offered);
 
-private:
+  private:
     Prompts& prompts_;
     View& view_;
     StationTables& tables_;

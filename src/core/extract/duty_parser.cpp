@@ -18,14 +18,16 @@ void SetPlaceholderRow(TextGrid& grid) {
     grid.Cell(1, kColDuty) = kOnFile;
 }
 
-bool ShowsNoExtractData(const TextGrid& grid) { return grid.At(1, kColDate) == kNoExtractData; }
+bool ShowsNoExtractData(const TextGrid& grid) {
+    return grid.At(1, kColDate) == kNoExtractData;
+}
 
 namespace {
 
 // The tokens kept from one line. Slots beyond the kept count may hold text that is still
 // being gathered (a "DH" waiting for its flight number).
 class LineTokens {
-public:
+  public:
     explicit LineTokens(std::vector<std::string>& slots) : slots_(slots) {}
     ~LineTokens() {
         for (int i = 0; i <= kept_ && i < static_cast<int>(slots_.size()); ++i) slots_[i].clear();
@@ -40,7 +42,7 @@ public:
     void Keep() { ++kept_; }
     void DropLast() { Slot(--kept_).clear(); }
 
-private:
+  private:
     std::vector<std::string>& slots_;
     int kept_ = 0;
 };
@@ -109,7 +111,8 @@ void ParseDuties(const std::vector<std::string>& lines, std::string_view rosterM
                  std::string_view rosterYearText, const StationTables& tables, TextGrid& grid) {
     grid.SetRows(1);
     grid.Reserve(static_cast<int>(lines.size()) * 3 + 1);
-    const std::string monthPart = "/" + UpperCase(rosterMonthName.substr(0, 3)) + "/" + std::string(rosterYearText);
+    const std::string monthPart =
+        "/" + UpperCase(rosterMonthName.substr(0, 3)) + "/" + std::string(rosterYearText);
     std::vector<std::string> slots(64);
     for (const std::string& line : lines) {
         if (line.size() <= 13 || ContainsShort(line, "-")) continue;
@@ -119,21 +122,24 @@ void ParseDuties(const std::vector<std::string>& lines, std::string_view rosterM
 
         const int n = tokens.Kept();
         const int rows = (n + 2) / 5;  // n / 5 to the nearest whole number
-        const std::string date = std::string(TrimSpaces(std::string_view(line).substr(0, 2))) + monthPart;
+        const std::string date =
+            std::string(TrimSpaces(std::string_view(line).substr(0, 2))) + monthPart;
         int token = 0;
         for (int r = 0; r < rows; ++r) {
             const int row = grid.Rows();
             grid.SetRows(row + 1);
             grid.Cell(row, kColDate) = date;
             if (row != 1) CheckMonthRollover(grid, row);
-            for (int c = 1; c <= 5 && token < n; ++c) grid.Cell(row, c) = std::move(tokens.Slot(token++));
+            for (int c = 1; c <= 5 && token < n; ++c)
+                grid.Cell(row, c) = std::move(tokens.Slot(token++));
         }
     }
 }
 
 void CheckMonthRollover(TextGrid& grid, int row) {
     if (row < 2 || row >= grid.Rows()) return;
-    if (grid.Cell(row, kColDate) == grid.Cell(row - 1, kColDate)) return;  // same day: nothing to roll
+    if (grid.Cell(row, kColDate) == grid.Cell(row - 1, kColDate))
+        return;  // same day: nothing to roll
     const auto here = ParseDateText(grid.Cell(row, kColDate));
     const auto above = ParseDateText(grid.Cell(row - 1, kColDate));
     if (!here || !above) return;

@@ -8,9 +8,11 @@
 namespace venquil {
 
 InMemoryExtraction ExtractInMemory(std::string_view text, const ProgramContext& ctx,
-                                   const StationTables& tables, FieldCorrector& corrector, Prompts& prompts) {
+                                   const StationTables& tables, FieldCorrector& corrector,
+                                   Prompts& prompts) {
     TextGrid grid = NewExtractGrid();
-    ParseDuties(CleanRoster(text, ctx.SectionStart), ctx.RosterMonthName, ctx.RosterYearText, tables, grid);
+    ParseDuties(CleanRoster(text, ctx.SectionStart), ctx.RosterMonthName, ctx.RosterYearText,
+                tables, grid);
     if (grid.Rows() == 1) SetPlaceholderRow(grid);
 
     InMemoryExtraction result;

@@ -23,6 +23,7 @@ struct InMemoryExtraction {
 // extract (as if the previous March had no file) and passes the rows through their stored
 // form.
 InMemoryExtraction ExtractInMemory(std::string_view text, const ProgramContext& ctx,
-                                   const StationTables& tables, FieldCorrector& corrector, Prompts& prompts);
+                                   const StationTables& tables, FieldCorrector& corrector,
+                                   Prompts& prompts);
 
 }  // namespace venquil

@@ -27,7 +27,8 @@ void AppendToMarch(const fs::path& target, const std::vector<ExtractRecord>& rec
     auto bytes = ReadWholeFile(target);
     if (!bytes) return;
     const size_t whole = bytes->size() / kRecordSize;
-    if (whole > 0 && DecodeRecord(bytes->data() + (whole - 1) * kRecordSize) == records.back()) return;
+    if (whole > 0 && DecodeRecord(bytes->data() + (whole - 1) * kRecordSize) == records.back())
+        return;
     bytes->resize(whole * kRecordSize);
     *bytes += EncodeRecords(records);
     WriteFileAtomic(target, *bytes);
@@ -52,31 +53,37 @@ bool MoveOverlapDuties(TextGrid& grid, const ProgramContext& ctx, const fs::path
     for (int row = k; row >= 1; --row) grid.RemoveRow(row);
 
     if (errors) {
-        prompts.MessageBox("Venquil found duties from an earlier tax year in this extract that contained "
-                           "errors.  The offending duties have been removed but they will not be appended "
-                           "to the March " + ctx.CurrentYearText + " Extract.",
-                           Buttons::Ok, Icon::Exclamation, "Errors in Extract...");
+        prompts.MessageBox(
+            "Venquil found duties from an earlier tax year in this extract that contained "
+            "errors.  The offending duties have been removed but they will not be appended "
+            "to the March " +
+                ctx.CurrentYearText + " Extract.",
+            Buttons::Ok, Icon::Exclamation, "Errors in Extract...");
         return true;
     }
     const std::string& label = ctx.TaxYearLabel;
     if (label != "00-01" && IsTaxYearLabel(label)) {
-        const std::string previous = TwoDigits(static_cast<int>(LeadingNumber(label.substr(0, 2))) - 1 + 100) + "-" +
-                                     TwoDigits(static_cast<int>(LeadingNumber(label.substr(3, 2))) - 1 + 100);
+        const std::string previous =
+            TwoDigits(static_cast<int>(LeadingNumber(label.substr(0, 2))) - 1 + 100) + "-" +
+            TwoDigits(static_cast<int>(LeadingNumber(label.substr(3, 2))) - 1 + 100);
         const fs::path userFolder = extractPath.parent_path().parent_path();
-        if (!extractPath.empty())
-        try {
-            AppendToMarch(userFolder / previous / ("03" + ctx.CurrentYearText + ".ext"), records);
-        } catch (const std::exception& e) {
-            // The duties are already out of April: say so rather than lose them quietly.
-            prompts.MessageBox("Venquil could not add the duties of 1 to 5 April to the March " +
-                                   ctx.CurrentYearText + " Extract.  " + e.what(),
-                               Buttons::Ok, Icon::Exclamation, "Tax Year Overlap...");
-        }
+        if (!extractPath.empty()) try {
+                AppendToMarch(userFolder / previous / ("03" + ctx.CurrentYearText + ".ext"),
+                              records);
+            } catch (const std::exception& e) {
+                // The duties are already out of April: say so rather than lose them quietly.
+                prompts.MessageBox(
+                    "Venquil could not add the duties of 1 to 5 April to the March " +
+                        ctx.CurrentYearText + " Extract.  " + e.what(),
+                    Buttons::Ok, Icon::Exclamation, "Tax Year Overlap...");
+            }
     }
-    prompts.MessageBox("Venquil found duties from an earlier tax year in the " + ctx.CurrentMonthYear +
-                           " extract.  The duties have been removed and, where appropriate, appended to "
-                           "the March " + ctx.CurrentYearText + " Extract.",
-                       Buttons::Ok, Icon::Information, "Tax Year Overlap...");
+    prompts.MessageBox(
+        "Venquil found duties from an earlier tax year in the " + ctx.CurrentMonthYear +
+            " extract.  The duties have been removed and, where appropriate, appended to "
+            "the March " +
+            ctx.CurrentYearText + " Extract.",
+        Buttons::Ok, Icon::Information, "Tax Year Overlap...");
     return true;
 }
 

@@ -14,7 +14,7 @@ namespace venquil {
 // them to the March extract of the previous tax year, once. `extractPath` is the April
 // month's saved extract path; the March file lies beside its tax-year folder. Returns
 // whether rows were taken out (the April month is then edited).
-bool MoveOverlapDuties(TextGrid& grid, const ProgramContext& ctx, const std::filesystem::path& extractPath,
-                       Prompts& prompts);
+bool MoveOverlapDuties(TextGrid& grid, const ProgramContext& ctx,
+                       const std::filesystem::path& extractPath, Prompts& prompts);
 
 }  // namespace venquil

@@ -30,7 +30,8 @@ void FindRosterMonth(std::string_view text, ProgramContext& ctx, Prompts& prompt
     if (at != std::string_view::npos) {
         ctx.RosterMonthName = std::string(MonthName(month)) + " ";
         ctx.RosterMonth = month;
-        const std::string_view year = at + 12 < text.size() ? text.substr(at + 12, 4) : std::string_view{};
+        const std::string_view year =
+            at + 12 < text.size() ? text.substr(at + 12, 4) : std::string_view{};
         // The year must read 20yy; its last two characters become the roster year. Two
         // characters that are not digits cannot name a year, so such a text is no roster.
         if (year.size() == 4 && LeadingNumber(year.substr(0, 2)) >= 20 && IsDigit(year[2]) &&
@@ -58,8 +59,8 @@ bool ParseRosterDateAnswer(std::string_view a, int& month, int& year) {
 }
 
 void AskRosterDate(ProgramContext& ctx, Prompts& prompts) {
-    const std::string proposed = ctx.CurrentMonthName.substr(0, 3) + "/" +
-                                 std::to_string(YmdFromSerial(ctx.today).year);
+    const std::string proposed =
+        ctx.CurrentMonthName.substr(0, 3) + "/" + std::to_string(YmdFromSerial(ctx.today).year);
     const std::string question =
         "The data contains roster information but no date. "
         "Please supply Month and Year in the format:\r\n\r\nmmm/yyyy\r\n\r\n"
@@ -67,7 +68,8 @@ void AskRosterDate(ProgramContext& ctx, Prompts& prompts) {
     for (;;) {
         const auto answer = prompts.InputBox(question, "Date Not Found!", proposed);
         if (!answer || answer->empty()) {
-            prompts.MessageBox("No date entered. Data will be ignored.", Buttons::Ok, Icon::None, "Cancel");
+            prompts.MessageBox("No date entered. Data will be ignored.", Buttons::Ok, Icon::None,
+                               "Cancel");
             ctx.RosterFound = false;
             return;
         }

@@ -11,7 +11,8 @@ namespace {
 // Never 0: the length sits in the top byte.
 uint32_t Gram(const char* p, size_t n) {
     uint32_t g = static_cast<uint32_t>(n) << 24;
-    for (size_t i = 0; i < n; ++i) g |= static_cast<uint32_t>(static_cast<unsigned char>(p[i])) << (8 * (2 - i));
+    for (size_t i = 0; i < n; ++i)
+        g |= static_cast<uint32_t>(static_cast<unsigned char>(p[i])) << (8 * (2 - i));
     return g;
 }
 
@@ -76,7 +77,8 @@ bool CodeTable::Found(std::string_view s) const {
     return text_.find(s) != std::string::npos;
 }
 
-void StationTables::Assign(std::string codes, std::string uk, std::string shorthaul, std::string longhaul) {
+void StationTables::Assign(std::string codes, std::string uk, std::string shorthaul,
+                           std::string longhaul) {
     codes_.Assign(std::move(codes));
     uk_.Assign(std::move(uk));
     sh_.Assign(std::move(shorthaul));
@@ -108,7 +110,8 @@ StationTables LoadStationTables(const std::filesystem::path& programFolder) {
     const char* names[] = {kCodesFile, kUKCodesFile, kSHCodesFile, kLHCodesFile};
     for (int i = 0; i < 4; ++i) {
         auto text = ReadWholeFile(programFolder / names[i]);
-        if (!text) throw std::runtime_error(std::string("Cannot read the station table ") + names[i]);
+        if (!text)
+            throw std::runtime_error(std::string("Cannot read the station table ") + names[i]);
         texts[i] = std::move(*text);
     }
     StationTables t;

@@ -12,7 +12,8 @@ std::string ScheduleCsv(const TextGrid& g) {
         if (row > 0) out += '\r';
         for (int c = 0; c < g.Cols(); ++c) {
             if (c > 0) out += ',';
-            const bool leftOut = (row == R - 3 && c == 1) || (row == R - 1 && c != 0 && c != 5 && c != 12);
+            const bool leftOut =
+                (row == R - 3 && c == 1) || (row == R - 1 && c != 0 && c != 5 && c != 12);
             if (!leftOut) out += g.Cell(row, c);
         }
     }

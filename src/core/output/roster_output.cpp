@@ -21,7 +21,8 @@ std::string RosterTextFileName(std::string_view rosFileName) {
     return std::string(MonthAbbrev(month)) + " " + std::string(base.substr(2)) + ".txt";
 }
 
-int SaveRostersAsText(const fs::path& taxYearFolder, const fs::path& targetFolder, Prompts& prompts) {
+int SaveRostersAsText(const fs::path& taxYearFolder, const fs::path& targetFolder,
+                      Prompts& prompts) {
     std::vector<fs::path> rosters;
     std::error_code ec;
     for (fs::directory_iterator it(taxYearFolder, ec), end; !ec && it != end; it.increment(ec)) {
@@ -51,7 +52,8 @@ int SaveRostersAsText(const fs::path& taxYearFolder, const fs::path& targetFolde
 
     std::string text = " " + std::to_string(count) + " roster(s) saved to " + targetFolder.string();
     if (!failed.empty()) text += "\r\n\r\nThese could not be saved: " + failed + ".";
-    prompts.MessageBox(text, Buttons::Ok, failed.empty() ? Icon::Information : Icon::Exclamation, "Rosters Saved");
+    prompts.MessageBox(text, Buttons::Ok, failed.empty() ? Icon::Information : Icon::Exclamation,
+                       "Rosters Saved");
     return count;
 }
 

@@ -22,8 +22,8 @@ std::string RosterTextFileName(std::string_view rosFileName);
 // still saved rather than silently dropped. A file that cannot be read or written is skipped
 // but still counted; a folder that cannot be listed counts 0. Always ends with the
 // "Rosters Saved" message; returns the count.
-int SaveRostersAsText(const std::filesystem::path& taxYearFolder, const std::filesystem::path& targetFolder,
-                      Prompts& prompts);
+int SaveRostersAsText(const std::filesystem::path& taxYearFolder,
+                      const std::filesystem::path& targetFolder, Prompts& prompts);
 
 // The block between two opposite corners, in whichever order they are given: cells of a
 // row separated by tabs, every row (the last too) ended by a bare CR. Cells outside the

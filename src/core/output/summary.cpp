@@ -56,8 +56,9 @@ std::string SummaryProportionText(float proportion) {
            AtLeastTwoDigits(magnitude % 100) + "%";
 }
 
-SummaryDocument BuildSummaryValues(const std::string& taxYearLabel, const std::array<MonthTotals, 12>& totals,
-                                   float proportion, const std::string& firstName, const std::string& lastName) {
+SummaryDocument BuildSummaryValues(const std::string& taxYearLabel,
+                                   const std::array<MonthTotals, 12>& totals, float proportion,
+                                   const std::string& firstName, const std::string& lastName) {
     std::array<std::string, 12> uk, nonUk;
     for (size_t i = 0; i < totals.size(); ++i) {
         uk[i] = totals[i].uk;
@@ -68,7 +69,8 @@ SummaryDocument BuildSummaryValues(const std::string& taxYearLabel, const std::a
     doc.nonUkLine = SummaryValuesLine(nonUk);
     doc.ukLine = SummaryValuesLine(uk);
     doc.proportionLine = "        Non-UK Duty Proportion = " + SummaryProportionText(proportion);
-    doc.creditLine = "Produced using " + std::string(kAppTitle) + " for " + firstName + " " + lastName + ".";
+    doc.creditLine =
+        "Produced using " + std::string(kAppTitle) + " for " + firstName + " " + lastName + ".";
     return doc;
 }
 

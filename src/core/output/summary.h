@@ -31,7 +31,8 @@ struct SummaryDocument {
     std::string creditLine;      // "Produced using Venquil for First Last."
 };
 
-SummaryDocument BuildSummaryValues(const std::string& taxYearLabel, const std::array<MonthTotals, 12>& totals,
-                                   float proportion, const std::string& firstName, const std::string& lastName);
+SummaryDocument BuildSummaryValues(const std::string& taxYearLabel,
+                                   const std::array<MonthTotals, 12>& totals, float proportion,
+                                   const std::string& firstName, const std::string& lastName);
 
 }  // namespace venquil

@@ -12,14 +12,19 @@ namespace {
 constexpr int kTurnroundGap = 660;  // a gap under 11 hours is a turnround
 constexpr int kMostLayoverDays = 62;
 
-int Minutes(int h, int m) { return h * 60 + m; }
+int Minutes(int h, int m) {
+    return h * 60 + m;
+}
 
 // Durations that would come out negative (a cross-border sector under 15 minutes) are
 // credited as nothing rather than written as negative time.
-std::string Hm(int minutes) { return FormatHm(std::max(minutes, 0)); }
+std::string Hm(int minutes) {
+    return FormatHm(std::max(minutes, 0));
+}
 
 bool UkPositioningShape(std::string_view duty) {
-    return duty.size() >= 3 && IsUpper(duty[0]) && IsUpper(duty[1]) && duty[2] >= '0' && duty[2] <= 'Z';
+    return duty.size() >= 3 && IsUpper(duty[0]) && IsUpper(duty[1]) && duty[2] >= '0' &&
+           duty[2] <= 'Z';
 }
 bool IntPositioningShape(std::string_view duty) {
     return duty.size() >= 2 && IsUpper(duty[0]) && IsUpper(duty[1]);
@@ -44,7 +49,9 @@ std::vector<Leg> ReadLegs(const TextGrid& extract) {
         }
         l.depNum = static_cast<int>(LeadingNumber(l.dep));
         l.arrNum = static_cast<int>(LeadingNumber(l.arr));
-        auto hoursOf = [](std::string_view t) { return static_cast<int>(LeadingNumber(t.substr(0, 2))); };
+        auto hoursOf = [](std::string_view t) {
+            return static_cast<int>(LeadingNumber(t.substr(0, 2)));
+        };
         auto minutesOf = [](std::string_view t) {
             return static_cast<int>(LeadingNumber(t.size() >= 2 ? t.substr(t.size() - 2) : t));
         };
@@ -69,7 +76,8 @@ int GroundTimeAfter(const std::vector<Leg>& legs, size_t r) {
     const Leg& b = legs[r + 1];
     if (!a.dateOk || !b.dateOk) return 0;
     const int wrap = a.arr < a.dep ? 1440 : 0;  // the arrival is on the day after the row's date
-    return (b.day * 1440 + Minutes(b.depH, b.depM)) - (a.day * 1440 + Minutes(a.arrH, a.arrM)) - wrap;
+    return (b.day * 1440 + Minutes(b.depH, b.depM)) - (a.day * 1440 + Minutes(a.arrH, a.arrM)) -
+           wrap;
 }
 
 void FillScheduleRow(const std::vector<Leg>& legs, size_t r, const StationTables& t, TextGrid& g,
@@ -87,8 +95,8 @@ void FillScheduleRow(const std::vector<Leg>& legs, size_t r, const StationTables
     const bool ukDest = t.IsUKStation(dest);
     const bool intDest = t.IsIntStation(dest);
 
-    const bool domestic = (t.IsUKStation(leg.from) && t.IsUKStation(leg.to)) || t.IsDutyCode(leg.duty) ||
-                          leg.duty == "UK";
+    const bool domestic = (t.IsUKStation(leg.from) && t.IsUKStation(leg.to)) ||
+                          t.IsDutyCode(leg.duty) || leg.duty == "UK";
     const bool foreign = !domestic && t.IsIntStation(leg.from) && t.IsIntStation(leg.to);
     const bool crossBorder = !domestic && !foreign;
     const int sector = SectorTime(leg);
@@ -138,7 +146,8 @@ void FillScheduleRow(const std::vector<Leg>& legs, size_t r, const StationTables
     if (TrimSpaces(g.Cell(s, 13)) == "0:30" && leg.arrNum <= 2329) {
         const int arrival = Minutes(leg.arrH, leg.arrM);
         const int toMidnight = 1410 - arrival;  // from the end of the debrief to midnight
-        layover = Hm(groundAfter > 0 && toMidnight >= groundAfter - 90 ? groundAfter - 90 : toMidnight);
+        layover =
+            Hm(groundAfter > 0 && toMidnight >= groundAfter - 90 ? groundAfter - 90 : toMidnight);
     }
     // Then the rest before a duty that starts abroad, from midnight to its report.
     if (TrimSpaces(g.Cell(s, 10)) == "1:00") {
@@ -177,7 +186,9 @@ void AddLayoverDays(const std::vector<Leg>& legs, const StationTables& t, TextGr
         const bool wrap = leg.depNum > leg.arrNum;
         // Rows j and j+1 are the duty rows of legs n-1 and n: their dates were read already.
         const Leg* nextLeg = n < legs.size() ? &legs[n] : nullptr;
-        int days = nextLeg && leg.dateOk && nextLeg->dateOk ? nextLeg->day - leg.day - 1 - (wrap ? 1 : 0) : 0;
+        int days = nextLeg && leg.dateOk && nextLeg->dateOk
+                       ? nextLeg->day - leg.day - 1 - (wrap ? 1 : 0)
+                       : 0;
         // Two duties of one month's extract lie at most two months apart; a damaged file
         // with dates years apart must not fill the schedule with thousands of days.
         days = std::min(days, kMostLayoverDays);
@@ -198,7 +209,8 @@ void AddLayoverDays(const std::vector<Leg>& legs, const StationTables& t, TextGr
                 if (leg.arrNum > 2329) {
                     // The day less the minutes of the debrief that ran past midnight.
                     const std::string text = "23:" + std::to_string(90 - leg.arrM);
-                    cell = text.size() >= 2 && text.compare(text.size() - 2, 2, "60") == 0 ? "24:00" : text;
+                    cell = text.size() >= 2 && text.compare(text.size() - 2, 2, "60") == 0 ? "24:00"
+                                                                                           : text;
                 }
                 if (cell.empty()) cell = "24:00";
                 if (days == 1 && nextLeg->depNum < 100) {

@@ -21,7 +21,8 @@ std::string FormatPercent(float fraction) {
     const long whole = static_cast<long>(hundredths) / 100;
     const long cents = static_cast<long>(hundredths) % 100;
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%s.%02ld%%", whole == 0 ? "" : std::to_string(whole).c_str(), cents);
+    std::snprintf(buf, sizeof buf, "%s.%02ld%%", whole == 0 ? "" : std::to_string(whole).c_str(),
+                  cents);
     return buf;
 }
 

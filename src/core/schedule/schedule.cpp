@@ -58,7 +58,8 @@ void TotalSchedule(TextGrid& g, MonthTotals& totals) {
     totals.nonUk = group.Text();
 }
 
-bool BuildSchedule(const TextGrid& extract, const StationTables& tables, TextGrid& g, MonthTotals& totals) {
+bool BuildSchedule(const TextGrid& extract, const StationTables& tables, TextGrid& g,
+                   MonthTotals& totals) {
     if (ShowsNoExtractData(extract)) {
         totals = MonthTotals();
         return false;

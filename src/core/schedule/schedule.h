@@ -14,9 +14,9 @@ namespace venquil {
 inline constexpr int kScheduleCols = 16;
 inline constexpr int kSeparatorCol = 9;
 inline constexpr std::string_view kScheduleHeadings[kScheduleCols] = {
-    "Date",    "Flight No.", "Destination", "UK Report",  "UK Flight",   "UK T/R",
-    "UK Debrief", "UK Pos'n", "UK Stby",    "",           "INT Report",  "INT Flight",
-    "INT T/R", "INT Debrief", "INT Pos'n",  "INT Layover"};
+    "Date",       "Flight No.",  "Destination", "UK Report",  "UK Flight",  "UK T/R",
+    "UK Debrief", "UK Pos'n",    "UK Stby",     "",           "INT Report", "INT Flight",
+    "INT T/R",    "INT Debrief", "INT Pos'n",   "INT Layover"};
 
 struct MonthTotals {
     std::string uk;     // UKMonthTotal, "h:mm" or empty
@@ -28,8 +28,8 @@ struct MonthTotals {
 struct Leg {
     std::string_view date, duty, from, dep, to, arr;  // the cells as they stand
     bool dateOk = false;
-    int day = 0;          // serial date
-    int depNum = 0;       // Dep as a number (0935 is 935)
+    int day = 0;     // serial date
+    int depNum = 0;  // Dep as a number (0935 is 935)
     int arrNum = 0;
     int depH = 0, depM = 0, arrH = 0, arrM = 0;  // first two and last two characters
 };

@@ -25,7 +25,7 @@ namespace venquil {
 
 struct ImportReport {
     int imported = 0;
-    bool partial = false;            // some rosters belonged to another tax year
+    bool partial = false;             // some rosters belonged to another tax year
     std::vector<std::string> months;  // CurrentMonthYear of each imported roster
     std::string text;                 // the "Import Report" message, empty when none
 };
@@ -39,9 +39,9 @@ struct WindowPlacement {
 };
 
 class Session {
-public:
-    Session(ProgramContext& ctx, StationTables& tables, SettingsStore& settings, Prompts& prompts, View& view,
-            DiagnosticLog& log);
+  public:
+    Session(ProgramContext& ctx, StationTables& tables, SettingsStore& settings, Prompts& prompts,
+            View& view, DiagnosticLog& log);
 
     // ---- state the window shows
     ProgramContext& ctx;
@@ -49,12 +49,12 @@ public:
     TextGrid Fg1;  // extract grid of the month shown
     TextGrid Fg2;  // its tax schedule
     MonthPaths paths;
-    std::string rosterView;  // what the roster view shows
+    std::string rosterView;                   // what the roster view shows
     std::array<MonthTotals, 12> monthTotals;  // by calendar month - 1
     std::optional<float> NonUKProportion;
     std::string proportionPanel;
     std::vector<std::string> monthList;  // the twelve "April 10" ... "March 11"
-    int monthListIndex = -1;              // the entry the list shows
+    int monthListIndex = -1;             // the entry the list shows
     bool YearChanged = false;
     bool CorrectionCancelled = false;
     bool RecalculatingAll = false;
@@ -121,7 +121,8 @@ public:
     // ---- import
     bool CheckClipboard(const std::string& clipboardText);
     ImportOutcome ImportCommand(const std::string& clipboardText);
-    ImportReport ImportRosterFolder(const std::filesystem::path& folder, bool temporaryFolder = false);
+    ImportReport ImportRosterFolder(const std::filesystem::path& folder,
+                                    bool temporaryFolder = false);
     // The folder import over a list of files; `folder` names them in the "No Valid Files!"
     // message, which the temporary roster folder does not give.
     ImportReport ImportRosterFiles(const std::vector<std::filesystem::path>& files,
@@ -135,7 +136,7 @@ public:
     // ---- output helpers
     std::string SaveRostersAsTextMessage(int count, const std::filesystem::path& folder) const;
 
-private:
+  private:
     void OnMonthSelected();
     void LoadChosenMonth();
     void SetEdited(int month, bool edited) { edited_[month] = edited; }

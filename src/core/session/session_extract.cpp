@@ -20,7 +20,8 @@ void Session::Extract(std::string& roster) {
     SaveRosterFile(roster);
     if (roster.empty()) return;
     Fg1 = NewExtractGrid();
-    ParseDuties(CleanRoster(roster, ctx.SectionStart), ctx.RosterMonthName, ctx.RosterYearText, tables, Fg1);
+    ParseDuties(CleanRoster(roster, ctx.SectionStart), ctx.RosterMonthName, ctx.RosterYearText,
+                tables, Fg1);
     if (Fg1.Rows() == 1) SetPlaceholderRow(Fg1);
     ValidateExtract();
     if (CorrectionCancelled) {
@@ -30,7 +31,8 @@ void Session::Extract(std::string& roster) {
         view_.ExtractGridChanged();
         return;
     }
-    if (ctx.CurrentMonth == 4 && MoveOverlapDuties(Fg1, ctx, paths.strExtractPath, prompts_)) edited_[4] = true;
+    if (ctx.CurrentMonth == 4 && MoveOverlapDuties(Fg1, ctx, paths.strExtractPath, prompts_))
+        edited_[4] = true;
     std::error_code ec;
     fs::remove(paths.strEditPath, ec);
     WriteWorkingCopy();
@@ -106,7 +108,8 @@ void Session::SortExtract() {
     for (int r = 1; r < Fg1.Rows(); ++r) {
         const auto d = ParseDateParts(Fg1.Cell(r, kColDate));
         const bool other = !d || d->month != ctx.CurrentMonth;
-        keys.push_back({other, d ? SerialFromYmd(*d) : INT_MAX, static_cast<int>(LeadingNumber(Fg1.Cell(r, kColDep))), r});
+        keys.push_back({other, d ? SerialFromYmd(*d) : INT_MAX,
+                        static_cast<int>(LeadingNumber(Fg1.Cell(r, kColDep))), r});
     }
     std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
         if (a.otherMonth != b.otherMonth) return !a.otherMonth;
@@ -116,7 +119,8 @@ void Session::SortExtract() {
     TextGrid sorted = NewExtractGrid();
     sorted.SetRows(Fg1.Rows());
     for (size_t i = 0; i < keys.size(); ++i)
-        for (int c = 0; c < kExtractCols; ++c) sorted.Cell(static_cast<int>(i) + 1, c) = std::move(Fg1.Cell(keys[i].row, c));
+        for (int c = 0; c < kExtractCols; ++c)
+            sorted.Cell(static_cast<int>(i) + 1, c) = std::move(Fg1.Cell(keys[i].row, c));
     Fg1 = std::move(sorted);
     view_.ExtractGridChanged();
 }
@@ -158,7 +162,8 @@ void Session::DeleteKey(int row, int column) {
     if (TrimSpaces(Fg1.Cell(row, column)).empty()) return;
     MarkEdited();
     Fg1.Cell(row, column).clear();
-    const Answer a = prompts_.MessageBox("Delete this row?", Buttons::YesNo, Icon::Question, "Delete Method");
+    const Answer a =
+        prompts_.MessageBox("Delete this row?", Buttons::YesNo, Icon::Question, "Delete Method");
     if (a == Answer::Yes) {
         if (Fg1.Rows() == 2) {
             SetPlaceholderRow(Fg1);

@@ -13,8 +13,8 @@ namespace fs = std::filesystem;
 
 namespace venquil {
 
-Session::Session(ProgramContext& c, StationTables& t, SettingsStore& settings, Prompts& prompts, View& view,
-                 DiagnosticLog& log)
+Session::Session(ProgramContext& c, StationTables& t, SettingsStore& settings, Prompts& prompts,
+                 View& view, DiagnosticLog& log)
     : ctx(c),
       tables(t),
       Fg1(NewExtractGrid()),
@@ -27,7 +27,9 @@ Session::Session(ProgramContext& c, StationTables& t, SettingsStore& settings, P
     paths = SetMonthPaths(ctx);
 }
 
-FieldCorrector& Session::Corrector() { return corrector_ ? *corrector_ : promptCorrector_; }
+FieldCorrector& Session::Corrector() {
+    return corrector_ ? *corrector_ : promptCorrector_;
+}
 
 void Session::Load() {
     printHeader = settings_.Get("Options", "PrintHeader", "0") == "1";
@@ -84,7 +86,8 @@ void Session::OnMonthSelected() {
     const int p = ctx.CurrentMonth;
     if (edited_[p] && !SkipNextMonthClick) {
         ValidateExtract();
-        if (p == 4 && MoveOverlapDuties(Fg1, ctx, paths.strExtractPath, prompts_)) edited_[4] = true;
+        if (p == 4 && MoveOverlapDuties(Fg1, ctx, paths.strExtractPath, prompts_))
+            edited_[4] = true;
         if (!CorrectionCancelled) {
             SortExtract();
             hasWorkingCopy_[p] = true;
@@ -151,9 +154,10 @@ void Session::SaveRosterFile(std::string& roster) {
         if (*stored == roster) return;
         view_.SelectTab(Tab::Roster);
         view_.ShowRosterText(roster);
-        const Answer a = prompts_.MessageBox(
-            "Save this roster in place of the existing roster file for " + ctx.CurrentMonthYear + "?",
-            Buttons::YesNoCancel, Icon::Question, "Roster Already On File");
+        const Answer a =
+            prompts_.MessageBox("Save this roster in place of the existing roster file for " +
+                                    ctx.CurrentMonthYear + "?",
+                                Buttons::YesNoCancel, Icon::Question, "Roster Already On File");
         view_.SelectTab(Tab::Extract);
         if (a == Answer::Cancel) {
             roster.clear();
@@ -164,8 +168,8 @@ void Session::SaveRosterFile(std::string& roster) {
     try {
         WriteRosterFile(paths.strRosterPath, roster);
     } catch (const std::exception& e) {
-        prompts_.MessageBox(std::string("The roster could not be stored.  ") + e.what(), Buttons::Ok,
-                            Icon::Exclamation, "");
+        prompts_.MessageBox(std::string("The roster could not be stored.  ") + e.what(),
+                            Buttons::Ok, Icon::Exclamation, "");
     }
     LoadRosterText();
 }
@@ -173,10 +177,11 @@ void Session::SaveRosterFile(std::string& roster) {
 void Session::WriteWorkingCopy() {
     const int m = ctx.CurrentMonth;
     try {
-        if (WriteExtractFile(paths.strEditPath, Fg1) == 0) return;  // nothing storable: no working copy
+        if (WriteExtractFile(paths.strEditPath, Fg1) == 0)
+            return;  // nothing storable: no working copy
     } catch (const std::exception& e) {
-        prompts_.MessageBox(std::string("The changes to ") + ctx.CurrentMonthYear + " could not be written.  " +
-                                e.what(),
+        prompts_.MessageBox(std::string("The changes to ") + ctx.CurrentMonthYear +
+                                " could not be written.  " + e.what(),
                             Buttons::Ok, Icon::Exclamation, "");
         return;
     }
@@ -213,9 +218,10 @@ void Session::SaveToDisk() {
         }
     }
     if (failed) {
-        prompts_.MessageBox("Some months could not be saved.  Their changes are kept as unsaved work; "
-                            "check that the tax-year folder can be written and save again.",
-                            Buttons::Ok, Icon::Exclamation, "");
+        prompts_.MessageBox(
+            "Some months could not be saved.  Their changes are kept as unsaved work; "
+            "check that the tax-year folder can be written and save again.",
+            Buttons::Ok, Icon::Exclamation, "");
         return;
     }
     YearChanged = false;
@@ -227,8 +233,9 @@ void Session::SaveToDisk() {
 bool Session::CheckChanges(bool& cancel) {
     cancel = false;
     if (!YearChanged) return false;
-    const Answer a = prompts_.MessageBox("Do you want to save the changes you made to this year's data?",
-                                         Buttons::YesNoCancel, Icon::Question, "Save Changes?");
+    const Answer a =
+        prompts_.MessageBox("Do you want to save the changes you made to this year's data?",
+                            Buttons::YesNoCancel, Icon::Question, "Save Changes?");
     if (a == Answer::No) return false;
     if (a == Answer::Cancel) cancel = true;
     return true;

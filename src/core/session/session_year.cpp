@@ -17,9 +17,11 @@ namespace {
 std::vector<fs::directory_entry> SortedEntries(const fs::path& folder) {
     std::vector<fs::directory_entry> entries;
     std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(*it);
-    std::sort(entries.begin(), entries.end(),
-              [](const auto& a, const auto& b) { return a.path().filename() < b.path().filename(); });
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        entries.push_back(*it);
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+        return a.path().filename() < b.path().filename();
+    });
     return entries;
 }
 
@@ -70,7 +72,8 @@ void Session::BackUpData() {
             const std::string fileName = file.path().filename().string();
             if (!file.is_regular_file(ec) || fileName.empty() || fileName[0] == '.') continue;
             try {
-                if (auto bytes = ReadWholeFile(file.path())) WriteFileAtomic(target / fileName, *bytes);
+                if (auto bytes = ReadWholeFile(file.path()))
+                    WriteFileAtomic(target / fileName, *bytes);
             } catch (const std::exception&) {
                 // A file that cannot be copied is skipped; the backup goes on.
             }
@@ -156,21 +159,24 @@ ImportReport Session::ImportRosterFiles(const std::vector<fs::path>& files, cons
         list += ctx.CurrentMonthYear + "\r\n";
     }
     if (report.partial) {
-        prompts_.MessageBox("Some roster data related to another tax year.  You should open the correct tax year "
-                            "and repeat the import.",
-                            Buttons::Ok, Icon::Exclamation, "Partial Import...");
+        prompts_.MessageBox(
+            "Some roster data related to another tax year.  You should open the correct tax year "
+            "and repeat the import.",
+            Buttons::Ok, Icon::Exclamation, "Partial Import...");
     }
     if (report.imported > 0) {
         const std::string plural = report.imported == 1 ? "" : "s";
-        report.text = "Venquil found and imported " + std::to_string(report.imported) + " roster" + plural +
-                      " for the following month" + plural + ":\r\n\r\n" + list;
+        report.text = "Venquil found and imported " + std::to_string(report.imported) + " roster" +
+                      plural + " for the following month" + plural + ":\r\n\r\n" + list;
         prompts_.MessageBox(report.text, Buttons::Ok, Icon::Information, "Import Report");
     } else if (!temporaryFolder) {
         std::string path = folder.string();
         if (path.empty() || path.back() != '/') path += '/';
-        prompts_.MessageBox(path + " does not contain any valid roster files.  Make sure you double-click the "
-                                   "folder icon for the required directory to open it and try again.",
-                            Buttons::Ok, Icon::Exclamation, "No Valid Files!");
+        prompts_.MessageBox(
+            path +
+                " does not contain any valid roster files.  Make sure you double-click the "
+                "folder icon for the required directory to open it and try again.",
+            Buttons::Ok, Icon::Exclamation, "No Valid Files!");
     }
     view_.SetBusy(false);
     return report;
@@ -192,14 +198,14 @@ bool Session::Close(const std::optional<WindowPlacement>& placement) {
         settings_.Write("Settings", "Tab", std::to_string(static_cast<int>(view_.SelectedTab())));
         settings_.Write("Settings", "Tax Year", ctx.TaxYearLabel);
     } catch (const std::exception& e) {
-        prompts_.MessageBox(std::string("Venquil could not store its settings.  ") + e.what(), Buttons::Ok,
-                            Icon::Exclamation, "");
+        prompts_.MessageBox(std::string("Venquil could not store its settings.  ") + e.what(),
+                            Buttons::Ok, Icon::Exclamation, "");
     }
     try {
         SaveStationTables(tables, ctx.programFolder);
     } catch (const std::exception& e) {
-        prompts_.MessageBox(std::string("Venquil could not store the station tables.  ") + e.what(), Buttons::Ok,
-                            Icon::Exclamation, "");
+        prompts_.MessageBox(std::string("Venquil could not store the station tables.  ") + e.what(),
+                            Buttons::Ok, Icon::Exclamation, "");
     }
     if (save) {
         SaveToDisk();

@@ -19,7 +19,8 @@ void PutLE(char* p, U v) {
 template <typename U>
 U GetLE(const char* p) {
     U v = 0;
-    for (size_t i = 0; i < sizeof(U); ++i) v |= static_cast<U>(static_cast<unsigned char>(p[i])) << (8 * i);
+    for (size_t i = 0; i < sizeof(U); ++i)
+        v |= static_cast<U>(static_cast<unsigned char>(p[i])) << (8 * i);
     return v;
 }
 
@@ -93,8 +94,9 @@ bool CellsFromRecord(const ExtractRecord& r, std::array<std::string, 6>& cells) 
     auto time = [](float v) {
         const long n = std::lround(v);
         if (n >= 0 && n <= 9999) {
-            const char buf[4] = {static_cast<char>('0' + n / 1000), static_cast<char>('0' + n / 100 % 10),
-                                 static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)};
+            const char buf[4] = {
+                static_cast<char>('0' + n / 1000), static_cast<char>('0' + n / 100 % 10),
+                static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)};
             return std::string(buf, 4);
         }
         std::string s = std::to_string(n < 0 ? -n : n);
@@ -114,7 +116,8 @@ ExtractFile ParseExtractBytes(std::string_view bytes) {
     ExtractFile file;
     const size_t whole = bytes.size() / kRecordSize;
     file.records.reserve(whole);
-    for (size_t i = 0; i < whole; ++i) file.records.push_back(DecodeRecord(bytes.data() + i * kRecordSize));
+    for (size_t i = 0; i < whole; ++i)
+        file.records.push_back(DecodeRecord(bytes.data() + i * kRecordSize));
     if (const size_t rest = bytes.size() % kRecordSize) {
         file.problems.push_back("The last " + std::to_string(rest) +
                                 " bytes do not make a whole duty record and were skipped.");
@@ -124,7 +127,8 @@ ExtractFile ParseExtractBytes(std::string_view bytes) {
 
 std::string EncodeRecords(const std::vector<ExtractRecord>& records) {
     std::string bytes(records.size() * kRecordSize, '\0');
-    for (size_t i = 0; i < records.size(); ++i) EncodeRecord(records[i], bytes.data() + i * kRecordSize);
+    for (size_t i = 0; i < records.size(); ++i)
+        EncodeRecord(records[i], bytes.data() + i * kRecordSize);
     return bytes;
 }
 

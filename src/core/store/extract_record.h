@@ -28,7 +28,8 @@ struct ExtractRecord {
         To.fill(' ');
     }
     bool operator==(const ExtractRecord& o) const {
-        return Date == o.Date && Duty == o.Duty && From == o.From && Dep == o.Dep && To == o.To && Arr == o.Arr;
+        return Date == o.Date && Duty == o.Duty && From == o.From && Dep == o.Dep && To == o.To &&
+               Arr == o.Arr;
     }
 };
 

@@ -18,7 +18,8 @@ void WriteRosterFile(const fs::path& path, std::string_view text) {
 std::optional<std::string> ReadRosterFile(const fs::path& path) {
     auto text = ReadWholeFile(path);
     if (!text) return std::nullopt;
-    if (text->size() >= 2 && text->compare(text->size() - 2, 2, "\r\n") == 0) text->resize(text->size() - 2);
+    if (text->size() >= 2 && text->compare(text->size() - 2, 2, "\r\n") == 0)
+        text->resize(text->size() - 2);
     return text;
 }
 

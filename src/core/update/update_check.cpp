@@ -31,7 +31,8 @@ std::string AddressOf(const UpdateConfig& config, std::string_view file) {
 }  // namespace
 
 long VersionNumber(int major, int minor, int revision) {
-    const std::string digits = std::to_string(major) + std::to_string(minor) + std::to_string(revision);
+    const std::string digits =
+        std::to_string(major) + std::to_string(minor) + std::to_string(revision);
     long value = 0;
     std::from_chars(digits.data(), digits.data() + digits.size(), value);
     return value;
@@ -42,7 +43,8 @@ UpdateDescriptor ParseUpdateDescriptor(std::string_view text) {
     if (!text.starts_with("VQok")) return d;
     d.valid = true;
     d.version = LeadingNumber(text.substr(4, 10));
-    d.size = static_cast<double>(LeadingNumber(text.size() > 10 ? text.substr(text.size() - 10) : text));
+    d.size =
+        static_cast<double>(LeadingNumber(text.size() > 10 ? text.substr(text.size() - 10) : text));
     return d;
 }
 
@@ -53,7 +55,8 @@ long DownloadMinutes(double size) {
 std::string UpgradeQuestion(long minutes) {
     return "Would you like to download and install this upgrade now? (Less than " +
            std::to_string(minutes) + " minute(s) using a 56k modem).\r\n" +
-           "Venquil will restart during the upgrade and you will be given the chance to save any recent changes.";
+           "Venquil will restart during the upgrade and you will be given the chance to save any "
+           "recent changes.";
 }
 
 bool FetchUpdater(Network& network, const UpdateConfig& config) {
@@ -77,7 +80,8 @@ bool CheckForUpdate(Network& network, Prompts& prompts, const UpdateConfig& conf
         if (!FetchUpdater(network, config)) return false;
         const long current = VersionNumber(config.major, config.minor, config.revision);
         state.UpdateUrl = AddressOf(config, kUpdateDescriptorName);
-        const UpdateDescriptor descriptor = ParseUpdateDescriptor(network.FetchUrl(state.UpdateUrl));
+        const UpdateDescriptor descriptor =
+            ParseUpdateDescriptor(network.FetchUrl(state.UpdateUrl));
         if (!descriptor.valid) return false;
         const long minutes = DownloadMinutes(descriptor.size);
         if (current >= descriptor.version) return false;

@@ -26,7 +26,8 @@ std::optional<std::string> ReadWholeFile(const fs::path& path) {
 namespace {
 
 [[noreturn]] void Fail(const fs::path& path, const char* what, int err) {
-    throw std::runtime_error("Cannot write " + path.string() + ": " + what + ": " + std::strerror(err));
+    throw std::runtime_error("Cannot write " + path.string() + ": " + what + ": " +
+                             std::strerror(err));
 }
 
 std::string TempSuffix() {

@@ -97,7 +97,8 @@ bool ParseHm(std::string_view cell, HoursMinutes& out) {
     const size_t colon = cell.find(':');
     if (colon == std::string_view::npos) return false;
     out.hours = static_cast<int>(LeadingNumber(cell.substr(0, colon)));
-    out.minutes = static_cast<int>(LeadingNumber(cell.size() >= 2 ? cell.substr(cell.size() - 2) : cell));
+    out.minutes =
+        static_cast<int>(LeadingNumber(cell.size() >= 2 ? cell.substr(cell.size() - 2) : cell));
     return true;
 }
 

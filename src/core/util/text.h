@@ -7,10 +7,18 @@
 
 namespace venquil {
 
-inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-inline bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
-inline char ToUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-inline char ToLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+inline bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+inline bool IsUpper(char c) {
+    return c >= 'A' && c <= 'Z';
+}
+inline char ToUpper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
+inline char ToLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
 
 // Plain loops for the short texts of roster lines and grid cells: cheaper there than a
 // library search, whose call costs more than the scan.

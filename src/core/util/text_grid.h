@@ -10,7 +10,7 @@
 namespace venquil {
 
 class TextGrid {
-public:
+  public:
     TextGrid() = default;
     TextGrid(int rows, int cols) { Reset(rows, cols); }
 
@@ -46,7 +46,9 @@ public:
     }
 
     int Fgi(int row, int col) const { return row * cols_ + col; }
-    bool Valid(int row, int col) const { return row >= 0 && row < rows_ && col >= 0 && col < cols_; }
+    bool Valid(int row, int col) const {
+        return row >= 0 && row < rows_ && col >= 0 && col < cols_;
+    }
 
     std::string& Cell(int row, int col) { return cells_[Fgi(row, col)]; }
     const std::string& Cell(int row, int col) const { return cells_[Fgi(row, col)]; }
@@ -77,13 +79,15 @@ public:
     bool RowHas(int row, RowFlag f) const { return (rowFlags_[row] & f) != 0; }
     void SetRowFlag(int row, RowFlag f) { rowFlags_[row] |= f; }
     int FontSize(int row, int col) const { return cellFont_[Fgi(row, col)]; }
-    void SetFontSize(int row, int col, int points) { cellFont_[Fgi(row, col)] = static_cast<uint8_t>(points); }
+    void SetFontSize(int row, int col, int points) {
+        cellFont_[Fgi(row, col)] = static_cast<uint8_t>(points);
+    }
 
     bool operator==(const TextGrid& o) const {
         return rows_ == o.rows_ && cols_ == o.cols_ && cells_ == o.cells_;
     }
 
-private:
+  private:
     int rows_ = 0;
     int cols_ = 0;
     std::vector<std::string> cells_;
