@@ -19,6 +19,7 @@
 #include "extract/station_tables.h"
 #include "schedule/schedule.h"
 #include "store/month_files.h"
+#include "update/update_check.h"
 #include "util/text_grid.h"
 
 namespace venquil {
@@ -62,6 +63,8 @@ class Session {
     bool backupOnExit = true;  // "Backup on Exit"
     bool printHeader = false;  // "Print Month/Year Header on Tax Schedules"
     TempRosterStore tempRosters;
+    UpdateState update;  // set by the update check of a capture, read at closing
+    std::string updateLocation{kDefaultUpdateLocation};
 
     bool MonthEdited(int month) const { return edited_[month]; }
     bool MonthHasWorkingCopy(int month) const { return hasWorkingCopy_[month]; }

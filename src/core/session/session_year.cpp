@@ -186,6 +186,9 @@ bool Session::Close(const std::optional<WindowPlacement>& placement) {
     bool cancel = false;
     const bool save = CheckChanges(cancel);
     if (cancel) return false;
+    // The updater is handed the program download, not the descriptor it was offered from.
+    update.UpdateUrl = updateLocation + (updateLocation.empty() || updateLocation.back() == '/' ? "" : "/") +
+                       "Venquil.exe";
     try {
         if (placement) {
             settings_.Write("Settings", "WindowState", std::to_string(placement->state));
