@@ -95,9 +95,16 @@ void FillScheduleRow(const std::vector<Leg>& legs, size_t r, const StationTables
     const bool ukDest = t.IsUKStation(dest);
     const bool intDest = t.IsIntStation(dest);
 
-    const bool domestic = (t.IsUKStation(leg.from) && t.IsUKStation(leg.to)) ||
-                          t.IsDutyCode(leg.duty) || leg.duty == "UK";
-    const bool foreign = !domestic && t.IsIntStation(leg.from) && t.IsIntStation(leg.to);
+    // The sector class looks up the cells as they stand; validated cells carry no spaces, so
+    // the answers above usually serve again.
+    const bool untrimmedFrom = from.size() == leg.from.size();
+    const bool untrimmedTo = dest.size() == leg.to.size() && leg.to != "END";
+    const bool ukFromCell = untrimmedFrom ? ukFrom : t.IsUKStation(leg.from);
+    const bool ukToCell = untrimmedTo ? ukDest : t.IsUKStation(leg.to);
+    const bool intFromCell = untrimmedFrom ? intFrom : t.IsIntStation(leg.from);
+    const bool intToCell = untrimmedTo ? intDest : t.IsIntStation(leg.to);
+    const bool domestic = (ukFromCell && ukToCell) || t.IsDutyCode(leg.duty) || leg.duty == "UK";
+    const bool foreign = !domestic && intFromCell && intToCell;
     const bool crossBorder = !domestic && !foreign;
     const int sector = SectorTime(leg);
     const bool last = r + 1 >= legs.size();
@@ -178,7 +185,7 @@ void AddLayoverDays(const std::vector<Leg>& legs, const StationTables& t, TextGr
     int j = 2;
     while (j <= limit && j <= g.Rows() - 2 && n < legs.size()) {
         const Leg& leg = legs[n++];
-        const std::string dest(TrimSpaces(g.Cell(j, 2)));
+        const std::string_view dest = TrimSpaces(g.Cell(j, 2));
         if (t.IsUKStation(dest) || dest == "UK") {
             ++j;
             continue;
