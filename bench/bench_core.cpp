@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/context.h"
+#include "bench_support.h"
 #include "editing/row_validation.h"
 #include "extract/duty_parser.h"
 #include "extract/extraction.h"
@@ -18,26 +19,19 @@
 
 using namespace venquil;
 
-namespace {
-
-class SilentPrompts : public Prompts {
-  public:
-    Answer MessageBox(std::string_view, Buttons, Icon, std::string_view) override {
-        return Answer::Ok;
-    }
-    std::optional<std::string> InputBox(std::string_view, std::string_view,
-                                        std::string_view) override {
-        return {};
-    }
-    CorrectionReply GetData(int, std::string_view, std::string_view, std::string_view) override {
-        return {};
-    }
-    StationType AskStationType(std::string_view) override { return StationType::Cancel; }
-    void Beep() override {}
-};
+namespace {}
+CorrectionReply GetData(int, std::string_view, std::string_view, std::string_view) override {
+    return {};
+}
+StationType AskStationType(std::string_view) override {
+    return StationType::Cancel;
+}
+void Beep() override {}
+}
+;
 
 class NoCorrections : public FieldCorrector {
-  public:
+public:
     CorrectionOutcome Correct(TextGrid&, int, int, const std::string&) override {
         return CorrectionOutcome::Skipped;
     }
@@ -55,7 +49,7 @@ const StationTables& Tables() {
 }
 
 void BM_RosterToSchedule(benchmark::State& state) {
-    SilentPrompts prompts;
+    bench::SilentPrompts prompts;
     NoCorrections corrector;
     const StationTables& tables = Tables();
     TextGrid schedule;
@@ -91,7 +85,7 @@ struct Stages {
     ProgramContext ctx;
     TextGrid parsed, validated;
     Stages() {
-        SilentPrompts prompts;
+        bench::SilentPrompts prompts;
         FindRosterMonth(Roster(), ctx, prompts);
         SetContextFromRoster(ctx);
         parsed = NewExtractGrid();
@@ -110,7 +104,7 @@ const Stages& Staged() {
 }
 
 void BM_StageRecogniseCleanParse(benchmark::State& state) {
-    SilentPrompts prompts;
+    bench::SilentPrompts prompts;
     TextGrid grid;
     for (auto _ : state) {
         ProgramContext ctx;

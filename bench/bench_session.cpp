@@ -7,6 +7,7 @@
 
 #include "app/calendar.h"
 #include "app/settings.h"
+#include "bench_support.h"
 #include "extract/duty_parser.h"
 #include "extract/roster.h"
 #include "session/session.h"
@@ -17,23 +18,16 @@
 using namespace venquil;
 namespace fs = std::filesystem;
 
-namespace {
-
-class QuietPrompts : public Prompts {
-  public:
-    Answer MessageBox(std::string_view, Buttons, Icon, std::string_view) override {
-        return Answer::Yes;
-    }
-    std::optional<std::string> InputBox(std::string_view, std::string_view,
-                                        std::string_view) override {
-        return {};
-    }
-    CorrectionReply GetData(int, std::string_view, std::string_view, std::string_view) override {
-        return {};
-    }
-    StationType AskStationType(std::string_view) override { return StationType::Cancel; }
-    void Beep() override {}
-};
+namespace {}
+CorrectionReply GetData(int, std::string_view, std::string_view, std::string_view) override {
+    return {};
+}
+StationType AskStationType(std::string_view) override {
+    return StationType::Cancel;
+}
+void Beep() override {}
+}
+;
 
 // A program folder whose tax year 10-11 has a saved extract of about 60 sectors each month.
 struct Year {
@@ -41,7 +35,7 @@ struct Year {
     ProgramContext ctx;
     StationTables tables;
     MemorySettingsStore settings;
-    QuietPrompts prompts;
+    bench::SilentPrompts prompts;
     View view;
     std::unique_ptr<DiagnosticLog> log;
     std::unique_ptr<Session> session;

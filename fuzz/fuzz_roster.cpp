@@ -17,7 +17,7 @@ using namespace venquil;
 namespace {
 
 class FuzzPrompts : public Prompts {
-  public:
+public:
     explicit FuzzPrompts(std::string answer) : answer_(std::move(answer)) {}
     Answer MessageBox(std::string_view, Buttons, Icon, std::string_view) override {
         return Answer::Ok;
@@ -33,13 +33,13 @@ class FuzzPrompts : public Prompts {
     StationType AskStationType(std::string_view) override { return StationType::Shorthaul; }
     void Beep() override {}
 
-  private:
+private:
     std::string answer_;
     int asked_ = 0;
 };
 
 class SkipAll : public FieldCorrector {
-  public:
+public:
     CorrectionOutcome Correct(TextGrid&, int, int, const std::string&) override {
         return CorrectionOutcome::Skipped;
     }

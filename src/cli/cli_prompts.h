@@ -35,7 +35,7 @@ inline bool IsResultTitle(std::string_view title) {
 }
 
 class CliPrompts : public Prompts {
-  public:
+public:
     CliPrompts(const CliAnswers& answers, std::ostream& err) : answers_(answers), err_(err) {}
     Answer MessageBox(std::string_view text, Buttons buttons, Icon icon,
                       std::string_view title) override;
@@ -48,7 +48,7 @@ class CliPrompts : public Prompts {
 
     std::vector<std::string> results;  // texts of result messages, in order
 
-  private:
+private:
     const CliAnswers& answers_;
     std::ostream& err_;
     bool dateRefused_ = false;
@@ -58,7 +58,7 @@ class CliPrompts : public Prompts {
 // noted and left, so that all of them can be listed. With `stopAtEnd` the walk over a grid
 // that found invalid fields ends the command (exit 3) once it has listed them all.
 class CliCorrector : public FieldCorrector {
-  public:
+public:
     CliCorrector(const CliAnswers& answers, StationTables& tables, bool stopAtEnd = false)
         : answers_(answers), tables_(tables), stopAtEnd_(stopAtEnd) {}
     CorrectionOutcome Correct(TextGrid& grid, int row, int column,
@@ -68,7 +68,7 @@ class CliCorrector : public FieldCorrector {
     const std::vector<std::string>& Invalid() const { return invalid_; }
     std::string context;  // names the roster in the message, for imports
 
-  private:
+private:
     const CliAnswers& answers_;
     StationTables& tables_;
     bool stopAtEnd_;

@@ -14,7 +14,7 @@ class QSettings;
 namespace venquil {
 
 class QtSettingsStore : public SettingsStore {
-  public:
+public:
     // Without a file: the file named by the environment variable VENQUIL_SETTINGS when it is
     // set, else the user's own "Venquil/Venquil.ini" in the system's configuration folder.
     explicit QtSettingsStore(std::optional<std::filesystem::path> file = std::nullopt);
@@ -30,7 +30,7 @@ class QtSettingsStore : public SettingsStore {
 
     std::filesystem::path FilePath() const;
 
-  private:
+private:
     std::unique_ptr<QSettings> settings_;
 };
 

@@ -16,7 +16,7 @@
 namespace venquil::test {
 
 class RecordingView : public View {
-  public:
+public:
     Tab tab = Tab::Extract;
     std::vector<std::string> panels[4];
     std::vector<int> listSelections;

@@ -25,7 +25,7 @@ struct AskedMessage {
 
 // Answers from queues; an unexpected question fails the test.
 class ScriptedPrompts : public Prompts {
-  public:
+public:
     std::deque<Answer> answers;
     std::deque<std::optional<std::string>> inputs;
     std::deque<CorrectionReply> corrections;
@@ -88,7 +88,7 @@ class ScriptedPrompts : public Prompts {
 };
 
 class TempDir {
-  public:
+public:
     TempDir() {
         std::random_device rd;
         path_ = std::filesystem::temp_directory_path() /
@@ -101,7 +101,7 @@ class TempDir {
     }
     const std::filesystem::path& path() const { return path_; }
 
-  private:
+private:
     std::filesystem::path path_;
 };
 

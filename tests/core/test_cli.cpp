@@ -71,7 +71,7 @@ std::string LastCsvRecord(const std::string& csv) {
 }
 
 class CliTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "venquil-cli-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);

@@ -22,7 +22,7 @@ const fs::path kFixtures = fs::path(VENQUIL_SOURCE_DIR) / "tests" / "fixtures" /
 using test::ReadBytes;
 
 class CliYearTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "venquil-year-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);

@@ -11,7 +11,7 @@ namespace {
 const MonthText kApril{"April ", "10", "April 10"};
 
 class RecordingView : public View {
-  public:
+public:
     Tab tab = Tab::Extract;
     std::vector<int> highlighted;
     std::vector<std::string> monthShown;

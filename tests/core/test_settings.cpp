@@ -24,7 +24,7 @@ struct RecordedMessage {
 };
 
 class RecordingPrompts : public Prompts {
-  public:
+public:
     std::vector<RecordedMessage> messages;
 
     Answer MessageBox(std::string_view text, Buttons buttons, Icon icon,
@@ -50,7 +50,7 @@ class RecordingPrompts : public Prompts {
 
 // A store whose reads of some keys fail outright, as an unreadable store would.
 class FailingStore : public MemorySettingsStore {
-  public:
+public:
     std::vector<std::string> failingKeys;
 
     std::optional<std::string> Read(std::string_view section, std::string_view key) const override {
@@ -65,7 +65,7 @@ LogTime FixedTime() {
 }
 
 class SettingsTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "venquil-settings-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);

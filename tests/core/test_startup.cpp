@@ -10,7 +10,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class ScriptedUi : public StartupUi {
-  public:
+public:
     std::optional<PersonalDetails> details;
     int termsShown = 0, detailsAsked = 0;
     void ShowTerms() override { ++termsShown; }

@@ -139,7 +139,7 @@ TEST(RosterTextFileName, MonthNamesAndOtherNames) {
 }
 
 class RosterSave : public ::testing::Test {
-  protected:
+protected:
     test::TempDir year, target;
     test::ScriptedPrompts prompts;
     // Bytes a text-mode copy or a line-end fix would change.

@@ -20,7 +20,7 @@ namespace {
 // A server scripted by address; unknown addresses give an empty body, as an unreachable
 // host does.
 class ScriptedNetwork : public Network {
-  public:
+public:
     std::map<std::string, std::string> bodies;
     std::vector<std::string> fetched;
     bool fail = false;
@@ -52,7 +52,7 @@ const std::string kUpdaterAddress = std::string(kDefaultUpdateLocation) + "VQupd
 const std::string kDescriptorAddress = std::string(kDefaultUpdateLocation) + "update.txt";
 
 class UpdateCheckTest : public ::testing::Test {
-  protected:
+protected:
     TempDir dir;
     ScriptedNetwork network;
     ScriptedPrompts prompts;

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class QtSettingsStoreTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "venquil-qtsettings-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);

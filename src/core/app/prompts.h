@@ -23,7 +23,7 @@ struct CorrectionReply {
 enum class StationType { Longhaul, Shorthaul, UK, Cancel };
 
 class Prompts {
-  public:
+public:
     virtual ~Prompts() = default;
     // A message box. An empty title means the application title, "Venquil".
     virtual Answer MessageBox(std::string_view text, Buttons buttons, Icon icon,

@@ -19,7 +19,7 @@ namespace venquil {
 // Text values addressed by section and key. Sections and keys are matched without regard to
 // letter case: "NameCode" finds what was written as "Namecode". Values are Windows-1252 bytes.
 class SettingsStore {
-  public:
+public:
     virtual ~SettingsStore() = default;
 
     // nullopt when the key is absent. May throw when the store cannot be read at all.
@@ -86,11 +86,11 @@ std::string GetSetting(const SettingsStore& store, const Setting& setting,
 
 // A store held in memory, for callers that need no file (tests, venquil-cli).
 class MemorySettingsStore : public SettingsStore {
-  public:
+public:
     std::optional<std::string> Read(std::string_view section, std::string_view key) const override;
     void Write(std::string_view section, std::string_view key, std::string_view value) override;
 
-  private:
+private:
     // Keyed by the lower-case section and key.
     std::map<std::pair<std::string, std::string>, std::string> values_;
 };
@@ -105,7 +105,7 @@ LogTime LocalTimeNow();
 
 // "VenquilLog.txt" in the program folder. Nothing is written unless LogEnabled is set.
 class DiagnosticLog {
-  public:
+public:
     using Clock = std::function<LogTime()>;
 
     explicit DiagnosticLog(std::filesystem::path programFolder, Clock clock = LocalTimeNow);
@@ -121,7 +121,7 @@ class DiagnosticLog {
 
     bool LogEnabled = false;
 
-  private:
+private:
     std::filesystem::path programFolder_;
     Clock clock_;
 };

@@ -18,7 +18,7 @@ struct PersonalDetails {
 };
 
 class StartupUi {
-  public:
+public:
     virtual ~StartupUi() = default;
     virtual void ShowTerms() {}
     virtual void CloseTerms() {}

@@ -10,7 +10,7 @@ namespace venquil {
 enum class Tab { Roster = 1, Extract = 2, Schedule = 3 };
 
 class View {
-  public:
+public:
     virtual ~View() = default;
     virtual void SelectTab(Tab) {}
     virtual Tab SelectedTab() const { return Tab::Extract; }

@@ -22,7 +22,7 @@ enum class CorrectionOutcome {
 // Answers one invalid field. `offered` is the field's text in normal form, which the
 // unrecognised-code dialog offers for filing.
 class FieldCorrector {
-  public:
+public:
     virtual ~FieldCorrector() = default;
     virtual CorrectionOutcome Correct(TextGrid& grid, int row, int column,
                                       const std::string& offered) = 0;
@@ -47,7 +47,7 @@ bool ValidateExtract(TextGrid& grid, const MonthText& month, const StationTables
 
 // The correction prompt and the unrecognised-code dialog, through Prompts and View.
 class PromptCorrector : public FieldCorrector {
-  public:
+public:
     PromptCorrector(Prompts& prompts, View& view, StationTables& tables, MonthText month)
         : prompts_(prompts), view_(view), tables_(tables), month_([month] { return month; }) {}
     // Follows the month shown in `ctx` as it changes.
@@ -62,7 +62,7 @@ class PromptCorrector : public FieldCorrector {
     CorrectionOutcome AskStationType(TextGrid& grid, int row, int column,
                                      const std::string& offered);
 
-  private:
+private:
     Prompts& prompts_;
     View& view_;
     StationTables& tables_;

@@ -27,7 +27,7 @@ namespace {
 // The tokens kept from one line. Slots beyond the kept count may hold text that is still
 // being gathered (a "DH" waiting for its flight number).
 class LineTokens {
-  public:
+public:
     explicit LineTokens(std::vector<std::string>& slots) : slots_(slots) {}
     ~LineTokens() {
         for (int i = 0; i <= kept_ && i < static_cast<int>(slots_.size()); ++i) slots_[i].clear();
@@ -42,7 +42,7 @@ class LineTokens {
     void Keep() { ++kept_; }
     void DropLast() { Slot(--kept_).clear(); }
 
-  private:
+private:
     std::vector<std::string>& slots_;
     int kept_ = 0;
 };

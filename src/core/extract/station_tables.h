@@ -16,7 +16,7 @@ namespace venquil {
 // lookups of a schedule build (a dozen per duty row) need not scan the text each time.
 // The answers are those of a plain substring search.
 class CodeTable {
-  public:
+public:
     CodeTable() = default;
     explicit CodeTable(std::string text) { Assign(std::move(text)); }
     void Assign(std::string text);
@@ -24,7 +24,7 @@ class CodeTable {
     const std::string& Text() const { return text_; }
     bool Found(std::string_view s) const;
 
-  private:
+private:
     void Index(size_t from);
     std::string text_;
     // Open-addressing hash set of (length << 24) | bytes; 0 marks a free slot.
@@ -35,7 +35,7 @@ class CodeTable {
 };
 
 class StationTables {
-  public:
+public:
     // Sets all four texts; the international text is rebuilt from shorthaul and longhaul.
     void Assign(std::string codes, std::string uk, std::string shorthaul, std::string longhaul);
 
@@ -54,7 +54,7 @@ class StationTables {
     // Files a code into the table the user chose (code + CR LF); it counts at once.
     void AddCode(StationType type, std::string_view code);
 
-  private:
+private:
     CodeTable codes_, uk_, sh_, lh_, intl_;
 };
 

@@ -40,7 +40,7 @@ struct WindowPlacement {
 };
 
 class Session {
-  public:
+public:
     Session(ProgramContext& ctx, StationTables& tables, SettingsStore& settings, Prompts& prompts,
             View& view, DiagnosticLog& log);
 
@@ -139,7 +139,7 @@ class Session {
     // ---- output helpers
     std::string SaveRostersAsTextMessage(int count, const std::filesystem::path& folder) const;
 
-  private:
+private:
     void OnMonthSelected();
     void LoadChosenMonth();
     void SetEdited(int month, bool edited) { edited_[month] = edited; }

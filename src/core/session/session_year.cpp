@@ -187,7 +187,8 @@ bool Session::Close(const std::optional<WindowPlacement>& placement) {
     const bool save = CheckChanges(cancel);
     if (cancel) return false;
     // The updater is handed the program download, not the descriptor it was offered from.
-    update.UpdateUrl = updateLocation + (updateLocation.empty() || updateLocation.back() == '/' ? "" : "/") +
+    update.UpdateUrl = updateLocation +
+                       (updateLocation.empty() || updateLocation.back() == '/' ? "" : "/") +
                        "Venquil.exe";
     try {
         if (placement) {

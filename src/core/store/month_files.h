@@ -32,12 +32,12 @@ TextGrid RoundTripThroughRecords(const TextGrid& grid);
 
 // Numbers captured rosters 1, 2, ... for the run of the program.
 class TempRosterStore {
-  public:
+public:
     // Stores one captured roster as "User/temp/<n>", creating the folder when missing.
     std::filesystem::path SaveTempRoster(const std::filesystem::path& programFolder,
                                          std::string_view text);
 
-  private:
+private:
     int counter_ = 0;
 };
 

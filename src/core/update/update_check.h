@@ -12,7 +12,7 @@
 namespace venquil {
 
 class Network {
-  public:
+public:
     virtual ~Network() = default;
     // The body of `address`, always fetched from the server (never from a cache); each byte
     // is one character. An empty text when nothing can be fetched.

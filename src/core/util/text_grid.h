@@ -10,7 +10,7 @@
 namespace venquil {
 
 class TextGrid {
-  public:
+public:
     TextGrid() = default;
     TextGrid(int rows, int cols) { Reset(rows, cols); }
 
@@ -87,7 +87,7 @@ class TextGrid {
         return rows_ == o.rows_ && cols_ == o.cols_ && cells_ == o.cells_;
     }
 
-  private:
+private:
     int rows_ = 0;
     int cols_ = 0;
     std::vector<std::string> cells_;
