@@ -19,16 +19,7 @@
 
 using namespace venquil;
 
-namespace {}
-CorrectionReply GetData(int, std::string_view, std::string_view, std::string_view) override {
-    return {};
-}
-StationType AskStationType(std::string_view) override {
-    return StationType::Cancel;
-}
-void Beep() override {}
-}
-;
+namespace {
 
 class NoCorrections : public FieldCorrector {
 public:

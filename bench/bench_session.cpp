@@ -18,16 +18,7 @@
 using namespace venquil;
 namespace fs = std::filesystem;
 
-namespace {}
-CorrectionReply GetData(int, std::string_view, std::string_view, std::string_view) override {
-    return {};
-}
-StationType AskStationType(std::string_view) override {
-    return StationType::Cancel;
-}
-void Beep() override {}
-}
-;
+namespace {
 
 // A program folder whose tax year 10-11 has a saved extract of about 60 sectors each month.
 struct Year {
