@@ -66,8 +66,10 @@ bool MoveOverlapDuties(TextGrid& grid, const ProgramContext& ctx, const fs::path
         const std::string previous =
             TwoDigits(static_cast<int>(LeadingNumber(label.substr(0, 2))) - 1 + 100) + "-" +
             TwoDigits(static_cast<int>(LeadingNumber(label.substr(3, 2))) - 1 + 100);
-        const fs::path userFolder = extractPath.parent_path().parent_path();
-        if (!extractPath.empty()) try {
+        // An in-memory extraction has no month files: nothing is appended then.
+        if (!extractPath.empty()) {
+            const fs::path userFolder = extractPath.parent_path().parent_path();
+            try {
                 AppendToMarch(userFolder / previous / ("03" + ctx.CurrentYearText + ".ext"),
                               records);
             } catch (const std::exception& e) {
@@ -77,6 +79,7 @@ bool MoveOverlapDuties(TextGrid& grid, const ProgramContext& ctx, const fs::path
                         ctx.CurrentYearText + " Extract.  " + e.what(),
                     Buttons::Ok, Icon::Exclamation, "Tax Year Overlap...");
             }
+        }
     }
     prompts.MessageBox(
         "Venquil found duties from an earlier tax year in the " + ctx.CurrentMonthYear +
