@@ -333,10 +333,20 @@ TEST(SessionStory, DeleteRowAskAndPlaceholder) {
     f.session->DeleteKey(1, kColDate);
     f.session->DeleteKey(1, kColDate);
     EXPECT_TRUE(ShowsNoExtractData(f.session->Fg1));
-    // Leaving the emptied month and saving removes its extract.
-    f.session->SelectMonth(ListIndexOfMonth(7));
+    // Saving the emptied month removes its extract, whether it is saved at once or left first.
     f.session->SaveToDisk();
     EXPECT_FALSE(f.Exists(f.MonthFile(6, ".ext")));
+    EXPECT_TRUE(ShowsNoExtractData(f.session->Fg1));
+    EXPECT_EQ(f.view.panels[1].back(), "Data shown is saved to disk");
+
+    f.prompts.answers = {Answer::Yes, Answer::Yes};
+    f.session->ImportCommand(RosterText("Jul", "2010", {"07 WED    0700 LHR 0800 EDI 0930"}));
+    f.session->SaveToDisk();
+    ASSERT_TRUE(f.Exists(f.MonthFile(7, ".ext")));
+    f.session->DeleteKey(1, kColDate);
+    f.session->SelectMonth(ListIndexOfMonth(8));
+    f.session->SaveToDisk();
+    EXPECT_FALSE(f.Exists(f.MonthFile(7, ".ext")));
 }
 
 TEST(SessionMonths, ListOfTheTaxYearAndReload) {

@@ -67,6 +67,7 @@ void Session::ShowNonUKProportion(bool forceAll) {
             SortExtract();
             std::error_code ec;
             fs::remove(paths.strEditPath, ec);
+            hasWorkingCopy_[shown] = true;  // an emptied month saves as empty
             if (!ShowsNoExtractData(Fg1)) WriteWorkingCopy();
             edited_[shown] = true;
         }

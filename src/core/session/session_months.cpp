@@ -193,6 +193,10 @@ void Session::WriteWorkingCopy() {
 void Session::SaveToDisk() {
     if (edited_[ctx.CurrentMonth]) {
         RemoveBlankRows(Fg1);
+        // As when leaving the month: the grid, even emptied of every duty, is what gets saved.
+        hasWorkingCopy_[ctx.CurrentMonth] = true;
+        std::error_code ec;
+        fs::remove(paths.strEditPath, ec);
         WriteWorkingCopy();
     }
     // Each month's working copy is renamed over its saved extract: a rename replaces the
