@@ -395,3 +395,31 @@ TEST(SessionMonths, ProportionPassRebuildsFlaggedMonthsOnly) {
     EXPECT_EQ(f.session->TotalsOf(5).nonUk, "21:23");
     EXPECT_EQ(f.ctx.CurrentMonth, 6);  // the pass comes back to the month shown
 }
+
+TEST(SessionMonths, LeavingAnEditedAprilMovesNewEarlyDutiesToMarch) {
+    SessionFixture f;
+    fs::create_directories(f.dir.path() / "User" / "09-10");
+    const fs::path march = f.MonthFile(3, ".ext", "09-10");
+    WriteExtractFile(march, ExtractOf({{"31/MAR/10", "0099", "EDI", "0900", "LHR", "1000"}}));
+    f.prompts.answers = {Answer::Yes};
+    f.session->ImportCommand(RosterText("Apr", "2010", {"07 WED    0700 LHR 0800 EDI 0930"}));
+    EXPECT_EQ(LoadExtractFile(march, nullptr).Rows(), 2);  // nothing early in the roster
+
+    // A duty of 2 April typed in at the top, then the user leaves April.
+    f.session->InsertRow(1);
+    for (auto [col, text] : std::vector<std::pair<int, std::string>>{{kColDate, "2"},
+                                                                     {kColDuty, "0002"},
+                                                                     {kColFrom, "LHR"},
+                                                                     {kColDep, "0900"},
+                                                                     {kColTo, "EDI"},
+                                                                     {kColArr, "1000"}})
+        ASSERT_TRUE(f.session->CommitEdit(1, col, text)) << text;
+    f.session->SelectMonth(ListIndexOfMonth(5));
+    EXPECT_EQ(f.Titles().back(), "Tax Year Overlap...");
+    const TextGrid marchRows = LoadExtractFile(march, nullptr);
+    ASSERT_EQ(marchRows.Rows(), 3);
+    EXPECT_EQ(marchRows.Cell(2, 0), "02/APR/10");
+    const TextGrid april = LoadExtractFile(f.MonthFile(4, ".edt"), nullptr);
+    ASSERT_EQ(april.Rows(), 2);
+    EXPECT_EQ(april.Cell(1, 0), "07/APR/10");
+}
