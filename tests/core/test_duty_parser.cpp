@@ -11,7 +11,8 @@ namespace {
 Rows Parse(const std::vector<std::string>& lines, const char* month = "May ",
            const char* year = "10") {
     TextGrid g = NewExtractGrid();
-    ParseDuties(lines, month, year, test::SmallTables(), g);
+    const std::vector<std::string_view> views(lines.begin(), lines.end());
+    ParseDuties(views, month, year, test::SmallTables(), g);
     Rows out;
     for (int r = 1; r < g.Rows(); ++r) out.push_back(test::RowOf(g, r));
     return out;

@@ -107,14 +107,14 @@ LineResult Tokenize(std::string_view line, const StationTables& tables, LineToke
 
 }  // namespace
 
-void ParseDuties(const std::vector<std::string>& lines, std::string_view rosterMonthName,
+void ParseDuties(const std::vector<std::string_view>& lines, std::string_view rosterMonthName,
                  std::string_view rosterYearText, const StationTables& tables, TextGrid& grid) {
     grid.SetRows(1);
     grid.Reserve(static_cast<int>(lines.size()) * 3 + 1);
     const std::string monthPart =
         "/" + UpperCase(rosterMonthName.substr(0, 3)) + "/" + std::string(rosterYearText);
     std::vector<std::string> slots(64);
-    for (const std::string& line : lines) {
+    for (const std::string_view line : lines) {
         if (line.size() <= 13 || ContainsShort(line, "-")) continue;
         LineTokens tokens(slots);
         if (Tokenize(line, tables, tokens) == LineResult::NoRows) continue;

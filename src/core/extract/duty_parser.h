@@ -24,7 +24,7 @@ bool ShowsNoExtractData(const TextGrid& grid);
 
 // Clears `grid` down to its heading row and appends the rows of every line. The rows are
 // dated with the roster's month name ("April ") and two-digit year ("10").
-void ParseDuties(const std::vector<std::string>& lines, std::string_view rosterMonthName,
+void ParseDuties(const std::vector<std::string_view>& lines, std::string_view rosterMonthName,
                  std::string_view rosterYearText, const StationTables& tables, TextGrid& grid);
 
 // Moves the date of `row` one calendar month on when the row above is later by a day or

@@ -111,7 +111,7 @@ RosterLines CleanRoster(std::string_view text, int sectionStart) {
         pos = cr + 2;
         if (line.size() < 5) continue;
         if (ContainsShort(line, "Crew") || ContainsShort(line, "Remarks")) break;
-        lines.emplace_back(TrimSpaces(line));
+        lines.push_back(TrimSpaces(line));
     }
     return lines;
 }

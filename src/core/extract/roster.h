@@ -21,7 +21,8 @@ void AskRosterDate(ProgramContext& ctx, Prompts& prompts);
 // answer is refused. Exposed for the command line, which takes the same answer as an option.
 bool ParseRosterDateAnswer(std::string_view answer, int& month, int& year);
 
-using RosterLines = std::vector<std::string>;
+// Views into the roster text: they live as long as the text does.
+using RosterLines = std::vector<std::string_view>;
 
 // The trimmed duty lines of a recognised roster; `sectionStart` comes from the
 // recognition of the same text. Every kept line is returned: the roster layout's limits of

@@ -1,5 +1,7 @@
 #include "store/month_files.h"
 
+#include <array>
+
 #include "app/calendar.h"
 #include "extract/duty_parser.h"
 #include "store/extract_record.h"
@@ -66,15 +68,22 @@ int WriteExtractFile(const fs::path& path, const TextGrid& grid) {
 }
 
 TextGrid RoundTripThroughRecords(const TextGrid& grid) {
+    // Row by row through the 32 bytes a file would hold, and back as a reload shows them.
     TextGrid out = NewExtractGrid();
-    const std::vector<ExtractRecord> records = StorableRecords(grid);
-    if (records.empty()) {
-        SetPlaceholderRow(out);
-        return out;
+    out.SetRows(grid.Rows());
+    ExtractRecord record;
+    char bytes[kRecordSize];
+    std::array<std::string, 6> cells;
+    int row = 1;
+    for (int r = 1; r < grid.Rows(); ++r) {
+        if (!RecordFromCells(grid, r, record)) continue;
+        EncodeRecord(record, bytes);
+        if (!CellsFromRecord(DecodeRecord(bytes), cells)) continue;
+        for (int c = 0; c < kExtractCols; ++c) out.Cell(row, c) = std::move(cells[c]);
+        ++row;
     }
-    // Decode from the bytes, as a reload from the file would.
-    const std::string bytes = EncodeRecords(records);
-    FillGridFromRecords(ParseExtractBytes(bytes).records, out, nullptr);
+    out.SetRows(row);
+    if (row == 1) SetPlaceholderRow(out);
     return out;
 }
 
