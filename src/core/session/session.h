@@ -152,6 +152,9 @@ private:
     View& view_;
     DiagnosticLog& log_;
     std::array<bool, 13> edited_{}, hasWorkingCopy_{}, needsTotals_{};
+    // The month whose rows Fg1 holds and whose files `paths` name (0 before the first load).
+    // The proportion pass moves ctx.CurrentMonth ahead of it while it visits months.
+    int loadedMonth_ = 0;
     FieldCorrector* corrector_ = nullptr;
     PromptCorrector promptCorrector_;
 };

@@ -69,7 +69,10 @@ void Session::ShowNonUKProportion(bool forceAll) {
             fs::remove(paths.strEditPath, ec);
             hasWorkingCopy_[shown] = true;  // an emptied month saves as empty
             if (!ShowsNoExtractData(Fg1)) WriteWorkingCopy();
-            edited_[shown] = true;
+            // Its grid is written; the pass below rebuilds it as a month needing totals, so
+            // that visiting months never treats another month's grid as the one being left.
+            edited_[shown] = false;
+            needsTotals_[shown] = true;
         }
     }
     if (!stop) {

@@ -83,8 +83,9 @@ void Session::SelectMonth(int index) {
 }
 
 void Session::OnMonthSelected() {
-    const int p = ctx.CurrentMonth;
-    if (edited_[p] && !SkipNextMonthClick) {
+    // The month being left is the one whose grid is shown.
+    const int p = loadedMonth_;
+    if (p != 0 && edited_[p] && !SkipNextMonthClick) {
         ValidateExtract();
         if (p == 4 && MoveOverlapDuties(Fg1, ctx, paths.strExtractPath, prompts_))
             edited_[4] = true;
@@ -97,6 +98,7 @@ void Session::OnMonthSelected() {
     if (CorrectionCancelled) {
         CorrectionCancelled = false;
         SkipNextMonthClick = true;
+        if (p != 0) ctx.CurrentMonth = p;
         ClickTheRightMonth();
         return;
     }
@@ -117,6 +119,7 @@ void Session::LoadChosenMonth() {
     ctx.CurrentYear = static_cast<int>(LeadingNumber(ctx.CurrentYearText));
     ctx.CurrentMonthYear = ctx.CurrentMonthName + ctx.CurrentYearText;
     paths = SetMonthPaths(ctx);
+    loadedMonth_ = ctx.CurrentMonth;
     LoadRosterText();
     LoadExtractGrid();
     if (!CorrectionCancelled) BuildSchedule(Fg1, tables, Fg2, monthTotals[ctx.CurrentMonth - 1]);
@@ -125,7 +128,7 @@ void Session::LoadChosenMonth() {
 }
 
 void Session::LoadExtractGrid() {
-    const bool working = hasWorkingCopy_[ctx.CurrentMonth];
+    const bool working = hasWorkingCopy_[loadedMonth_ != 0 ? loadedMonth_ : ctx.CurrentMonth];
     std::vector<std::string> problems;
     Fg1 = LoadExtractFile(working ? paths.strEditPath : paths.strExtractPath, &problems);
     if (working) {
@@ -175,7 +178,7 @@ void Session::SaveRosterFile(std::string& roster) {
 }
 
 void Session::WriteWorkingCopy() {
-    const int m = ctx.CurrentMonth;
+    const int m = loadedMonth_ != 0 ? loadedMonth_ : ctx.CurrentMonth;
     try {
         if (WriteExtractFile(paths.strEditPath, Fg1) == 0)
             return;  // nothing storable: no working copy
