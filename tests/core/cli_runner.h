@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 extern char** environ;
@@ -62,5 +64,30 @@ inline CliRun RunCli(const std::filesystem::path& home, const std::vector<std::s
     run.err = ReadBytes(errPath);
     return run;
 }
+
+// A fresh copy of the fixture program folder for every test, so that no run can lean on (or
+// damage) what an earlier one left; the captured streams go beside it.
+class CliFixture : public ::testing::Test {
+protected:
+    static std::filesystem::path Fixtures() {
+        return std::filesystem::path(VENQUIL_SOURCE_DIR) / "tests" / "fixtures" / "cli";
+    }
+    void SetUp() override {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "venquil-cli-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        home_ = dir_ / "home";
+        std::filesystem::copy(Fixtures() / "home", home_);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+    CliRun Run(const std::vector<std::string>& args) { return RunCli(home_, args, dir_); }
+
+    std::filesystem::path dir_;
+    std::filesystem::path home_;
+};
 
 }  // namespace venquil::test

@@ -70,21 +70,9 @@ std::string LastCsvRecord(const std::string& csv) {
     return cut == std::string::npos ? body : body.substr(cut + 1);
 }
 
-class CliTest : public ::testing::Test {
+class CliTest : public test::CliFixture {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "venquil-cli-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        home_ = dir_ / "home";
-        fs::copy(kFixtures / "home", home_);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-
-    CliRun Run(const std::vector<std::string>& args) { return test::RunCli(home_, args, dir_); }
+    using CliFixture::Run;
 
     CliRun Run(const std::string& command, const std::string& roster,
                std::vector<std::string> options = {}) {
@@ -102,9 +90,6 @@ protected:
                                          << ShowCr(run.out) << "\nexpected:\n"
                                          << ShowCr(expected) << "\nstderr: " << run.err;
     }
-
-    fs::path dir_;
-    fs::path home_;
 };
 
 // LHR 05 1030 -> JFK 1800, back JFK 06 1900 -> LHR 0200: every credited cell, the quarter

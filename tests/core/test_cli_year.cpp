@@ -21,14 +21,10 @@ const fs::path kFixtures = fs::path(VENQUIL_SOURCE_DIR) / "tests" / "fixtures" /
 
 using test::ReadBytes;
 
-class CliYearTest : public ::testing::Test {
+class CliYearTest : public test::CliFixture {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "venquil-year-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        home_ = dir_ / "home";
-        fs::copy(kFixtures / "home", home_);
+        CliFixture::SetUp();
         // A settings file of its own: the user's real settings are never touched.
         setenv("VENQUIL_SETTINGS", (dir_ / "settings.ini").c_str(), 1);
         inbox_ = dir_ / "inbox";
@@ -36,18 +32,13 @@ protected:
     }
     void TearDown() override {
         unsetenv("VENQUIL_SETTINGS");
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
+        CliFixture::TearDown();
     }
     void Drop(const std::string& fixture, const std::string& as) {
         fs::copy_file(kFixtures / fixture, inbox_ / as);
     }
 
-    test::CliRun Run(const std::vector<std::string>& args) {
-        return test::RunCli(home_, args, dir_);
-    }
-
-    fs::path dir_, home_, inbox_;
+    fs::path inbox_;
 };
 
 TEST_F(CliYearTest, ImportFolderThenReadTheYearBack) {
