@@ -31,7 +31,9 @@
 #include "schedule/schedule.h"
 #include "session/session.h"
 #include "settings/qt_settings_store.h"
+#include "store/save_journal.h"
 #include "util/files.h"
+#include "util/folder_lock.h"
 #include "util/text.h"
 
 namespace fs = std::filesystem;
@@ -139,8 +141,9 @@ CliAnswers AnswersFrom(const Args& args) {
 }
 
 std::string ReadRosterInput(const std::string& file) {
-    auto text = ReadWholeFile(file);
-    if (!text) throw CliStop(1, "Cannot read " + file + ".");
+    std::string why;
+    auto text = ReadUserFile(file, kMaxRosterBytes, why);
+    if (!text) throw CliStop(1, "Cannot read " + file + ": " + why + ".");
     return NormaliseLineEnds(*text);
 }
 
@@ -185,7 +188,7 @@ int Extraction(const Args& args, const fs::path& home, bool schedule) {
     CliCorrector corrector(answers, tables);
     const InMemoryExtraction result = ExtractInMemory(text, ctx, tables, corrector, prompts);
     if (!corrector.Invalid().empty()) {
-        for (const std::string& line : corrector.Invalid()) std::cerr << ForTerminal(line) << "\n";
+        for (const std::string& line : corrector.Invalid()) std::cerr << line << "\n";
         return 3;
     }
     const TextGrid& grid = result.grid;
@@ -193,7 +196,7 @@ int Extraction(const Args& args, const fs::path& home, bool schedule) {
         for (int row = 1; row < grid.Rows(); ++row) {
             for (int c = 0; c < grid.Cols(); ++c) {
                 if (c) std::cout << '\t';
-                std::cout << grid.Cell(row, c);
+                std::cout << ForTerminal(grid.Cell(row, c));
             }
             std::cout << '\n';
         }
@@ -205,7 +208,7 @@ int Extraction(const Args& args, const fs::path& home, bool schedule) {
         std::cerr << "No Extract Data\n";
         return 0;
     }
-    std::cout << ScheduleCsv(scheduleGrid);
+    std::cout << ScheduleCsv(scheduleGrid);  // the Export file's bytes, not converted
     return 0;
 }
 
@@ -219,23 +222,23 @@ int RecogniseCommand(const Args& args, const fs::path& home) {
     return 0;
 }
 
-// A program folder opened on one tax year, as the desktop program opens it, without windows.
-struct YearSession {
+// What every command that opens the program folder's data shares: the station tables, the
+// settings, the log and the answers of the command line.
+struct Program {
+    fs::path home;
     CliAnswers answers;
-    ProgramContext ctx;
     StationTables tables;
+    std::string loadedTables;  // the three tables as loaded, to write them only when changed
     QtSettingsStore settings;
     DiagnosticLog log;
     CliPrompts prompts;
-    View view;
     CliCorrector corrector;
-    std::unique_ptr<Session> session;
+    std::unique_ptr<FolderLock> lock;
 
-    YearSession(const Args& args, const fs::path& home,
-                std::optional<std::string> label = std::nullopt)
-        : answers(AnswersFrom(args)),
-          ctx(NewContext(home)),
-          log(DiagnosticLog::FromEnvironment(home)),
+    Program(const Args& args, const fs::path& folder)
+        : home(folder),
+          answers(AnswersFrom(args)),
+          log(DiagnosticLog::FromEnvironment(folder)),
           prompts(answers, std::cerr),
           corrector(answers, tables, true) {
         try {
@@ -243,15 +246,59 @@ struct YearSession {
         } catch (const std::exception& e) {
             throw CliStop(1, std::string(e.what()) + " in " + home.string() + ".");
         }
+        loadedTables = TablesText();
+        if (auto problem = settings.LoadProblem()) std::cerr << ForTerminal(*problem) << "\n";
+    }
+
+    std::string TablesText() const {
+        return tables.UKCodes() + '\0' + tables.SHCodes() + '\0' + tables.LHCodes();
+    }
+
+    // Commands that write take the folder's lock and first finish what a stopped writer
+    // left; commands that only read take it when it is free, for the same reason.
+    void Lock(bool writing) {
+        LockAttempt attempt = LockProgramFolder(home);
+        if (!attempt.lock) {
+            if (writing) throw CliStop(1, attempt.message);
+            return;
+        }
+        lock = std::move(attempt.lock);
+        const FolderRecovery r = RecoverProgramFolder(home);
+        if (!r.problem.empty()) throw CliStop(1, r.problem);
+        if (r.finishedSave)
+            std::cerr << "A save that was interrupted earlier has been finished.\n";
+    }
+
+    // The tax year a command works on: --tax-year, else the stored setting, else today's.
+    std::string Label(const Args& args, std::optional<std::string> label) {
         if (auto it = args.options.find("--tax-year"); it != args.options.end()) label = it->second;
-        if (!label) label = settings.Get("Settings", "Tax Year", CurrentTaxYearLabel(ctx));
+        if (!label) {
+            // Today's year in place of a stored one the file could not give would be the
+            // wrong year, silently.
+            if (settings.LoadProblem())
+                throw CliStop(1, "Give the tax year with --tax-year, such as --tax-year 10-11.");
+            ProgramContext today = NewContext(home);
+            label = settings.Get("Settings", "Tax Year", CurrentTaxYearLabel(today));
+        }
         if (!IsTaxYearLabel(*label))
             throw CliStop(2, "The tax year is written like 10-11, not \"" + *label + "\".");
-        ctx.TaxYearLabel = *label;
-        GetSettings(ctx, settings, prompts, log, true);
+        return *label;
+    }
+};
+
+// A program folder opened on one tax year, as the desktop program opens it, without windows.
+struct YearSession {
+    ProgramContext ctx;
+    View view;
+    std::unique_ptr<Session> session;
+
+    YearSession(Program& p, const std::string& label) : ctx(NewContext(p.home)) {
+        ctx.TaxYearLabel = label;
+        GetSettings(ctx, p.settings, p.prompts, p.log, true);
         SetCurrentMonth(ctx, 4, YearOfMonthInLabel(4, ctx.TaxYearLabel));
-        session = std::make_unique<Session>(ctx, tables, settings, prompts, view, log);
-        session->SetCorrector(&corrector);
+        session = std::make_unique<Session>(ctx, p.tables, p.settings, p.prompts, view, p.log);
+        session->SetCorrector(&p.corrector);
+        session->keepsUnsavedWork = false;
         session->Load();
     }
 };
@@ -261,40 +308,166 @@ std::string TotalsLine(const Session& s, int listIndex) {
     return s.monthList[listIndex] + "\t" + t.uk + "\t" + t.nonUk;
 }
 
+// At most the first `shown` lines of a list, then how many more there are.
+void PrintList(std::ostream& out, const std::vector<std::string>& lines, size_t shown = 10) {
+    for (size_t i = 0; i < lines.size() && i < shown; ++i) out << ForTerminal(lines[i]) << "\n";
+    if (lines.size() > shown) out << "... and " << lines.size() - shown << " more.\n";
+}
+
+// One roster file of an import, recognised: its tax year and month.
+struct RosterFile {
+    fs::path path;
+    std::string label;
+    std::string monthYear;  // "April 10"
+};
+
 int ImportCommand(const Args& args, const fs::path& home) {
     if (args.positional.empty())
         throw CliStop(2, "import needs one or more roster files or folders.");
-    YearSession y(args, home);
-    Session& s = *y.session;
+    Program program(args, home);
+    program.Lock(true);
+    std::optional<std::string> wanted;
+    if (args.options.count("--tax-year")) wanted = program.Label(args, std::nullopt);
+
+    // The files named, and those of the folders named (not their sub-folders), in order.
+    std::vector<std::string> skipped;
+    std::vector<fs::path> files;
+    for (const std::string& arg : args.positional) {
+        std::error_code ec;
+        const fs::path path(arg);
+        if (fs::is_directory(path, ec)) {
+            std::vector<fs::path> inFolder;
+            for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec))
+                inFolder.push_back(it->path());
+            if (ec) skipped.push_back(arg + ": the folder cannot be read: " + ec.message());
+            std::sort(inFolder.begin(), inFolder.end());
+            for (const fs::path& f : inFolder) {
+                std::error_code e2;
+                if (fs::is_directory(f, e2)) continue;  // sub-folders are not imported
+                files.push_back(f);
+            }
+        } else {
+            files.push_back(path);
+        }
+    }
+
+    // Each roster goes into its own tax year, unless --tax-year names one.
+    std::map<std::string, std::vector<RosterFile>> byYear;
+    for (const fs::path& file : files) {
+        std::string why;
+        auto bytes = ReadUserFile(file, kMaxRosterBytes, why);
+        if (!bytes) {
+            skipped.push_back(file.string() + ": " + why);
+            continue;
+        }
+        ProgramContext probe = NewContext(home);
+        FindRosterMonth(NormaliseLineEnds(*bytes), probe, program.prompts);
+        if (!probe.RosterFound) {
+            skipped.push_back(file.string() + ": it is not a roster Venquil can read");
+            continue;
+        }
+        const std::string label = TaxYearLabelOfMonth(probe.RosterMonth, probe.RosterYear);
+        const std::string monthYear = probe.RosterMonthName + probe.RosterYearText;
+        if (wanted && label != *wanted) {
+            skipped.push_back(file.string() + ": its roster (" + monthYear +
+                              ") belongs to tax year " + label + ", not " + *wanted);
+            continue;
+        }
+        byYear[label].push_back({file, label, monthYear});
+    }
+
+    // Every roster is extracted first; the years are saved only when all of them were.
     std::error_code ec;
     fs::create_directories(UserFolder(home), ec);  // a new program folder gets its "User" tree
-    MakeTaxYearFolder(home, y.ctx.TaxYearLabel);
-    s.paths = SetMonthPaths(y.ctx);
+    std::vector<std::unique_ptr<YearSession>> years;
+    std::vector<std::string> imported;
+    auto abandon = [&] {
+        for (auto& y : years) y->session->AbandonChanges();
+    };
     try {
-        for (const std::string& path : args.positional) {
-            std::error_code ec;
-            y.corrector.context = path;
-            if (fs::is_directory(path, ec)) {
-                s.ImportRosterFolder(path);
-            } else if (fs::is_regular_file(path, ec)) {
-                s.ImportRosterFiles({fs::path(path)}, fs::path(path).parent_path(), false);
-            } else {
-                throw CliStop(1, "Cannot read " + path + ".");
+        for (const auto& [label, rosters] : byYear) {
+            MakeTaxYearFolder(home, label);
+            years.push_back(std::make_unique<YearSession>(program, label));
+            Session& s = *years.back()->session;
+            for (const RosterFile& r : rosters) {
+                program.corrector.SetRoster(r.path.string(), r.monthYear);
+                const ImportReport report = s.ImportRosterFiles({r.path}, r.path.parent_path(), true);
+                for (const std::string& line : report.skipped)
+                    skipped.push_back(r.path.parent_path().empty()
+                                          ? line
+                                          : (r.path.parent_path() / line).string());
+                for (const std::string& m : report.months) imported.push_back(m);
             }
         }
-        s.SaveToDisk();
-        SaveStationTables(y.tables, home);
     } catch (...) {
-        s.DiscardWorkingCopies();  // nothing half-imported stays behind as unsaved work
+        abandon();
         throw;
     }
-    for (const std::string& r : y.prompts.results)
-        std::cout << ForTerminal(r) << (r.empty() || r.back() == '\n' ? "" : "\n");
+    for (auto& y : years) {
+        if (!y->session->Failures().empty()) {
+            abandon();
+            std::cerr << "Nothing was imported:\n";
+            PrintList(std::cerr, y->session->Failures());
+            return 1;
+        }
+    }
+    if (imported.empty()) {
+        abandon();
+        std::cerr << "No roster was imported.\n";
+        PrintList(std::cerr, skipped);
+        return 1;
+    }
+    // Station codes filed with --unknown-station are kept before any month is saved, so
+    // that a failure here leaves every saved month as it was.
+    if (program.TablesText() != program.loadedTables) {
+        try {
+            SaveStationTables(program.tables, home);
+        } catch (const std::exception& e) {
+            abandon();
+            throw CliStop(1, std::string("Nothing was imported: the station tables could not be "
+                                         "written.  ") + e.what());
+        }
+    }
+    std::vector<std::string> savedYears, notSaved;
+    for (auto& y : years) {
+        const SaveResult r = y->session->SaveToDisk();
+        if (r.complete) {
+            savedYears.push_back(y->ctx.TaxYearLabel);
+        } else {
+            for (const std::string& line : r.problems) notSaved.push_back(line);
+            y->session->AbandonChanges();
+        }
+    }
+    if (!notSaved.empty()) {
+        std::cerr << "The import was not saved whole:\n";
+        PrintList(std::cerr, notSaved);
+        std::cerr << (savedYears.empty() ? std::string("No tax year was saved.")
+                                         : "Saved tax years: " + [&] {
+                                               std::string t;
+                                               for (const auto& l : savedYears)
+                                                   t += (t.empty() ? "" : ", ") + l;
+                                               return t;
+                                           }() + ".")
+                  << "\n";
+        return 1;
+    }
+    const std::string plural = imported.size() == 1 ? "" : "s";
+    std::string report = "Venquil found and imported " + std::to_string(imported.size()) +
+                         " roster" + plural + " for the following month" + plural + ":\n\n";
+    for (const std::string& m : imported) report += m + "\n";
+    std::cout << ForTerminal(report);
+    if (!skipped.empty()) {
+        std::cerr << "Skipped " << skipped.size() << " file" << (skipped.size() == 1 ? "" : "s")
+                  << ":\n";
+        PrintList(std::cerr, skipped);
+    }
     return 0;
 }
 
 int MonthsCommand(const Args& args, const fs::path& home, bool summary) {
-    YearSession y(args, home);
+    Program program(args, home);
+    program.Lock(false);
+    YearSession y(program, program.Label(args, std::nullopt));
     const Session& s = *y.session;
     for (int i = 0; i < 12; ++i) std::cout << TotalsLine(s, i) << "\n";
     if (summary) {
@@ -315,14 +488,15 @@ int CsvCommand(const Args& args, const fs::path& home) {
         throw CliStop(2, "csv needs --month, such as --month \"April 10\".");
     const std::string& wanted = it->second;
     // "April 10": the month names its own tax year unless --tax-year says otherwise.
-    std::optional<std::string> label;
     const size_t space = wanted.rfind(' ');
     const int month = space == std::string::npos ? 0 : MonthFromName(wanted.substr(0, space));
     const std::string year = space == std::string::npos ? "" : wanted.substr(space + 1);
     if (month == 0 || year.size() != 2 || !AllDigits(year))
         throw CliStop(2, "--month is a month and two-digit year, such as \"April 10\".");
-    label = TaxYearLabelOfMonth(month, static_cast<int>(LeadingNumber(year)));
-    YearSession y(args, home, label);
+    Program program(args, home);
+    program.Lock(false);
+    YearSession y(program, program.Label(args, TaxYearLabelOfMonth(
+                                                   month, static_cast<int>(LeadingNumber(year)))));
     Session& s = *y.session;
     const auto entry = std::find(s.monthList.begin(), s.monthList.end(),
                                  std::string(MonthName(month)) + " " + year);
@@ -342,17 +516,36 @@ int CsvCommand(const Args& args, const fs::path& home) {
 }
 
 int BackupCommand(const Args& args, const fs::path& home) {
-    YearSession y(args, home);
-    y.session->BackUpData();
-    std::cout << "Backed up to " << y.ctx.strBackup << "\n";
+    Program program(args, home);
+    program.Lock(true);
+    YearSession y(program, program.Label(args, std::nullopt));
+    const BackupResult r = y.session->BackUpData();
+    if (!r.failed.empty()) {
+        std::cerr << "The backup to " << ForTerminal(y.ctx.strBackup) << " is not complete: "
+                  << r.copied << " file" << (r.copied == 1 ? "" : "s") << " copied, "
+                  << r.failed.size() << " could not be copied:\n";
+        PrintList(std::cerr, r.failed);
+        return 1;
+    }
+    std::cout << "Backed up " << r.copied << " file" << (r.copied == 1 ? "" : "s") << " to "
+              << ForTerminal(y.ctx.strBackup) << "\n";
     return 0;
 }
 
 int SaveRostersCommand(const Args& args, const fs::path& home) {
     if (args.positional.size() != 1) throw CliStop(2, "save-rosters takes one folder DIR.");
-    YearSession y(args, home);
-    SaveRostersAsText(y.session->paths.strEditPath.parent_path(), args.positional[0], y.prompts);
-    for (const std::string& r : y.prompts.results) std::cout << ForTerminal(r) << "\n";
+    Program program(args, home);
+    program.Lock(false);
+    YearSession y(program, program.Label(args, std::nullopt));
+    std::vector<std::string> failed;
+    SaveRostersAsText(y.session->paths.strEditPath.parent_path(), args.positional[0],
+                      program.prompts, &failed);
+    for (const std::string& r : program.prompts.results) std::cout << ForTerminal(r) << "\n";
+    if (!failed.empty()) {
+        std::cerr << "These rosters could not be saved:\n";
+        PrintList(std::cerr, failed);
+        return 1;
+    }
     return 0;
 }
 

@@ -59,8 +59,12 @@ TEST_F(CliYearTest, ImportFolderThenReadTheYearBack) {
     EXPECT_EQ(imported.out,
               "Venquil found and imported 3 rosters for the following months:\n\nMay 10\nJune "
               "10\nJanuary 11\n");
-    EXPECT_NE(imported.err.find("Partial Import...: Some roster data related to another tax year."),
-              std::string::npos);
+    // The files not imported are named with the reason.
+    EXPECT_NE(imported.err.find("6.txt: its roster (June 11) belongs to tax year 11-12, not 10-11"),
+              std::string::npos)
+        << imported.err;
+    EXPECT_NE(imported.err.find("5.txt: it is not a roster"), std::string::npos);
+    EXPECT_FALSE(fs::exists(home_ / "User" / "11-12"));
     // Saved: extracts, no working copies left.
     EXPECT_TRUE(fs::exists(home_ / "User" / "10-11" / "0510.ext"));
     EXPECT_TRUE(fs::exists(home_ / "User" / "10-11" / "0111.ros"));
@@ -124,9 +128,13 @@ TEST_F(CliYearTest, QuestionsNeedYesAndInvalidFieldsStopTheImport) {
     const test::CliRun invalid = Run(
         {"import", (kFixtures / "may-invalid-time.txt").string(), "--tax-year", "10-11", "--yes"});
     EXPECT_EQ(invalid.exitCode, 3);
-    EXPECT_NE(invalid.err.find("Row 1, Dep.: \"2500\" is invalid"), std::string::npos)
+    EXPECT_NE(invalid.err.find("may-invalid-time.txt, May 10, row 1, Dep.: \"2500\" is invalid"),
+              std::string::npos)
         << invalid.err;
     EXPECT_EQ(ReadBytes(home_ / "User" / "10-11" / "0510.ext"), before);
+    // The roster that failed is not stored either: roster and extract still belong together.
+    EXPECT_EQ(ReadBytes(home_ / "User" / "10-11" / "0510.ros"), changed + "\r\n");
+    EXPECT_FALSE(fs::exists(home_ / "User" / "10-11" / "0510.ros.edt"));
     EXPECT_FALSE(fs::exists(home_ / "User" / "10-11" / "0510.edt"));
 }
 

@@ -16,7 +16,7 @@ struct AprilFixture {
     test::TempDir dir;
     ProgramContext ctx;
     fs::path marchPath;
-    fs::path aprilExtract;
+    fs::path aprilOverlap;  // where the early April duties wait for the save
 
     AprilFixture() {
         ctx.programFolder = dir.path();
@@ -25,7 +25,7 @@ struct AprilFixture {
         fs::create_directories(dir.path() / "User" / "09-10");
         fs::create_directories(dir.path() / "User" / "10-11");
         marchPath = dir.path() / "User" / "09-10" / "0310.ext";
-        aprilExtract = SetMonthPaths(ctx).strExtractPath;
+        aprilOverlap = SetMonthPaths(ctx).strOverlapPath;
     }
 };
 
@@ -42,10 +42,12 @@ TEST(MoveOverlapDuties, MovesFirstFiveDaysToMarchOnce) {
     AprilFixture f;
     WriteExtractFile(f.marchPath,
                      test::ExtractOf({{"30/MAR/10", "0999", "EDI", "0900", "LHR", "1000"}}));
+    const fs::path overlap = f.aprilOverlap;
+    EXPECT_EQ(PreviousMarchExtract(f.aprilOverlap.parent_path(), "10-11"), f.marchPath);
     for (int run = 0; run < 2; ++run) {
         TextGrid g = AprilRows();
         test::ScriptedPrompts prompts;
-        EXPECT_TRUE(MoveOverlapDuties(g, f.ctx, f.aprilExtract, prompts));
+        EXPECT_TRUE(MoveOverlapDuties(g, f.ctx, overlap, prompts));
         ASSERT_EQ(g.Rows(), 2);
         EXPECT_EQ(g.Cell(1, 0), "07/APR/10");
         ASSERT_EQ(prompts.messages.size(), 1u);
@@ -55,6 +57,9 @@ TEST(MoveOverlapDuties, MovesFirstFiveDaysToMarchOnce) {
                   "removed and, where appropriate, appended to the March 10 Extract.");
         EXPECT_EQ(prompts.messages[0].title, "Tax Year Overlap...");
         EXPECT_EQ(prompts.messages[0].icon, Icon::Information);
+        // The save puts them into March in place of those an earlier April put there.
+        WriteFileAtomic(f.marchPath, MarchWithOverlap(*ReadWholeFile(f.marchPath),
+                                                      *ReadWholeFile(overlap), 10));
     }
     const TextGrid march = LoadExtractFile(f.marchPath, nullptr);
     ASSERT_EQ(march.Rows(), 5);  // the old record and the three moved ones, once
@@ -67,7 +72,7 @@ TEST(MoveOverlapDuties, NothingToMoveAndLastRowStays) {
     TextGrid g = test::ExtractOf({{"06/APR/10", "0006", "LHR", "0900", "EDI", "1000"},
                                   {"02/APR/10", "0002", "LHR", "0900", "EDI", "1000"}});
     test::ScriptedPrompts prompts;
-    EXPECT_FALSE(MoveOverlapDuties(g, f.ctx, f.aprilExtract, prompts));
+    EXPECT_FALSE(MoveOverlapDuties(g, f.ctx, f.aprilOverlap, prompts));
     EXPECT_EQ(g.Rows(), 3);
     EXPECT_TRUE(prompts.messages.empty());
 
@@ -75,7 +80,7 @@ TEST(MoveOverlapDuties, NothingToMoveAndLastRowStays) {
     g = test::ExtractOf({{"01/APR/10", "1"}, {"02/APR/10", "2"}, {"03/APR/10", "3"}});
     for (int r = 1; r <= 3; ++r)
         g.Cell(r, 2) = "LHR", g.Cell(r, 3) = "0900", g.Cell(r, 4) = "EDI", g.Cell(r, 5) = "1000";
-    EXPECT_TRUE(MoveOverlapDuties(g, f.ctx, f.aprilExtract, prompts));
+    EXPECT_TRUE(MoveOverlapDuties(g, f.ctx, f.aprilOverlap, prompts));
     ASSERT_EQ(g.Rows(), 2);
     EXPECT_EQ(g.Cell(1, 1), "3");
     EXPECT_FALSE(fs::exists(f.marchPath));
@@ -88,7 +93,7 @@ TEST(MoveOverlapDuties, TaxYearZeroAndRowsWithErrors) {
     SetCurrentMonth(f.ctx, 4, 0);
     TextGrid g = AprilRows();
     test::ScriptedPrompts prompts;
-    EXPECT_TRUE(MoveOverlapDuties(g, f.ctx, f.aprilExtract, prompts));
+    EXPECT_TRUE(MoveOverlapDuties(g, f.ctx, f.aprilOverlap, prompts));
     EXPECT_EQ(g.Rows(), 2);
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].title, "Tax Year Overlap...");
@@ -99,7 +104,7 @@ TEST(MoveOverlapDuties, TaxYearZeroAndRowsWithErrors) {
     g = AprilRows();
     g.Cell(2, 3) = "09:00";  // cannot be stored
     test::ScriptedPrompts p2;
-    EXPECT_TRUE(MoveOverlapDuties(g, e.ctx, e.aprilExtract, p2));
+    EXPECT_TRUE(MoveOverlapDuties(g, e.ctx, e.aprilOverlap, p2));
     EXPECT_EQ(g.Rows(), 2);
     ASSERT_EQ(p2.messages.size(), 1u);
     EXPECT_EQ(p2.messages[0].text,

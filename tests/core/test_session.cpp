@@ -4,6 +4,7 @@
 #include "extract/duty_parser.h"
 #include "session_fixture.h"
 #include "store/month_files.h"
+#include "store/save_journal.h"
 
 using namespace venquil;
 using namespace venquil::test;
@@ -29,6 +30,7 @@ TEST(SessionStory, AprilDutiesOfTheOldTaxYearReachMarchOnce) {
     fs::create_directories(f.dir.path() / "User" / "09-10");
     const fs::path march = f.MonthFile(3, ".ext", "09-10");
     WriteExtractFile(march, ExtractOf({{"31/MAR/10", "0099", "EDI", "0900", "LHR", "1000"}}));
+    const std::string marchBefore = Bytes(march);
 
     const std::string roster = RosterText("Apr", "2010", kAprilLines);
     for (int run = 0; run < 2; ++run) {
@@ -40,9 +42,9 @@ TEST(SessionStory, AprilDutiesOfTheOldTaxYearReachMarchOnce) {
     EXPECT_EQ(f.Titles(),
               (std::vector<std::string>{"Data found on Clipboard...", "Tax Year Overlap...",
                                         "Data found on Clipboard...", "Tax Year Overlap..."}));
-    const TextGrid marchRows = LoadExtractFile(march, nullptr);
-    ASSERT_EQ(marchRows.Rows(), 5);  // the old row and 1, 3 and 5 April, once
-    EXPECT_EQ(marchRows.Cell(4, 0), "05/APR/10");
+    // Nothing reaches the saved files before the year is saved.
+    EXPECT_EQ(Bytes(march), marchBefore);
+    EXPECT_FALSE(f.Exists(f.MonthFile(4, ".ros")));
 
     // April keeps 7 and 9 April, in its working copy, shown as edited and unsaved.
     ASSERT_EQ(f.session->Fg1.Rows(), 3);
@@ -50,11 +52,47 @@ TEST(SessionStory, AprilDutiesOfTheOldTaxYearReachMarchOnce) {
     EXPECT_TRUE(f.session->MonthHasWorkingCopy(4));
     EXPECT_TRUE(f.Exists(f.MonthFile(4, ".edt")));
     EXPECT_FALSE(f.Exists(f.MonthFile(4, ".ext")));
-    EXPECT_EQ(*ReadRosterFile(f.MonthFile(4, ".ros")), roster);
+    EXPECT_EQ(f.session->rosterView, roster);
     EXPECT_EQ(f.view.panels[1].back(), "Data has been edited but is not yet saved to disk");
     EXPECT_EQ(f.session->proportionPanel.substr(0, 24), "Non-UK Duty Proportion: ");
     EXPECT_NE(f.session->proportionPanel, "Non-UK Duty Proportion: NO DATA!");
     EXPECT_TRUE(f.session->YearChanged);
+
+    ASSERT_TRUE(f.session->SaveToDisk().complete);
+    const TextGrid marchRows = LoadExtractFile(march, nullptr);
+    ASSERT_EQ(marchRows.Rows(), 5);  // the old row and 1, 3 and 5 April, once
+    EXPECT_EQ(marchRows.Cell(4, 0), "05/APR/10");
+    EXPECT_EQ(*ReadRosterFile(f.MonthFile(4, ".ros")), roster);
+    EXPECT_FALSE(f.Exists(f.MonthFile(4, ".ros.edt")));
+    EXPECT_FALSE(f.Exists(f.MonthFile(4, ".overlap.edt")));
+}
+
+TEST(SessionStory, RevisedAprilRosterReplacesItsDutiesInMarch) {
+    // Two versions of an April roster imported in turn, each saved: March always holds its
+    // own duty and the early April duties of the latest version, never both versions.
+    SessionFixture f;
+    fs::create_directories(f.dir.path() / "User" / "09-10");
+    const fs::path march = f.MonthFile(3, ".ext", "09-10");
+    WriteExtractFile(march, ExtractOf({{"31/MAR/10", "0099", "EDI", "0900", "LHR", "1000"}}));
+    const std::string a = RosterText("Apr", "2010", kAprilLines);
+    const std::string b = RosterText("Apr", "2010",
+                                     {"02 FRI    0200 LHR 0900 EDI 1025",
+                                      "07 WED    0700 LHR 0800 JFK 1600",
+                                      "09 FRI    0701 JFK 1800 LHR 0600"});
+    for (const std::string* roster : {&a, &b, &a, &b}) {
+        f.prompts.answers = {Answer::Yes, Answer::Yes};  // clipboard, replace the roster
+        ASSERT_EQ(f.session->ImportCommand(*roster), ImportOutcome::Extracted);
+        ASSERT_TRUE(f.session->SaveToDisk().complete);
+        const TextGrid rows = LoadExtractFile(march, nullptr);
+        std::vector<std::string> dates;
+        for (int r = 1; r < rows.Rows(); ++r) dates.push_back(rows.Cell(r, 0));
+        if (roster == &a) {
+            EXPECT_EQ(dates, (std::vector<std::string>{"31/MAR/10", "01/APR/10", "03/APR/10",
+                                                        "05/APR/10"}));
+        } else {
+            EXPECT_EQ(dates, (std::vector<std::string>{"31/MAR/10", "02/APR/10"}));
+        }
+    }
 }
 
 TEST(SessionStory, InvalidDutyIsCorrectedThroughThePrompt) {
@@ -209,9 +247,12 @@ TEST(SessionStory, FolderImportWithRostersOfTwoTaxYears) {
     EXPECT_EQ(f.prompts.messages[1].text,
               "Venquil found and imported 2 rosters for the following months:\r\n\r\nApril "
               "10\r\nMay 10\r\n");
-    EXPECT_TRUE(f.Exists(f.MonthFile(4, ".ros")));
+    EXPECT_TRUE(f.Exists(f.MonthFile(4, ".ros.edt")));  // stored with the next save
     EXPECT_TRUE(f.Exists(f.MonthFile(5, ".edt")));
     EXPECT_FALSE(f.Exists(f.dir.path() / "User" / "11-12"));
+    EXPECT_EQ(r.skipped, (std::vector<std::string>{
+                             "c-april-next.txt: its roster (April 11) belongs to another tax year",
+                             "d-notes.txt: it is not a roster"}));
 
     // Only another year's rosters: partial, then nothing valid; the temporary folder is quiet.
     TempDir other;
@@ -264,49 +305,52 @@ TEST(SessionStory, BackupCopiesEveryTaxYearAndKeepsOldCopies) {
     EXPECT_EQ(Bytes(backup / "Backup10-11" / "0510.ros"), "may");
 }
 
-TEST(SessionStory, SaveStoppedAtAnyMonthLeavesEveryMonthWhole) {
-    // Three months with saved extracts and newer working copies; the save is stopped before
-    // each of its steps in turn, as a crash would stop it.
-    for (int stopAt = 0; stopAt <= 3; ++stopAt) {
+TEST(SessionStory, SaveStoppedAtAnyStepIsFinishedByTheNextWriter) {
+    // Three months saved with one version of their rosters, then a second version imported
+    // and saved; the save is stopped before each of its file replacements in turn, as a
+    // crash would stop it. The next writer to open the folder finishes it: every month
+    // then holds the new roster with its own extract, and no temporary file is left.
+    const int months[] = {4, 5, 6};
+    const char* names[] = {"Apr", "May", "Jun"};
+    auto rosterOf = [&](int i, const char* dep) {
+        return RosterText(names[i], "2010", {std::string("07 WED    0700 LHR ") + dep + " EDI 0930"});
+    };
+    for (int stopAt = 0; stopAt < 6; ++stopAt) {
         SessionFixture f;
-        const int months[] = {4, 5, 6};
-        std::map<int, std::string> before, after;
-        for (int m : months) {
-            WriteExtractFile(f.MonthFile(m, ".ext"),
-                             ExtractOf({{"07/" +
-                                             std::string(m == 4   ? "APR"
-                                                         : m == 5 ? "MAY"
-                                                                  : "JUN") +
-                                             "/10",
-                                         "0001", "LHR", "0800", "EDI", "0900"}}));
-            before[m] = Bytes(f.MonthFile(m, ".ext"));
+        for (int i = 0; i < 3; ++i) {
+            f.prompts.answers = {Answer::Yes};
+            ASSERT_EQ(f.session->ImportCommand(rosterOf(i, "0800")), ImportOutcome::Extracted);
         }
-        // Edit each month so that it gets a working copy.
-        for (int m : months) {
-            f.session->SelectMonth(ListIndexOfMonth(m));
-            ASSERT_TRUE(f.session->CommitEdit(1, kColDep, "0815"));
+        ASSERT_TRUE(f.session->SaveToDisk().complete);
+        std::map<int, std::string> oldExt;
+        for (int m : months) oldExt[m] = Bytes(f.MonthFile(m, ".ext"));
+        for (int i = 0; i < 3; ++i) {
+            f.prompts.answers = {Answer::Yes, Answer::Yes};  // clipboard; replace the roster
+            ASSERT_EQ(f.session->ImportCommand(rosterOf(i, "0815")), ImportOutcome::Extracted);
         }
-        f.session->SelectMonth(ListIndexOfMonth(7));
-        for (int m : months) after[m] = Bytes(f.MonthFile(m, ".edt"));
+        std::map<int, std::string> newExt;
+        for (int m : months) newExt[m] = Bytes(f.MonthFile(m, ".edt"));
 
         int step = 0;
         f.session->beforeSaveStep = [&](const fs::path&) {
             if (step++ == stopAt) throw std::runtime_error("power cut");
         };
-        if (stopAt < 3) {
-            EXPECT_THROW(f.session->SaveToDisk(), std::runtime_error);
-        } else {
-            f.session->SaveToDisk();
+        EXPECT_THROW(f.session->SaveToDisk(), std::runtime_error);
+        EXPECT_TRUE(f.Exists(f.dir.path() / "User" / ".venquil-save"));
+
+        const FolderRecovery r = RecoverProgramFolder(f.dir.path());
+        EXPECT_TRUE(r.finishedSave) << r.problem;
+        for (int i = 0; i < 3; ++i) {
+            const int m = months[i];
+            EXPECT_EQ(Bytes(f.MonthFile(m, ".ext")), newExt[m]) << "month " << m << " stop " << stopAt;
+            EXPECT_NE(Bytes(f.MonthFile(m, ".ext")), oldExt[m]);
+            EXPECT_EQ(*ReadRosterFile(f.MonthFile(m, ".ros")), rosterOf(i, "0815"));
+            EXPECT_FALSE(f.Exists(f.MonthFile(m, ".edt")));
+            EXPECT_FALSE(f.Exists(f.MonthFile(m, ".ros.edt")));
         }
-        for (int m : months) {
-            const std::string now = Bytes(f.MonthFile(m, ".ext"));
-            EXPECT_TRUE(now == before[m] || now == after[m])
-                << "month " << m << " stopped at " << stopAt;
-            // Nothing is lost: what is not yet saved still waits in the working copy.
-            if (now == before[m]) {
-                EXPECT_EQ(Bytes(f.MonthFile(m, ".edt")), after[m]);
-            }
-        }
+        EXPECT_FALSE(f.Exists(f.dir.path() / "User" / ".venquil-save"));
+        for (const auto& e : fs::recursive_directory_iterator(f.dir.path()))
+            EXPECT_FALSE(IsTemporaryFileName(e.path().filename().string())) << e.path();
     }
 }
 
@@ -416,10 +460,80 @@ TEST(SessionMonths, LeavingAnEditedAprilMovesNewEarlyDutiesToMarch) {
         ASSERT_TRUE(f.session->CommitEdit(1, col, text)) << text;
     f.session->SelectMonth(ListIndexOfMonth(5));
     EXPECT_EQ(f.Titles().back(), "Tax Year Overlap...");
+    EXPECT_EQ(LoadExtractFile(march, nullptr).Rows(), 2);  // waits for the save
+    ASSERT_TRUE(f.session->SaveToDisk().complete);
     const TextGrid marchRows = LoadExtractFile(march, nullptr);
     ASSERT_EQ(marchRows.Rows(), 3);
     EXPECT_EQ(marchRows.Cell(2, 0), "02/APR/10");
-    const TextGrid april = LoadExtractFile(f.MonthFile(4, ".edt"), nullptr);
+    const TextGrid april = LoadExtractFile(f.MonthFile(4, ".ext"), nullptr);
     ASSERT_EQ(april.Rows(), 2);
     EXPECT_EQ(april.Cell(1, 0), "07/APR/10");
+}
+
+TEST(SessionFailures, WorkingCopyThatCannotBeWrittenKeepsTheSavedMonthAndTheRows) {
+    SessionFixture f;
+    f.prompts.answers = {Answer::Yes};
+    ASSERT_EQ(f.session->ImportCommand(RosterText("Jun", "2010", {"07 MON    0700 LHR 0800 EDI 0930",
+                                                                  "08 TUE    0701 EDI 1000 LHR 1130"})),
+              ImportOutcome::Extracted);
+    ASSERT_TRUE(f.session->SaveToDisk().complete);
+    const std::string saved = Bytes(f.MonthFile(6, ".ext"));
+
+    // A folder in the working copy's place: no write of it can succeed, as on a full disk.
+    ASSERT_TRUE(f.session->CommitEdit(1, kColDep, "0815"));
+    fs::create_directories(f.MonthFile(6, ".edt") / "x");
+    f.session->SelectMonth(ListIndexOfMonth(7));
+    EXPECT_EQ(f.ctx.CurrentMonth, 6);  // the month stays: its rows exist only on screen
+    EXPECT_EQ(f.session->Fg1.Cell(1, kColDep), "0815");
+
+    const SaveResult r = f.session->SaveToDisk();
+    EXPECT_FALSE(r.complete);
+    ASSERT_FALSE(r.problems.empty());
+    EXPECT_NE(r.problems[0].find("June 10"), std::string::npos) << r.problems[0];
+    EXPECT_EQ(Bytes(f.MonthFile(6, ".ext")), saved);
+    EXPECT_EQ(f.session->Fg1.Cell(1, kColDep), "0815");
+    EXPECT_TRUE(f.session->MonthEdited(6));
+    EXPECT_TRUE(f.session->YearChanged);
+    EXPECT_EQ(f.prompts.messages.back().icon, Icon::Exclamation);
+
+    // Closing with Yes after a save that did not complete keeps the program open.
+    f.prompts.answers = {Answer::Yes};
+    EXPECT_FALSE(f.session->Close(std::nullopt));
+
+    // Once the folder can be written again the same save goes through.
+    fs::remove_all(f.MonthFile(6, ".edt"));
+    EXPECT_TRUE(f.session->SaveToDisk().complete);
+    EXPECT_NE(Bytes(f.MonthFile(6, ".ext")), saved);
+}
+
+TEST(SessionFailures, WorkingCopyRemovedBehindTheProgramKeepsTheSavedExtract) {
+    SessionFixture f;
+    f.prompts.answers = {Answer::Yes};
+    f.session->ImportCommand(RosterText("Jun", "2010", {"07 MON    0700 LHR 0800 EDI 0930"}));
+    ASSERT_TRUE(f.session->SaveToDisk().complete);
+    const std::string saved = Bytes(f.MonthFile(6, ".ext"));
+    ASSERT_TRUE(f.session->CommitEdit(1, kColDep, "0815"));
+    f.session->SelectMonth(ListIndexOfMonth(7));
+    ASSERT_TRUE(f.Exists(f.MonthFile(6, ".edt")));
+    fs::remove(f.MonthFile(6, ".edt"));  // another program took it
+
+    const SaveResult r = f.session->SaveToDisk();
+    EXPECT_FALSE(r.complete);
+    EXPECT_EQ(Bytes(f.MonthFile(6, ".ext")), saved);
+}
+
+TEST(SessionFailures, EmptiedMonthIsRemovedOnlyThroughItsEmptyWorkingCopy) {
+    SessionFixture f;
+    f.prompts.answers = {Answer::Yes};
+    f.session->ImportCommand(RosterText("Jun", "2010", {"07 MON    0700 LHR 0800 EDI 0930"}));
+    ASSERT_TRUE(f.session->SaveToDisk().complete);
+    f.prompts.answers = {Answer::Yes};
+    f.session->DeleteKey(1, kColDuty);  // the only row: the month is emptied
+    f.session->SelectMonth(ListIndexOfMonth(7));
+    EXPECT_TRUE(f.Exists(f.MonthFile(6, ".edt")));
+    EXPECT_EQ(fs::file_size(f.MonthFile(6, ".edt")), 0u);
+    EXPECT_TRUE(f.Exists(f.MonthFile(6, ".ext")));
+    ASSERT_TRUE(f.session->SaveToDisk().complete);
+    EXPECT_FALSE(f.Exists(f.MonthFile(6, ".ext")));
+    EXPECT_FALSE(f.Exists(f.MonthFile(6, ".edt")));
 }

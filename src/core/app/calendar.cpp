@@ -68,6 +68,8 @@ MonthPaths SetMonthPaths(const ProgramContext& ctx) {
     p.strRosterPath = base + ".ros";
     p.strExtractPath = base + ".ext";
     p.strEditPath = base + ".edt";
+    p.strRosterEditPath = base + ".ros.edt";
+    p.strOverlapPath = base + ".overlap.edt";
     return p;
 }
 

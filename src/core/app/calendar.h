@@ -36,6 +36,10 @@ std::filesystem::path TaxYearFolder(const std::filesystem::path& programFolder,
 struct MonthPaths {
     std::filesystem::path strMonthPath;  // tax-year folder / month code, no extension
     std::filesystem::path strRosterPath, strExtractPath, strEditPath;
+    // A new roster waiting for the save (".ros.edt"), and for April the duties of 1 to 5
+    // April waiting to go into the previous March (".overlap.edt"). Like the working copy
+    // they end in ".edt": discarding the year's working copies discards them too.
+    std::filesystem::path strRosterEditPath, strOverlapPath;
 };
 MonthPaths SetMonthPaths(const ProgramContext& ctx);
 

@@ -19,24 +19,35 @@ int DayOfCell(const std::string& text) {
     return static_cast<int>(LeadingNumber(text));
 }
 
-// Appends the records unless the file's last record already is the last of them (they
-// were appended before). A missing file is left missing.
-void AppendToMarch(const fs::path& target, const std::vector<ExtractRecord>& records) {
-    std::error_code ec;
-    if (!fs::is_regular_file(target, ec)) return;
-    auto bytes = ReadWholeFile(target);
-    if (!bytes) return;
-    const size_t whole = bytes->size() / kRecordSize;
-    if (whole > 0 && DecodeRecord(bytes->data() + (whole - 1) * kRecordSize) == records.back())
-        return;
-    bytes->resize(whole * kRecordSize);
-    *bytes += EncodeRecords(records);
-    WriteFileAtomic(target, *bytes);
+std::string PreviousLabel(const std::string& label) {
+    return TwoDigits(static_cast<int>(LeadingNumber(label.substr(0, 2))) - 1 + 100) + "-" +
+           TwoDigits(static_cast<int>(LeadingNumber(label.substr(3, 2))) - 1 + 100);
 }
 
 }  // namespace
 
-bool MoveOverlapDuties(TextGrid& grid, const ProgramContext& ctx, const fs::path& extractPath,
+fs::path PreviousMarchExtract(const fs::path& aprilFolder, const std::string& label) {
+    const std::string yearText = label.substr(0, 2);
+    return aprilFolder.parent_path() / PreviousLabel(label) / ("03" + yearText + ".ext");
+}
+
+std::string MarchWithOverlap(std::string_view march, std::string_view overlap, int aprilYear) {
+    const int first = SerialFromYmd({2000 + aprilYear, 4, 1});
+    const int last = first + 4;
+    std::string out;
+    out.reserve(march.size() + overlap.size());
+    const size_t whole = march.size() / kRecordSize;
+    for (size_t i = 0; i < whole; ++i) {
+        const char* bytes = march.data() + i * kRecordSize;
+        const double date = DecodeRecord(bytes).Date;
+        if (date >= first && date < last + 1) continue;  // put there by an earlier April
+        out.append(bytes, kRecordSize);
+    }
+    out.append(overlap.substr(0, overlap.size() / kRecordSize * kRecordSize));
+    return out;
+}
+
+bool MoveOverlapDuties(TextGrid& grid, const ProgramContext& ctx, const fs::path& overlapPath,
                        Prompts& prompts) {
     const int last = grid.Rows() - 1;
     int stop = 0;
@@ -62,23 +73,16 @@ bool MoveOverlapDuties(TextGrid& grid, const ProgramContext& ctx, const fs::path
         return true;
     }
     const std::string& label = ctx.TaxYearLabel;
-    if (label != "00-01" && IsTaxYearLabel(label)) {
-        const std::string previous =
-            TwoDigits(static_cast<int>(LeadingNumber(label.substr(0, 2))) - 1 + 100) + "-" +
-            TwoDigits(static_cast<int>(LeadingNumber(label.substr(3, 2))) - 1 + 100);
-        // An in-memory extraction has no month files: nothing is appended then.
-        if (!extractPath.empty()) {
-            const fs::path userFolder = extractPath.parent_path().parent_path();
-            try {
-                AppendToMarch(userFolder / previous / ("03" + ctx.CurrentYearText + ".ext"),
-                              records);
-            } catch (const std::exception& e) {
-                // The duties are already out of April: say so rather than lose them quietly.
-                prompts.MessageBox(
-                    "Venquil could not add the duties of 1 to 5 April to the March " +
-                        ctx.CurrentYearText + " Extract.  " + e.what(),
-                    Buttons::Ok, Icon::Exclamation, "Tax Year Overlap...");
-            }
+    // An in-memory extraction has no month files: nothing is kept then.
+    if (label != "00-01" && IsTaxYearLabel(label) && !overlapPath.empty()) {
+        try {
+            WriteFileAtomic(overlapPath, EncodeRecords(records));
+        } catch (const std::exception& e) {
+            // The duties are already out of April: say so rather than lose them quietly.
+            prompts.MessageBox(
+                "Venquil could not add the duties of 1 to 5 April to the March " +
+                    ctx.CurrentYearText + " Extract.  " + e.what(),
+                Buttons::Ok, Icon::Exclamation, "Tax Year Overlap...");
         }
     }
     prompts.MessageBox(

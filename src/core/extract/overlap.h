@@ -3,6 +3,8 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 #include "app/context.h"
 #include "app/prompts.h"
@@ -10,11 +12,21 @@
 
 namespace venquil {
 
-// Takes the leading rows dated 1 to 5 April out of `grid` (never its last row) and appends
-// them to the March extract of the previous tax year, once. `extractPath` is the April
-// month's saved extract path; the March file lies beside its tax-year folder. Returns
-// whether rows were taken out (the April month is then edited).
+// Takes the leading rows dated 1 to 5 April out of `grid` (never its last row) and keeps
+// them, as records, in `overlapPath` (the April month's ".overlap.edt"), from where the
+// save puts them into the March extract of the previous tax year. An empty path keeps
+// nothing (an extraction without month files). Returns whether rows were taken out (the
+// April month is then edited).
 bool MoveOverlapDuties(TextGrid& grid, const ProgramContext& ctx,
-                       const std::filesystem::path& extractPath, Prompts& prompts);
+                       const std::filesystem::path& overlapPath, Prompts& prompts);
+
+// The previous March's extract file of the April month whose files lie in `aprilFolder`.
+std::filesystem::path PreviousMarchExtract(const std::filesystem::path& aprilFolder,
+                                           const std::string& taxYearLabel);
+
+// The March extract `march` with the duties of 1 to 5 April `aprilYear` (two digits)
+// replaced by `overlap` (both whole files of records): an April roster imported again
+// replaces what it put there before, never adds beside it.
+std::string MarchWithOverlap(std::string_view march, std::string_view overlap, int aprilYear);
 
 }  // namespace venquil

@@ -22,7 +22,7 @@ std::string RosterTextFileName(std::string_view rosFileName) {
 }
 
 int SaveRostersAsText(const fs::path& taxYearFolder, const fs::path& targetFolder,
-                      Prompts& prompts) {
+                      Prompts& prompts, std::vector<std::string>* failedFiles) {
     std::vector<fs::path> rosters;
     std::error_code ec;
     for (fs::directory_iterator it(taxYearFolder, ec), end; !ec && it != end; it.increment(ec)) {
@@ -42,11 +42,12 @@ int SaveRostersAsText(const fs::path& taxYearFolder, const fs::path& targetFolde
         if (textName.empty()) textName = name.substr(0, name.size() - 4) + ".txt";
         try {
             const auto bytes = ReadWholeFile(roster);
-            if (!bytes) throw std::runtime_error("unreadable");
+            if (!bytes) throw std::runtime_error("Cannot read " + roster.string() + ".");
             WriteFileAtomic(targetFolder / textName, *bytes);
             ++count;
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
             failed += (failed.empty() ? "" : ", ") + textName;
+            if (failedFiles) failedFiles->push_back(textName + ": " + e.what());
         }
     }
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "app/prompts.h"
@@ -20,10 +21,12 @@ std::string RosterTextFileName(std::string_view rosFileName);
 // order) byte for byte into `targetFolder` under its month name, replacing a file of that
 // name. A roster whose name is not MMYY keeps its own base name with ".txt", so that it is
 // still saved rather than silently dropped. A file that cannot be read or written is skipped
-// but still counted; a folder that cannot be listed counts 0. Always ends with the
-// "Rosters Saved" message; returns the count.
+// and named in the message (and in `failed`, one line each, when given); a folder that
+// cannot be listed counts 0. Always ends with the "Rosters Saved" message; returns the
+// number of rosters saved.
 int SaveRostersAsText(const std::filesystem::path& taxYearFolder,
-                      const std::filesystem::path& targetFolder, Prompts& prompts);
+                      const std::filesystem::path& targetFolder, Prompts& prompts,
+                      std::vector<std::string>* failed = nullptr);
 
 // The block between two opposite corners, in whichever order they are given: cells of a
 // row separated by tabs, every row (the last too) ended by a bare CR. Cells outside the

@@ -27,11 +27,25 @@ namespace venquil {
 struct ImportReport {
     int imported = 0;
     bool partial = false;             // some rosters belonged to another tax year
+    // Files that were not imported, each with the reason ("x.txt: it is not a roster").
+    std::vector<std::string> skipped;
     std::vector<std::string> months;  // CurrentMonthYear of each imported roster
     std::string text;                 // the "Import Report" message, empty when none
 };
 
 enum class ImportOutcome { Extracted, ChooseFolder, Cancelled };
+
+// What a save did not do. Every month not named was saved whole.
+struct SaveResult {
+    bool complete = true;
+    std::vector<std::string> problems;  // one line each, naming the month or file
+};
+
+// What a backup copied, and the files it could not copy (one message each).
+struct BackupResult {
+    int copied = 0;
+    std::vector<std::string> failed;
+};
 
 // Placement of the main window as the settings keep it (twips); nullopt when minimised.
 struct WindowPlacement {
@@ -68,6 +82,7 @@ public:
 
     bool MonthEdited(int month) const { return edited_[month]; }
     bool MonthHasWorkingCopy(int month) const { return hasWorkingCopy_[month]; }
+    bool MonthHasNewRoster(int month) const { return stagedRoster_[month]; }
     bool MonthNeedsTotals(int month) const { return needsTotals_[month]; }
     const MonthTotals& TotalsOf(int month) const { return monthTotals[month - 1]; }
 
@@ -76,6 +91,9 @@ public:
     // Called before each file of a save is replaced; tests make it throw to stop a save
     // half-way, as a crash would.
     std::function<void(const std::filesystem::path&)> beforeSaveStep;
+    // Whether months that could not be saved stay as unsaved work (the desktop program);
+    // venquil-cli abandons them and says so itself.
+    bool keepsUnsavedWork = true;
 
     // ---- the window's load and closing
     void Load();
@@ -87,19 +105,29 @@ public:
     void ClickTheRightMonth();
     // The user picks list entry `index` (0 = April).
     void SelectMonth(int index);
-    void SaveToDisk();
+    SaveResult SaveToDisk();
     // True when the year should be saved; `cancel` set when the user cancelled.
     bool CheckChanges(bool& cancel);
     // Deletes every working copy of the current tax year.
     void DiscardWorkingCopies();
+    // Deletes the working copies this session wrote and forgets its unsaved changes.
+    void AbandonChanges();
+
+    // What could not be written or read since the last ClearFailures, one line each. The
+    // user has been told through Prompts; callers that report differently (venquil-cli)
+    // read them here.
+    const std::vector<std::string>& Failures() const { return failures_; }
+    void ClearFailures() { failures_.clear(); }
 
     // ---- month files
     void LoadExtractGrid();
     void LoadRosterText();
     // Stores a new roster, asking before replacing a different one; empties `roster` on Cancel.
     void SaveRosterFile(std::string& roster);
-    // Writes the grid as the month's working copy (all rows at once, atomically).
-    void WriteWorkingCopy();
+    // Writes the grid as the month's working copy (all rows at once, atomically). With
+    // `emptied`, a grid without duties is written as an empty working copy: the save then
+    // removes the month's saved extract. False when the file could not be written.
+    bool WriteWorkingCopy(bool emptied = false);
 
     // ---- extraction and checking
     void Extract(std::string& roster);
@@ -119,7 +147,7 @@ public:
     std::vector<std::string> TaxYearLabels() const;
     // Switches to another tax year; false when the user cancelled.
     bool LoadTaxYear(const std::string& label);
-    void BackUpData();
+    BackupResult BackUpData();
 
     // ---- import
     bool CheckClipboard(const std::string& clipboardText);
@@ -144,6 +172,8 @@ private:
     void LoadChosenMonth();
     void SetEdited(int month, bool edited) { edited_[month] = edited; }
     void MarkEdited();  // an accepted edit or deletion
+    void Fail(std::string problem) { failures_.push_back(std::move(problem)); }
+    MonthPaths PathsOfMonth(int month) const;
     FieldCorrector& Corrector();
     std::filesystem::path TaxYearFolderPath() const { return paths.strEditPath.parent_path(); }
 
@@ -152,6 +182,9 @@ private:
     View& view_;
     DiagnosticLog& log_;
     std::array<bool, 13> edited_{}, hasWorkingCopy_{}, needsTotals_{};
+    std::array<bool, 13> stagedRoster_{};  // a new roster waits in ".ros.edt"
+    bool stagedOverlap_ = false;           // April's 1-5 April duties wait for the save
+    std::vector<std::string> failures_;
     // The month whose rows Fg1 holds and whose files `paths` name (0 before the first load).
     // The proportion pass moves ctx.CurrentMonth ahead of it while it visits months.
     int loadedMonth_ = 0;

@@ -31,11 +31,16 @@ void Session::Extract(std::string& roster) {
         view_.ExtractGridChanged();
         return;
     }
-    if (ctx.CurrentMonth == 4 && MoveOverlapDuties(Fg1, ctx, paths.strExtractPath, prompts_))
+    if (ctx.CurrentMonth == 4 && MoveOverlapDuties(Fg1, ctx, paths.strOverlapPath, prompts_)) {
         edited_[4] = true;
-    std::error_code ec;
-    fs::remove(paths.strEditPath, ec);
-    WriteWorkingCopy();
+        stagedOverlap_ = true;
+    }
+    if (!WriteWorkingCopy(true)) {
+        // The rows stay in view, unsaved, until they can be written.
+        MarkEdited();
+        view_.ExtractGridChanged();
+        return;
+    }
     LoadExtractGrid();
     BuildSchedule(Fg1, tables, Fg2, monthTotals[ctx.CurrentMonth - 1]);
     view_.ScheduleGridChanged();
@@ -65,14 +70,17 @@ void Session::ShowNonUKProportion(bool forceAll) {
             stop = true;
         } else {
             SortExtract();
-            std::error_code ec;
-            fs::remove(paths.strEditPath, ec);
-            hasWorkingCopy_[shown] = true;  // an emptied month saves as empty
-            if (!ShowsNoExtractData(Fg1)) WriteWorkingCopy();
-            // Its grid is written; the pass below rebuilds it as a month needing totals, so
-            // that visiting months never treats another month's grid as the one being left.
-            edited_[shown] = false;
-            needsTotals_[shown] = true;
+            // An emptied month saves as empty. A month whose rows cannot be written keeps
+            // them in view: the pass, which would reload the month, stops.
+            if (!WriteWorkingCopy(true)) {
+                stop = true;
+            } else {
+                // Its grid is written; the pass below rebuilds it as a month needing totals,
+                // so that visiting months never treats another month's grid as the one being
+                // left.
+                edited_[shown] = false;
+                needsTotals_[shown] = true;
+            }
         }
     }
     if (!stop) {

@@ -5,6 +5,7 @@
 #include "app/dates.h"
 #include "extract/duty_parser.h"
 #include "extract/overlap.h"
+#include "store/save_journal.h"
 #include "session/session.h"
 #include "util/files.h"
 #include "util/text.h"
@@ -42,6 +43,8 @@ void Session::Load() {
     YearChanged = false;
     edited_.fill(false);
     hasWorkingCopy_.fill(false);
+    stagedRoster_.fill(false);
+    stagedOverlap_ = false;
     for (auto& t : monthTotals) t = MonthTotals();
     monthList.clear();
     monthListIndex = -1;
@@ -87,12 +90,15 @@ void Session::OnMonthSelected() {
     const int p = loadedMonth_;
     if (p != 0 && edited_[p] && !SkipNextMonthClick) {
         ValidateExtract();
-        if (p == 4 && MoveOverlapDuties(Fg1, ctx, paths.strExtractPath, prompts_))
+        if (p == 4 && !CorrectionCancelled &&
+            MoveOverlapDuties(Fg1, ctx, paths.strOverlapPath, prompts_)) {
             edited_[4] = true;
+            stagedOverlap_ = true;
+        }
         if (!CorrectionCancelled) {
             SortExtract();
-            hasWorkingCopy_[p] = true;
-            WriteWorkingCopy();
+            // A month whose rows could not be written stays shown: they exist nowhere else.
+            if (!WriteWorkingCopy(true)) CorrectionCancelled = true;
         }
     }
     if (CorrectionCancelled) {
@@ -147,13 +153,16 @@ void Session::LoadExtractGrid() {
 }
 
 void Session::LoadRosterText() {
-    auto text = ReadRosterFile(paths.strRosterPath);
+    const int m = loadedMonth_ != 0 ? loadedMonth_ : ctx.CurrentMonth;
+    auto text = ReadRosterFile(stagedRoster_[m] ? paths.strRosterEditPath : paths.strRosterPath);
     rosterView = text ? *text : "No Roster On File.";
     view_.ShowRosterText(rosterView);
 }
 
 void Session::SaveRosterFile(std::string& roster) {
-    if (auto stored = ReadRosterFile(paths.strRosterPath)) {
+    const int m = loadedMonth_ != 0 ? loadedMonth_ : ctx.CurrentMonth;
+    if (auto stored =
+            ReadRosterFile(stagedRoster_[m] ? paths.strRosterEditPath : paths.strRosterPath)) {
         if (*stored == roster) return;
         view_.SelectTab(Tab::Roster);
         view_.ShowRosterText(roster);
@@ -168,73 +177,181 @@ void Session::SaveRosterFile(std::string& roster) {
         }
         if (a == Answer::No) return;
     }
+    // The new roster waits beside the saved one and replaces it with the month's extract
+    // when the year is saved, so that roster and extract always belong together.
     try {
-        WriteRosterFile(paths.strRosterPath, roster);
+        WriteRosterFile(paths.strRosterEditPath, roster);
+        stagedRoster_[m] = true;
+        YearChanged = true;
     } catch (const std::exception& e) {
-        prompts_.MessageBox(std::string("The roster could not be stored.  ") + e.what(),
+        Fail("The " + ctx.CurrentMonthYear + " roster was not stored: " + e.what());
+        prompts_.MessageBox("The " + ctx.CurrentMonthYear +
+                                " roster could not be stored, so it was not extracted.  " +
+                                e.what(),
                             Buttons::Ok, Icon::Exclamation, "");
+        roster.clear();
+        return;
     }
     LoadRosterText();
 }
 
-void Session::WriteWorkingCopy() {
+bool Session::WriteWorkingCopy(bool emptied) {
     const int m = loadedMonth_ != 0 ? loadedMonth_ : ctx.CurrentMonth;
     try {
-        if (WriteExtractFile(paths.strEditPath, Fg1) == 0)
-            return;  // nothing storable: no working copy
+        if (WriteExtractFile(paths.strEditPath, Fg1, emptied) == 0 && !emptied)
+            return true;  // nothing storable and nothing to empty: no working copy
     } catch (const std::exception& e) {
+        Fail("The changes to " + ctx.CurrentMonthYear + " were not written: " + e.what());
         prompts_.MessageBox(std::string("The changes to ") + ctx.CurrentMonthYear +
-                                " could not be written.  " + e.what(),
+                                " could not be written.  They are still shown; free some space "
+                                "or check the tax-year folder, then try again.  " +
+                                e.what(),
                             Buttons::Ok, Icon::Exclamation, "");
-        return;
+        return false;
     }
     hasWorkingCopy_[m] = true;
     edited_[m] = false;
     YearChanged = true;
+    return true;
 }
 
-void Session::SaveToDisk() {
-    if (edited_[ctx.CurrentMonth]) {
+MonthPaths Session::PathsOfMonth(int month) const {
+    ProgramContext monthCtx = ctx;
+    SetCurrentMonth(monthCtx, month, YearOfMonthInLabel(month, ctx.TaxYearLabel));
+    return SetMonthPaths(monthCtx);
+}
+
+namespace {
+bool FileExists(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_regular_file(p, ec);
+}
+}  // namespace
+
+SaveResult Session::SaveToDisk() {
+    SaveResult result;
+    const fs::path user = UserFolder(ctx.programFolder);
+    const int shown = ctx.CurrentMonth;
+    auto problem = [&](std::string text) {
+        result.complete = false;
+        Fail(text);
+        result.problems.push_back(std::move(text));
+    };
+    // Months whose waiting files are gone were saved by a save that finished late.
+    auto forgetCommitted = [&] {
+        for (int m = 1; m <= 12; ++m) {
+            const MonthPaths p = PathsOfMonth(m);
+            if (hasWorkingCopy_[m] && !FileExists(p.strEditPath)) hasWorkingCopy_[m] = false;
+            if (stagedRoster_[m] && !FileExists(p.strRosterEditPath)) stagedRoster_[m] = false;
+        }
+        if (stagedOverlap_ && !FileExists(PathsOfMonth(4).strOverlapPath)) stagedOverlap_ = false;
+    };
+    try {
+        if (FinishInterruptedSave(user)) forgetCommitted();
+    } catch (const std::exception& e) {
+        problem(std::string("An earlier save could not be finished: ") + e.what());
+    }
+
+    if (result.complete && edited_[shown]) {
         RemoveBlankRows(Fg1);
         // As when leaving the month: the grid, even emptied of every duty, is what gets saved.
-        hasWorkingCopy_[ctx.CurrentMonth] = true;
-        std::error_code ec;
-        fs::remove(paths.strEditPath, ec);
-        WriteWorkingCopy();
+        if (!WriteWorkingCopy(true)) problem(ctx.CurrentMonthYear + ": its changes could not be written.");
     }
-    // Each month's working copy is renamed over its saved extract: a rename replaces the
-    // file in one step, so a save stopped at any point leaves every month whole, either as
-    // it was or as saved. A month whose working copy holds no rows has its extract removed.
-    bool failed = false;
-    for (int m = 1; m <= 12; ++m) {
-        if (!hasWorkingCopy_[m]) continue;
-        ProgramContext monthCtx = ctx;
-        SetCurrentMonth(monthCtx, m, YearOfMonthInLabel(m, ctx.TaxYearLabel));
-        const MonthPaths p = SetMonthPaths(monthCtx);
-        if (beforeSaveStep) beforeSaveStep(p.strExtractPath);
-        std::error_code ec;
-        if (fs::exists(p.strEditPath, ec)) {
-            fs::rename(p.strEditPath, p.strExtractPath, ec);
-        } else {
-            fs::remove(p.strExtractPath, ec);
+
+    // Every replacement of the save is written down before the first is made; a save
+    // stopped at any point is finished from that list (see store/save_journal.h).
+    std::vector<SaveStep> steps;
+    std::vector<int> committed;
+    std::vector<fs::path> stagedMarch;
+    for (int m = 1; m <= 12 && result.complete; ++m) {
+        if (!hasWorkingCopy_[m] && !stagedRoster_[m]) continue;
+        const MonthPaths p = PathsOfMonth(m);
+        const std::string name = monthList.empty() ? MonthCode(m, YearOfMonthInLabel(m, ctx.TaxYearLabel))
+                                                   : monthList[ListIndexOfMonth(m)];
+        if (edited_[m]) continue;  // its rows are only in memory: named above
+        std::vector<SaveStep> monthSteps;
+        if (hasWorkingCopy_[m]) {
+            std::error_code ec;
+            if (!FileExists(p.strEditPath)) {
+                // Removed behind the program's back: the saved extract stays as it is.
+                problem(name + ": its working copy " + p.strEditPath.string() +
+                        " has gone; the saved extract was kept.");
+                continue;
+            }
+            const bool emptied = fs::file_size(p.strEditPath, ec) == 0 && !ec;
+            monthSteps.push_back({emptied ? SaveStep::Remove : SaveStep::Replace, p.strEditPath,
+                                  p.strExtractPath});
         }
-        if (ec) {
-            failed = true;
-        } else {
-            hasWorkingCopy_[m] = false;
+        if (stagedRoster_[m]) {
+            if (!FileExists(p.strRosterEditPath)) {
+                problem(name + ": its new roster " + p.strRosterEditPath.string() +
+                        " has gone; the saved month was kept.");
+                continue;
+            }
+            monthSteps.push_back({SaveStep::Replace, p.strRosterEditPath, p.strRosterPath});
         }
+        if (m == 4 && stagedOverlap_ && hasWorkingCopy_[4] && FileExists(p.strOverlapPath)) {
+            // The duties of 1 to 5 April replace those an earlier April put into March.
+            const fs::path march = PreviousMarchExtract(p.strMonthPath.parent_path(), ctx.TaxYearLabel);
+            if (FileExists(march)) {
+                try {
+                    const auto marchBytes = ReadWholeFile(march);
+                    const auto overlap = ReadWholeFile(p.strOverlapPath);
+                    if (!marchBytes || !overlap) throw FileError("Cannot read " + march.string() + ".");
+                    const fs::path staged =
+                        march.parent_path() / ("." + march.filename().string() + ".venquil-tmp-overlap");
+                    WriteFileAtomic(staged, MarchWithOverlap(*marchBytes, *overlap,
+                                                             YearOfMonthInLabel(4, ctx.TaxYearLabel)));
+                    stagedMarch.push_back(staged);
+                    monthSteps.push_back({SaveStep::Replace, staged, march});
+                } catch (const std::exception& e) {
+                    problem(name + ": the duties of 1 to 5 April could not be added to March: " + e.what());
+                    continue;
+                }
+            }
+            monthSteps.push_back({SaveStep::Remove, p.strOverlapPath, p.strOverlapPath});
+        }
+        steps.insert(steps.end(), monthSteps.begin(), monthSteps.end());
+        committed.push_back(m);
     }
-    if (failed) {
-        prompts_.MessageBox(
-            "Some months could not be saved.  Their changes are kept as unsaved work; "
-            "check that the tax-year folder can be written and save again.",
-            Buttons::Ok, Icon::Exclamation, "");
-        return;
+
+    if (result.complete) {
+        try {
+            CommitSave(user, steps, [&](const SaveStep& s) {
+                if (beforeSaveStep) beforeSaveStep(s.to);
+            });
+        } catch (const FileError& e) {
+            problem(std::string("The save was stopped: ") + e.what() +
+                    "  Venquil finishes it the next time it saves or opens this folder.");
+            committed.clear();
+        }
+    } else {
+        for (const fs::path& p : stagedMarch) {
+            std::error_code ec;
+            fs::remove(p, ec);
+        }
+        committed.clear();
+    }
+    for (int m : committed) {
+        hasWorkingCopy_[m] = false;
+        stagedRoster_[m] = false;
+        if (m == 4) stagedOverlap_ = false;
+    }
+
+    if (!result.complete) {
+        std::string text = "Some of this year's changes could not be saved:";
+        for (const std::string& p : result.problems) text += "\r\n" + p;
+        if (keepsUnsavedWork)
+            text += "\r\n\r\nThe months not saved keep their changes as unsaved work; check that "
+                    "the tax-year folder can be written and save again.";
+        prompts_.MessageBox(text, Buttons::Ok, Icon::Exclamation, "");
+        return result;
     }
     YearChanged = false;
     edited_.fill(false);
     needsTotals_.fill(false);
     ClickTheRightMonth();  // reloads the month shown from its saved extract
+    return result;
 }
 
 bool Session::CheckChanges(bool& cancel) {
@@ -257,6 +374,24 @@ void Session::DiscardWorkingCopies() {
             fs::remove(it->path(), ignored);
         }
     }
+    hasWorkingCopy_.fill(false);
+    stagedRoster_.fill(false);
+    stagedOverlap_ = false;
+}
+
+void Session::AbandonChanges() {
+    for (int m = 1; m <= 12; ++m) {
+        const MonthPaths p = PathsOfMonth(m);
+        std::error_code ec;
+        if (hasWorkingCopy_[m]) fs::remove(p.strEditPath, ec);
+        if (stagedRoster_[m]) fs::remove(p.strRosterEditPath, ec);
+        if (m == 4 && stagedOverlap_) fs::remove(p.strOverlapPath, ec);
+    }
+    hasWorkingCopy_.fill(false);
+    stagedRoster_.fill(false);
+    stagedOverlap_ = false;
+    edited_.fill(false);
+    YearChanged = false;
 }
 
 }  // namespace venquil

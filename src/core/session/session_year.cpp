@@ -48,7 +48,7 @@ bool Session::LoadTaxYear(const std::string& label) {
     const bool save = CheckChanges(cancel);
     if (cancel) return false;
     if (save) {
-        SaveToDisk();
+        if (!SaveToDisk().complete) return false;  // the year's changes stay where they are
     } else {
         DiscardWorkingCopies();
     }
@@ -59,8 +59,9 @@ bool Session::LoadTaxYear(const std::string& label) {
     return true;
 }
 
-void Session::BackUpData() {
+BackupResult Session::BackUpData() {
     view_.SetBusy(true);
+    BackupResult result;
     const fs::path backupRoot = ctx.strBackup;
     for (const auto& folder : SortedEntries(UserFolder(ctx.programFolder))) {
         std::error_code ec;
@@ -70,15 +71,21 @@ void Session::BackUpData() {
         fs::create_directories(target, ec);
         for (const auto& file : SortedEntries(folder.path())) {
             const std::string fileName = file.path().filename().string();
+            // Hidden files, temporary files among them, are not the user's data.
             if (!file.is_regular_file(ec) || fileName.empty() || fileName[0] == '.') continue;
+            // A file that cannot be copied is skipped and named; the backup goes on.
             try {
-                if (auto bytes = ReadWholeFile(file.path()))
-                    WriteFileAtomic(target / fileName, *bytes);
-            } catch (const std::exception&) {
-                // A file that cannot be copied is skipped; the backup goes on.
+                auto bytes = ReadWholeFile(file.path());
+                if (!bytes) throw FileError("Cannot read " + file.path().string() + ".");
+                WriteFileAtomic(target / fileName, *bytes);
+                ++result.copied;
+            } catch (const std::exception& e) {
+                result.failed.push_back(e.what());
             }
         }
     }
+    view_.SetBusy(false);
+    return result;
 }
 
 bool Session::CheckClipboard(const std::string& clipboardText) {
@@ -101,7 +108,7 @@ ImportOutcome Session::ImportCommand(const std::string& clipboardText) {
         const bool save = CheckChanges(cancel);
         if (cancel) return ImportOutcome::Cancelled;
         if (save) {
-            SaveToDisk();
+            if (!SaveToDisk().complete) return ImportOutcome::Cancelled;
         } else {
             DiscardWorkingCopies();
         }
@@ -141,19 +148,37 @@ ImportReport Session::ImportRosterFiles(const std::vector<fs::path>& files, cons
     ImportReport report;
     std::string list;
     for (const fs::path& file : files) {
-        auto bytes = ReadWholeFile(file);
-        if (!bytes) continue;
+        const std::string name = file.filename().string();
+        std::string why;
+        auto bytes = ReadUserFile(file, kMaxRosterBytes, why);
+        if (!bytes) {
+            report.skipped.push_back(name + ": " + why);
+            continue;
+        }
         std::string text = NormaliseLineEnds(*bytes);
         ctx.RosterFound = false;
         FindRosterMonth(text, ctx, prompts_);
-        if (!ctx.RosterFound) continue;
+        if (!ctx.RosterFound) {
+            report.skipped.push_back(name + ": it is not a roster");
+            continue;
+        }
         if (RosterOutsideTaxYear(ctx)) {
             report.partial = true;
+            report.skipped.push_back(name + ": its roster (" + ctx.RosterMonthName +
+                                     ctx.RosterYearText + ") belongs to another tax year");
             continue;
         }
         view_.SelectTab(Tab::Extract);
-        if (!SelectRosterMonth()) continue;
+        if (!SelectRosterMonth()) {
+            report.skipped.push_back(name + ": the month shown could not be left");
+            continue;
+        }
+        const size_t failuresBefore = failures_.size();
         Extract(text);
+        if (failures_.size() != failuresBefore) {
+            report.skipped.push_back(name + ": " + failures_.back());
+            continue;
+        }
         ++report.imported;
         report.months.push_back(ctx.CurrentMonthYear);
         list += ctx.CurrentMonthYear + "\r\n";
@@ -212,7 +237,8 @@ bool Session::Close(const std::optional<WindowPlacement>& placement) {
                             Buttons::Ok, Icon::Exclamation, "");
     }
     if (save) {
-        SaveToDisk();
+        // A save that did not complete keeps the working copies; the program stays open.
+        if (!SaveToDisk().complete) return false;
     } else {
         DiscardWorkingCopies();
     }

@@ -17,13 +17,23 @@ void WriteRosterFile(const std::filesystem::path& path, std::string_view text);
 // The stored roster text without the CR LF the file adds; nullopt when there is none.
 std::optional<std::string> ReadRosterFile(const std::filesystem::path& path);
 
+struct MonthWindow;  // store/extract_record.h
+
 // The extract grid of a file: heading row and one row per record; the placeholder row when
-// the file does not exist. What could not be read is added to `problems`.
+// the file does not exist, is not a plain file, cannot be read or holds more records than
+// a month can. Records dated outside `month` (see MonthWindow) or with a time that is not
+// a time of day are left out. What could not be read is added to `problems`, a few lines
+// however damaged the file.
+TextGrid LoadExtractFile(const std::filesystem::path& path, const MonthWindow* month,
+                         std::vector<std::string>* problems);
+// The same for a file whose month is not known: dates are only checked to be 20yy dates.
 TextGrid LoadExtractFile(const std::filesystem::path& path, std::vector<std::string>* problems);
 
 // Writes every row of the grid that converts to a record, in grid order, atomically.
-// Returns the number of records written; with none, no file is left.
-int WriteExtractFile(const std::filesystem::path& path, const TextGrid& grid);
+// Returns the number of records written. With none, an empty file is written when
+// `keepEmpty` (an emptied month's working copy), else nothing is touched.
+int WriteExtractFile(const std::filesystem::path& path, const TextGrid& grid,
+                     bool keepEmpty = false);
 
 // The rows of `grid` as they come back from their records (the stored form): dates in
 // "dd/MMM/yy", times of four digits. Rows that cannot be stored are dropped; with none

@@ -1,46 +1,116 @@
 #include "util/files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <random>
-#include <sstream>
-#include <stdexcept>
 
 namespace fs = std::filesystem;
 
 namespace venquil {
 
-std::optional<std::string> ReadWholeFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return std::move(ss).str();
+std::string SystemReason(int err) {
+    return std::strerror(err);
 }
 
 namespace {
 
-[[noreturn]] void Fail(const fs::path& path, const char* what, int err) {
-    throw std::runtime_error("Cannot write " + path.string() + ": " + what + ": " +
-                             std::strerror(err));
+constexpr std::string_view kTempMark = ".venquil-tmp-";
+
+std::string SizeText(size_t bytes) {
+    if (bytes >= 1024 * 1024 && bytes % (1024 * 1024) == 0)
+        return std::to_string(bytes / (1024 * 1024)) + " MB";
+    return std::to_string(bytes) + " bytes";
 }
 
-std::string TempSuffix() {
-    static std::mt19937 rng{std::random_device{}()};
-    return ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(rng() % 1000000);
+// Reads a regular file whole. Opening without blocking keeps a FIFO from stopping the
+// program; fstat on the open descriptor then refuses anything but a regular file.
+std::optional<std::string> ReadRegular(const fs::path& path, size_t maxBytes, std::string& why) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        why = SystemReason(errno);
+        return std::nullopt;
+    }
+    struct stat st{};
+    if (::fstat(fd, &st) != 0) {
+        why = SystemReason(errno);
+        ::close(fd);
+        return std::nullopt;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        why = S_ISDIR(st.st_mode) ? "it is a folder" : "it is not an ordinary file";
+        ::close(fd);
+        return std::nullopt;
+    }
+    if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+        why = "it is larger than " + SizeText(maxBytes);
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::string out;
+    out.resize(static_cast<size_t>(st.st_size));
+    size_t done = 0;
+    for (;;) {
+        if (done == out.size()) {
+            // The file may have grown since fstat: read on, within the limit.
+            if (out.size() >= maxBytes + 1) break;
+            out.resize(std::min(maxBytes + 1, out.size() + 4096));
+        }
+        const ssize_t n = ::read(fd, out.data() + done, out.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            why = SystemReason(errno);
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        done += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    out.resize(done);
+    if (done > maxBytes) {
+        why = "it is larger than " + SizeText(maxBytes);
+        return std::nullopt;
+    }
+    return out;
+}
+
+[[noreturn]] void Fail(const fs::path& path, const char* what, int err) {
+    throw FileError(std::string("Cannot ") + what + " " + path.string() + ": " +
+                    SystemReason(err) + ".");
+}
+
+fs::path TempPathFor(const fs::path& path) {
+    static std::atomic<unsigned> counter{0};
+    return path.parent_path() / ("." + path.filename().string() + std::string(kTempMark) +
+                                 std::to_string(::getpid()) + "-" + std::to_string(++counter));
+}
+
+void SyncFolder(const fs::path& folder) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;  // the rename itself has happened; the flush is best effort
+    ::fsync(fd);
+    ::close(fd);
 }
 
 }  // namespace
 
+std::optional<std::string> ReadWholeFile(const fs::path& path) {
+    std::string why;
+    return ReadRegular(path, static_cast<size_t>(-1) / 2, why);
+}
+
+std::optional<std::string> ReadUserFile(const fs::path& path, size_t maxBytes, std::string& why) {
+    return ReadRegular(path, maxBytes, why);
+}
+
 void WriteFileAtomic(const fs::path& path, std::string_view bytes) {
-    const fs::path temp = path.string() + TempSuffix();
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) Fail(path, "create", errno);
+    const fs::path temp = TempPathFor(path);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) Fail(path, "write", errno);
     size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -53,16 +123,54 @@ void WriteFileAtomic(const fs::path& path, std::string_view bytes) {
         }
         done += static_cast<size_t>(n);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    if (::fsync(fd) != 0) {
+        const int err = errno;
+        ::close(fd);
+        ::unlink(temp.c_str());
+        Fail(path, "write", err);
+    }
+    if (::close(fd) != 0) {
         const int err = errno;
         ::unlink(temp.c_str());
-        Fail(path, "flush", err);
+        Fail(path, "write", err);
     }
     if (::rename(temp.c_str(), path.c_str()) != 0) {
         const int err = errno;
         ::unlink(temp.c_str());
-        Fail(path, "rename", err);
+        Fail(path, "replace", err);
     }
+    SyncFolder(path.parent_path());
+}
+
+void RenameFile(const fs::path& from, const fs::path& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) Fail(to, "replace", errno);
+    SyncFolder(to.parent_path());
+}
+
+void RemoveFile(const fs::path& path) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) Fail(path, "remove", errno);
+}
+
+bool IsTemporaryFileName(std::string_view name) {
+    return !name.empty() && name[0] == '.' && name.find(kTempMark) != std::string_view::npos;
+}
+
+int RemoveStaleTemporaryFiles(const fs::path& folder) {
+    int removed = 0;
+    auto sweep = [&](const fs::path& dir, int depth, auto& self) -> void {
+        std::error_code ec;
+        for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+            std::error_code e2;
+            const std::string name = it->path().filename().string();
+            if (it->is_directory(e2) && !it->is_symlink(e2)) {
+                if (depth > 0) self(it->path(), depth - 1, self);
+            } else if (IsTemporaryFileName(name) && ::unlink(it->path().c_str()) == 0) {
+                ++removed;
+            }
+        }
+    };
+    sweep(folder, 2, sweep);
+    return removed;
 }
 
 std::string NormaliseLineEnds(std::string_view text) {

@@ -3,20 +3,53 @@
 // at any instant leaves the old file or the new one, never a mixture.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace venquil {
 
+// A file operation that did not happen. The message names the file and the system's reason.
+class FileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The whole of a regular file; nullopt when it is no regular file or cannot be read.
+// Special files (FIFOs, devices) are never opened for reading, so they cannot hang a read.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 
-// Throws std::runtime_error with a readable message when the file cannot be written; the
-// old file, if any, is then unchanged.
+// As ReadWholeFile, refusing files over `maxBytes`; `why` receives the reason for a refusal
+// in words ("it is a folder", "it is larger than 1 MB", the system's message).
+std::optional<std::string> ReadUserFile(const std::filesystem::path& path, size_t maxBytes,
+                                        std::string& why);
+
+// The most a roster text may hold: a month's roster is a few kilobytes.
+inline constexpr size_t kMaxRosterBytes = 1024 * 1024;
+
+// Throws FileError with a readable message when the file cannot be written; the old file,
+// if any, is then unchanged and no temporary file is left behind.
 void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
+
+// Renames `from` over `to` and flushes the folder; throws FileError when it cannot.
+void RenameFile(const std::filesystem::path& from, const std::filesystem::path& to);
+// Removes a file; a file that is already gone is no failure. Throws FileError otherwise.
+void RemoveFile(const std::filesystem::path& path);
+
+// Temporary files are hidden and carry this mark: ".0410.ext.venquil-tmp-<pid>-<n>".
+bool IsTemporaryFileName(std::string_view name);
+// Removes the temporary files that writers stopped by a crash left under `folder` (one
+// level of sub-folders deep is enough for the program folder's layout). Only a process
+// holding the program folder's lock may call this. Returns how many were removed.
+int RemoveStaleTemporaryFiles(const std::filesystem::path& folder);
 
 // Roster texts from elsewhere may end lines with LF alone; the roster rules expect CR LF.
 std::string NormaliseLineEnds(std::string_view text);
+
+// The system's message for an error number, for the messages above.
+std::string SystemReason(int err);
 
 }  // namespace venquil

@@ -1,0 +1,120 @@
+#include "store/save_journal.h"
+
+#include <system_error>
+
+#include "app/calendar.h"
+#include "util/files.h"
+
+namespace fs = std::filesystem;
+
+namespace venquil {
+namespace {
+
+// Steps are kept relative to the "User" folder, so a moved program folder still finishes.
+std::string Encode(const fs::path& userFolder, const std::vector<SaveStep>& steps) {
+    std::string text;
+    for (const SaveStep& s : steps) {
+        text += s.kind == SaveStep::Replace ? "replace" : "remove";
+        text += '\t' + s.from.lexically_relative(userFolder).generic_string();
+        text += '\t' + s.to.lexically_relative(userFolder).generic_string();
+        text += '\n';
+    }
+    return text + "end\n";
+}
+
+// A journal without its last line was not written whole, and nothing was replaced yet.
+std::vector<SaveStep> Decode(const fs::path& userFolder, const std::string& text, bool& whole) {
+    std::vector<SaveStep> steps;
+    whole = false;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = text.find('\n', at);
+        if (end == std::string::npos) break;
+        const std::string line = text.substr(at, end - at);
+        at = end + 1;
+        if (line == "end") {
+            whole = true;
+            break;
+        }
+        const size_t t1 = line.find('\t');
+        const size_t t2 = t1 == std::string::npos ? t1 : line.find('\t', t1 + 1);
+        if (t2 == std::string::npos) return {};
+        const std::string kind = line.substr(0, t1);
+        const fs::path from = line.substr(t1 + 1, t2 - t1 - 1);
+        const fs::path to = line.substr(t2 + 1);
+        // Only files inside the "User" folder are ever named.
+        for (const fs::path& p : {from, to}) {
+            if (p.empty() || p.is_absolute()) return {};
+            for (const auto& part : p)
+                if (part == "..") return {};
+        }
+        steps.push_back({kind == "remove" ? SaveStep::Remove : SaveStep::Replace,
+                         userFolder / from, userFolder / to});
+    }
+    return steps;
+}
+
+bool Exists(const fs::path& p) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(p, ec));
+}
+
+void Apply(const std::vector<SaveStep>& steps,
+           const std::function<void(const SaveStep&)>& beforeStep) {
+    for (const SaveStep& s : steps) {
+        if (!Exists(s.from)) continue;  // done before the save was stopped
+        if (beforeStep) beforeStep(s);
+        if (s.kind == SaveStep::Replace) {
+            RenameFile(s.from, s.to);
+        } else {
+            RemoveFile(s.to);
+            RemoveFile(s.from);
+        }
+    }
+}
+
+}  // namespace
+
+fs::path SaveJournalPath(const fs::path& userFolder) {
+    return userFolder / ".venquil-save";
+}
+
+void CommitSave(const fs::path& userFolder, const std::vector<SaveStep>& steps,
+                const std::function<void(const SaveStep&)>& beforeStep) {
+    if (steps.empty()) return;
+    const fs::path journal = SaveJournalPath(userFolder);
+    WriteFileAtomic(journal, Encode(userFolder, steps));
+    Apply(steps, beforeStep);
+    RemoveFile(journal);
+}
+
+bool FinishInterruptedSave(const fs::path& userFolder) {
+    const fs::path journal = SaveJournalPath(userFolder);
+    if (!Exists(journal)) return false;
+    auto text = ReadWholeFile(journal);
+    if (!text) throw FileError("Cannot read " + journal.string() + ".");
+    bool whole = false;
+    const std::vector<SaveStep> steps = Decode(userFolder, *text, whole);
+    if (whole) Apply(steps, {});
+    RemoveFile(journal);
+    return whole;
+}
+
+}  // namespace venquil
+
+namespace venquil {
+
+FolderRecovery RecoverProgramFolder(const fs::path& programFolder) {
+    FolderRecovery r;
+    const fs::path userFolder = UserFolder(programFolder);
+    try {
+        r.finishedSave = FinishInterruptedSave(userFolder);
+    } catch (const std::exception& e) {
+        r.problem = std::string("An interrupted save could not be finished: ") + e.what();
+        return r;  // its staged files stay for the next attempt
+    }
+    r.removedTemporaryFiles = RemoveStaleTemporaryFiles(programFolder);
+    return r;
+}
+
+}  // namespace venquil

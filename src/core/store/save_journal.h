@@ -1,0 +1,50 @@
+// Saving a tax year replaces several files: each month's roster and extract, and for April
+// the previous March. The save first writes down every replacement it is about to make
+// (the journal), then makes them, then removes the journal. A save stopped at any point is
+// finished by the next writer that opens the program folder, so a month's roster and
+// extract are always both the old version or both the new one.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace venquil {
+
+struct SaveStep {
+    enum Kind {
+        Replace,  // `from` exists: rename it over `to`
+        Remove,   // `from` (an empty working copy) exists: remove `to`, then `from`
+    } kind = Replace;
+    std::filesystem::path from, to;
+};
+
+// The journal of the program folder's "User" folder.
+std::filesystem::path SaveJournalPath(const std::filesystem::path& userFolder);
+
+// Writes the journal, makes every step and removes the journal. Throws FileError when a
+// step fails; the journal then stays, and FinishInterruptedSave completes it later.
+// `beforeStep`, when given, is called before each step (tests stop a save there).
+void CommitSave(const std::filesystem::path& userFolder, const std::vector<SaveStep>& steps,
+                const std::function<void(const SaveStep&)>& beforeStep = {});
+
+// Completes a save that was stopped. Returns false when there was none; throws FileError
+// when it cannot be completed now.
+bool FinishInterruptedSave(const std::filesystem::path& userFolder);
+
+}  // namespace venquil
+
+namespace venquil {
+
+struct FolderRecovery {
+    bool finishedSave = false;       // a save stopped by a crash was finished
+    int removedTemporaryFiles = 0;   // left behind by writers that were stopped
+    std::string problem;             // empty when all went well
+};
+
+// What the writer that takes the program folder's lock does first: finishes a save that
+// was stopped and removes the temporary files that stopped writers left behind.
+FolderRecovery RecoverProgramFolder(const std::filesystem::path& programFolder);
+
+}  // namespace venquil

@@ -1,0 +1,145 @@
+// venquil-cli under the conditions a careful user's machine meets: files that are not
+// rosters, a second writer, a backup that cannot be written, leftovers of a crash.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "cli_runner.h"
+#include "util/files.h"
+#include "util/folder_lock.h"
+
+namespace venquil {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadBytes;
+
+const fs::path kFixtures = fs::path(VENQUIL_SOURCE_DIR) / "tests" / "fixtures" / "cli";
+
+class CliSafetyTest : public test::CliFixture {
+protected:
+    void SetUp() override {
+        CliFixture::SetUp();
+        setenv("VENQUIL_SETTINGS", (dir_ / "settings.ini").c_str(), 1);
+        inbox_ = dir_ / "inbox";
+        fs::create_directories(inbox_);
+        fs::create_directories(home_ / "User");
+    }
+    void TearDown() override {
+        unsetenv("VENQUIL_SETTINGS");
+        CliFixture::TearDown();
+    }
+    void Write(const fs::path& p, const std::string& bytes) {
+        std::ofstream(p, std::ios::binary) << bytes;
+    }
+    fs::path inbox_;
+};
+
+TEST_F(CliSafetyTest, FilesThatAreNotRostersAreNamedAndNothingImportedExitsOne) {
+    Write(inbox_ / "empty.txt", "");
+    std::string noise(4096, '\0');
+    for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 7919) % 251);
+    Write(inbox_ / "noise.bin", noise);
+    Write(inbox_ / "nul.txt", std::string(100, '\0'));
+    Write(inbox_ / "utf16.txt", std::string("\xFF\xFE" "F\0L\0I\0G\0H\0T\0", 14));
+    Write(inbox_ / "huge.txt", std::string(2 * 1024 * 1024, 'x'));
+    fs::create_directories(inbox_ / "sub");
+    ASSERT_EQ(mkfifo((inbox_ / "pipe").c_str(), 0644), 0);
+
+    const test::CliRun r = Run({"import", inbox_.string()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    for (const char* line : {"empty.txt: it is not a roster", "noise.bin: it is not a roster",
+                             "nul.txt: it is not a roster", "utf16.txt: it is not a roster",
+                             "huge.txt: it is larger than 1 MB", "pipe: it is not an ordinary file"})
+        EXPECT_NE(r.err.find(line), std::string::npos) << line << "\n" << r.err;
+    EXPECT_EQ(r.err.find("double-click"), std::string::npos);  // files and options, no clicking
+
+    // A FIFO named as a roster is refused at once instead of waiting for a writer.
+    const test::CliRun fifo = Run({"recognise", (inbox_ / "pipe").string()});
+    EXPECT_EQ(fifo.exitCode, 1);
+    EXPECT_NE(fifo.err.find("not an ordinary file"), std::string::npos) << fifo.err;
+}
+
+TEST_F(CliSafetyTest, WithoutTaxYearEachRosterGoesIntoItsOwnYear) {
+    fs::copy_file(kFixtures / "may-worked-example.txt", inbox_ / "1.txt");
+    std::string next = ReadBytes(kFixtures / "june-turnround.txt");
+    next.replace(next.find("2010"), 4, "2011");
+    Write(inbox_ / "2.txt", next);
+    Write(inbox_ / "3.txt", "shopping list");
+
+    const test::CliRun r = Run({"import", inbox_.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "Venquil found and imported 2 rosters for the following months:\n\nMay 10\nJune "
+              "11\n");
+    EXPECT_NE(r.err.find("3.txt: it is not a roster"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::exists(home_ / "User" / "10-11" / "0510.ext"));
+    EXPECT_TRUE(fs::exists(home_ / "User" / "10-11" / "0510.ros"));
+    EXPECT_TRUE(fs::exists(home_ / "User" / "11-12" / "0611.ext"));
+}
+
+TEST_F(CliSafetyTest, SecondWriterIsRefusedWhileTheFolderIsLocked) {
+    fs::copy_file(kFixtures / "may-worked-example.txt", inbox_ / "1.txt");
+    {
+        const LockAttempt held = LockProgramFolder(home_);  // this process stands for a Venquil
+        ASSERT_TRUE(held.lock) << held.message;
+        const test::CliRun r = Run({"import", inbox_.string()});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.err.find("is in use by another Venquil (process " + std::to_string(getpid()) +
+                             ")"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_FALSE(fs::exists(home_ / "User" / "10-11" / "0510.ext"));
+        // Reading needs no lock.
+        EXPECT_EQ(Run({"months", "--tax-year", "10-11"}).exitCode, 0);
+    }
+    EXPECT_EQ(Run({"import", inbox_.string()}).exitCode, 0);  // released with its holder
+}
+
+TEST_F(CliSafetyTest, LeftoversOfACrashAreClearedAndNeverBackedUp) {
+    fs::copy_file(kFixtures / "may-worked-example.txt", inbox_ / "1.txt");
+    ASSERT_EQ(Run({"import", inbox_.string()}).exitCode, 0);
+    const fs::path year = home_ / "User" / "10-11";
+    Write(year / ".0510.ext.venquil-tmp-999-1", "half a record");
+    Write(home_ / ".UKCodes.txt.venquil-tmp-999-2", "");
+
+    const test::CliRun backup = Run({"backup"});
+    ASSERT_EQ(backup.exitCode, 0) << backup.err;
+    EXPECT_FALSE(fs::exists(year / ".0510.ext.venquil-tmp-999-1"));
+    EXPECT_FALSE(fs::exists(home_ / ".UKCodes.txt.venquil-tmp-999-2"));
+    EXPECT_NE(backup.out.find("Backed up 2 files to "), std::string::npos) << backup.out;
+    // Station tables are written as they were read: no growth from import to import.
+    const std::string uk = ReadBytes(home_ / "UKCodes.txt");
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(Run({"import", inbox_.string(), "--yes"}).exitCode, 0);
+    EXPECT_EQ(ReadBytes(home_ / "UKCodes.txt"), uk);
+}
+
+TEST_F(CliSafetyTest, BackupAndSaveRostersThatCannotWriteSaySoAndFail) {
+    fs::copy_file(kFixtures / "may-worked-example.txt", inbox_ / "1.txt");
+    ASSERT_EQ(Run({"import", inbox_.string()}).exitCode, 0);
+    // A file where the year's backup folder should be: nothing can be copied into it.
+    fs::create_directories(dir_ / "bk");
+    Write(dir_ / "bk" / "Backup10-11", "");
+    std::ofstream(dir_ / "settings.ini") << "[Options]\nBackupFolder=" << (dir_ / "bk").string()
+                                         << "\n";
+    const test::CliRun backup = Run({"backup"});
+    EXPECT_EQ(backup.exitCode, 1);
+    EXPECT_EQ(backup.out, "");
+    EXPECT_NE(backup.err.find("0 files copied, 2 could not be copied"), std::string::npos)
+        << backup.err;
+
+    Write(dir_ / "blocked", "");
+    const test::CliRun rosters = Run({"save-rosters", (dir_ / "blocked" / "x").string(), "--tax-year", "10-11"});
+    EXPECT_EQ(rosters.exitCode, 1);
+    EXPECT_NE(rosters.err.find("May 10.txt"), std::string::npos) << rosters.err;
+}
+
+}  // namespace
+}  // namespace venquil
