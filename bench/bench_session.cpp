@@ -67,7 +67,7 @@ struct Year {
 void BM_ProportionPassFromFiles(benchmark::State& state) {
     Year y;
     for (auto _ : state) y.session->ShowNonUKProportion(true);
-    state.counters["sectors/month"] = y.session->Fg1.Rows() - 1;
+    state.counters["sectors/month"] = y.session->ExtractGrid().Rows() - 1;
 }
 BENCHMARK(BM_ProportionPassFromFiles)->Unit(benchmark::kMillisecond);
 

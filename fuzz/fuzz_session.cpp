@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     s.Load();
     s.ImportCommand(std::string(reinterpret_cast<const char*>(data), size));
     for (int step = 0; step < 12; ++step) {
-        const int rows = s.Fg1.Rows();
+        const int rows = s.ExtractGrid().Rows();
         const int row = rows > 1 ? 1 + b.Next(rows - 1) : 1;
         switch (b.Next(7)) {
             case 0:

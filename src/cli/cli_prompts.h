@@ -2,6 +2,7 @@
 // options, or by stopping with a clear message and exit code.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -20,7 +21,22 @@ struct CliStop : std::runtime_error {
     int code;
 };
 
-// Windows-1252 bytes as UTF-8, line breaks of any kind as "\n", for the terminal.
+// What the terminal can show, by the locale's character set.
+enum class TerminalCharset { Utf8, Latin1, Ascii };
+
+// The character set that LC_ALL, LC_CTYPE or LANG name, looked up once. A locale that is
+// named but not installed is judged by its name ("en_GB.UTF-8"); anything but UTF-8 and
+// ISO-8859-1 counts as ASCII, which every terminal shows.
+TerminalCharset LocaleCharset();
+// A codeset name as nl_langinfo(CODESET) gives it: "UTF-8", "ISO-8859-1", "ANSI_X3.4-1968".
+TerminalCharset CharsetOfCodeset(std::string_view codeset);
+
+// Text for the terminal: the core's Windows-1252 bytes re-encoded in `charset`, each
+// character the terminal cannot show as "?", line breaks of any kind as "\n". A text that
+// is valid UTF-8 with a multi-byte character in it (a file name, or what this function
+// gave before) is read as UTF-8, so converting twice changes nothing.
+std::string ForTerminal(std::string_view text, TerminalCharset charset);
+// In the locale's character set.
 std::string ForTerminal(std::string_view text);
 
 struct CliAnswers {
@@ -65,13 +81,20 @@ public:
                               const std::string& offered) override;
     void ValidationFinished() override;
 
+    // Names the roster file and its month ("June 12") in each invalid-field line from now
+    // on; the file is shown as given.
+    void SetRoster(const std::filesystem::path& file, std::string_view monthYear);
+
+    // One line for each invalid field, ready for the terminal.
     const std::vector<std::string>& Invalid() const { return invalid_; }
-    std::string context;  // names the roster in the message, for imports
+    std::string context;  // first line of the exit-3 message (the path given), for imports
 
 private:
     const CliAnswers& answers_;
     StationTables& tables_;
     bool stopAtEnd_;
+    std::string rosterFile_;
+    std::string rosterMonth_;
     std::vector<std::string> invalid_;
 };
 

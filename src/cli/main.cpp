@@ -503,14 +503,14 @@ int CsvCommand(const Args& args, const fs::path& home) {
     if (entry == s.monthList.end())
         throw CliStop(2, wanted + " is not a month of tax year " + y.ctx.TaxYearLabel + ".");
     s.SelectMonth(static_cast<int>(entry - s.monthList.begin()));
-    if (ShowsNoExtractData(s.Fg1)) {
+    if (ShowsNoExtractData(s.ExtractGrid())) {
         std::cerr << "No Extract Data\n";
         return 0;
     }
     if (auto out = args.options.find("-o"); out != args.options.end()) {
-        ExportScheduleCsv(s.Fg2, out->second);
+        ExportScheduleCsv(s.ScheduleGrid(), out->second);
     } else {
-        std::cout << ScheduleCsv(s.Fg2);
+        std::cout << ScheduleCsv(s.ScheduleGrid());
     }
     return 0;
 }

@@ -1,12 +1,20 @@
 #include "settings/qt_settings_store.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QByteArray>
 #include <QFile>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringConverter>
 #include <QStringList>
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
+#include <system_error>
 
 // QSettings (Qt 6.4) writes an INI file on sync() through QSaveFile: the whole file goes to
 // a temporary file in the same folder, which is then renamed over the old one, and with the
@@ -49,32 +57,199 @@ bool SplitKey(const QString& fullKey, QString& group, QString& key) {
     return true;
 }
 
+std::string Reason(int err) {
+    return std::generic_category().message(err);
+}
+
+// Lines other than blank ones, ";" comments and "[Section]" headers: a file that has some
+// of these yet gives no key inside a section is no settings file of ours (a JSON or XML
+// document, say).
+bool HasValueLines(const QByteArray& bytes) {
+    for (const QByteArray& line : bytes.split('\n')) {
+        const QByteArray t = line.trimmed();
+        if (!t.isEmpty() && !t.startsWith(';') && !t.startsWith('[')) return true;
+    }
+    return false;
+}
+
+bool HasSectionKeys(const QSettings& settings) {
+    QString group, key;
+    const QStringList keys = settings.allKeys();
+    for (const QString& fullKey : keys)
+        if (SplitKey(fullKey, group, key)) return true;
+    return false;
+}
+
+void FlushFolder(const std::filesystem::path& folder) {
+    const int fd =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Copies `file` to "<file>.damaged" (or the first free "<file>.damaged-N") without ever
+// replacing an existing file: the bytes go to a hidden temporary file that is flushed and
+// then linked under the new name. Returns the name; throws std::runtime_error.
+std::filesystem::path KeepCopy(const std::filesystem::path& file) {
+    auto fail = [&](const std::string& what, int err) {
+        return std::runtime_error(
+            "The settings file " + file.string() +
+            " could not be read or parsed, and no copy of it could be kept (" + what + ": " +
+            Reason(err) + "); it is left as it is and the setting is not stored.");
+    };
+    std::string bytes;
+    {
+        const int in = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (in < 0) throw fail("cannot open it", errno);
+        struct stat st {};
+        if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(in);
+            throw fail("cannot open it", EINVAL);
+        }
+        char buffer[65536];
+        for (;;) {
+            const ssize_t n = ::read(in, buffer, sizeof buffer);
+            if (n == 0) break;
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                const int err = errno;
+                ::close(in);
+                throw fail("cannot read it", err);
+            }
+            bytes.append(buffer, static_cast<size_t>(n));
+        }
+        ::close(in);
+    }
+
+    const std::filesystem::path folder = file.parent_path();
+    const std::string name = file.filename().string();
+    std::string temp =
+        (folder / ("." + name + ".damaged.venquil-tmp-" + std::to_string(::getpid()) + "-XXXXXX"))
+            .string();
+    const int out = ::mkstemp(temp.data());
+    if (out < 0) throw fail("cannot create a file beside it", errno);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(out, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int err = n < 0 ? errno : EIO;
+            ::close(out);
+            ::unlink(temp.c_str());
+            throw fail("cannot write the copy", err);
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (::fsync(out) != 0 || ::close(out) != 0) {
+        const int err = errno;
+        ::unlink(temp.c_str());
+        throw fail("cannot write the copy", err);
+    }
+
+    for (int n = 1; n < 1000; ++n) {
+        std::filesystem::path kept = file;
+        kept += n == 1 ? ".damaged" : ".damaged-" + std::to_string(n);
+        if (::link(temp.c_str(), kept.c_str()) == 0) {
+            ::unlink(temp.c_str());
+            FlushFolder(folder);
+            return kept;
+        }
+        if (errno == EEXIST) continue;
+        // A file system without hard links: rename, after checking the name is free.
+        struct stat st {};
+        if (::lstat(kept.c_str(), &st) == 0) continue;
+        if (::rename(temp.c_str(), kept.c_str()) == 0) {
+            FlushFolder(folder);
+            return kept;
+        }
+        const int err = errno;
+        ::unlink(temp.c_str());
+        throw fail("cannot name the copy", err);
+    }
+    ::unlink(temp.c_str());
+    throw fail("cannot name the copy", EEXIST);
+}
+
+std::filesystem::path DefaultFile() {
+    const QString fromEnvironment = qEnvironmentVariable("VENQUIL_SETTINGS");
+    // Where QSettings keeps the user's INI file for organisation and program "Venquil".
+    const QString file =
+        !fromEnvironment.isEmpty()
+            ? fromEnvironment
+            : QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                  QStringLiteral("/Venquil/Venquil.ini");
+    const QByteArray name = QFile::encodeName(file);
+    return std::filesystem::path(std::string(name.constData(), static_cast<size_t>(name.size())));
+}
+
 }  // namespace
 
-QtSettingsStore::QtSettingsStore(std::optional<std::filesystem::path> file) {
-    if (!file) {
-        const QString fromEnvironment = qEnvironmentVariable("VENQUIL_SETTINGS");
-        if (!fromEnvironment.isEmpty()) {
-            settings_ = std::make_unique<QSettings>(fromEnvironment, QSettings::IniFormat);
-        } else {
-            settings_ =
-                std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                            QStringLiteral("Venquil"), QStringLiteral("Venquil"));
-        }
-    } else {
-        settings_ = std::make_unique<QSettings>(FromPath(*file), QSettings::IniFormat);
-    }
+QtSettingsStore::QtSettingsStore(std::optional<std::filesystem::path> file)
+    : path_(file ? std::move(*file) : DefaultFile()) {
+    Inspect();
 }
 
 QtSettingsStore::~QtSettingsStore() = default;
 
-std::filesystem::path QtSettingsStore::FilePath() const {
-    const QByteArray name = QFile::encodeName(settings_->fileName());
-    return std::filesystem::path(std::string(name.constData(), static_cast<size_t>(name.size())));
+void QtSettingsStore::Inspect() {
+    // QSettings reads the file as it is made, and opening a FIFO for reading would wait for
+    // a writer forever: look at the file first.
+    struct stat st {};
+    if (::stat(path_.c_str(), &st) != 0) {
+        const int err = errno;
+        if (err != ENOENT && err != ENOTDIR) {
+            // Cannot even be looked at (a folder on the way that may not be searched, say);
+            // QSettings fails as quickly, so it can still be made for the writes to fail.
+            problem_ = "could not be read (" + Reason(err) + ")";
+            ignoreFile_ = true;
+        }
+        settings_ = std::make_unique<QSettings>(FromPath(path_), QSettings::IniFormat);
+        return;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        problem_ = S_ISDIR(st.st_mode) ? "is a folder, not a file" : "is not a regular file";
+        ignoreFile_ = true;
+        return;
+    }
+
+    settings_ = std::make_unique<QSettings>(FromPath(path_), QSettings::IniFormat);
+    switch (settings_->status()) {
+        case QSettings::AccessError: {
+            const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+            const int err = fd < 0 ? errno : EACCES;
+            if (fd >= 0) ::close(fd);
+            problem_ = "could not be read (" + Reason(err) + ")";
+            break;
+        }
+        case QSettings::FormatError:
+            problem_ = "is damaged: it is not in the settings file's format";
+            break;
+        case QSettings::NoError: {
+            // A text file has no NUL bytes; a crash can leave blocks of them in a file.
+            QFile raw(FromPath(path_));
+            const QByteArray bytes = raw.open(QIODevice::ReadOnly) ? raw.readAll() : QByteArray();
+            if (bytes.contains('\0'))
+                problem_ = "is damaged: it is not in the settings file's format";
+            else if (!HasSectionKeys(*settings_) && HasValueLines(bytes))
+                problem_ = "is damaged: it holds no settings Venquil can read";
+            break;
+        }
+    }
+    ignoreFile_ = problem_.has_value();
+}
+
+std::optional<std::string> QtSettingsStore::LoadProblem() const {
+    if (!problem_) return std::nullopt;
+    std::string text = "The settings file " + path_.string() + " " + *problem_ +
+                       "; Venquil uses its default settings instead.";
+    if (keptCopy_) text += " The file as it was is kept as " + keptCopy_->string() + ".";
+    return text;
 }
 
 std::optional<std::string> QtSettingsStore::Read(std::string_view section,
                                                  std::string_view key) const {
+    if (ignoreFile_ || !settings_) return std::nullopt;
     const QString wantGroup = FromBytes(section);
     const QString wantKey = FromBytes(key);
     const QString exact = wantGroup + u'/' + wantKey;
@@ -92,6 +267,18 @@ std::optional<std::string> QtSettingsStore::Read(std::string_view section,
 
 void QtSettingsStore::Write(std::string_view section, std::string_view key,
                             std::string_view value) {
+    if (!settings_) {
+        throw std::runtime_error("The settings file " + path_.string() + " " + *problem_ +
+                                 "; the setting is not stored.");
+    }
+    // A file that could not be read or parsed is kept beside it before it is replaced; the
+    // new file holds only what is written from now on.
+    const bool replacing = ignoreFile_;
+    if (replacing) {
+        if (!keptCopy_) keptCopy_ = KeepCopy(path_);
+        settings_->clear();
+    }
+
     const QString wantGroup = FromBytes(section);
     const QString wantKey = FromBytes(key);
 
@@ -107,14 +294,22 @@ void QtSettingsStore::Write(std::string_view section, std::string_view key,
     }
     if (group.isEmpty()) group = wantGroup;
 
-    settings_->setValue(group + u'/' + wantKey, FromBytes(value));
+    const QString fullKey = group + u'/' + wantKey;
+    settings_->setValue(fullKey, FromBytes(value));
     settings_->sync();
-    // A FormatError only says that part of the old file could not be parsed; the new file
-    // was still written. An AccessError means it was not.
-    if (settings_->status() == QSettings::AccessError) {
-        throw std::runtime_error("Cannot write the settings file " +
-                                 settings_->fileName().toStdString());
+    const auto cannotWrite = [&] {
+        return std::runtime_error("Cannot write the settings file " + path_.string());
+    };
+    if (!replacing) {
+        if (settings_->status() == QSettings::AccessError) throw cannotWrite();
+        return;
     }
+    // QSettings keeps the first error it met, so after the FormatError of the old file a
+    // failed write would go unseen: read the file again to see that it was replaced.
+    auto fresh = std::make_unique<QSettings>(FromPath(path_), QSettings::IniFormat);
+    if (fresh->status() != QSettings::NoError || !fresh->contains(fullKey)) throw cannotWrite();
+    settings_ = std::move(fresh);
+    ignoreFile_ = false;
 }
 
 }  // namespace venquil

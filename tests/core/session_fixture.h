@@ -15,21 +15,6 @@
 
 namespace venquil::test {
 
-class RecordingView : public View {
-public:
-    Tab tab = Tab::Extract;
-    std::vector<std::string> panels[4];
-    std::vector<int> listSelections;
-    int recalculations = 0;
-    Tab SelectedTab() const override { return tab; }
-    void SelectTab(Tab t) override { tab = t; }
-    void SetStatusPanel(int panel, std::string_view text) override {
-        panels[panel].emplace_back(text);
-    }
-    void SelectMonthInList(int index) override { listSelections.push_back(index); }
-    void BeginRecalculation() override { ++recalculations; }
-};
-
 // A roster text in the crew portal's layout for `month` ("Apr") of `year` ("2010").
 inline std::string RosterText(const std::string& month, const std::string& year,
                               const std::vector<std::string>& lines) {
@@ -45,7 +30,7 @@ struct SessionFixture {
     StationTables tables;
     MemorySettingsStore settings;
     ScriptedPrompts prompts;
-    RecordingView view;
+    RecordingView view{&prompts};
     std::unique_ptr<DiagnosticLog> log;
     std::unique_ptr<Session> session;
 
@@ -69,6 +54,9 @@ struct SessionFixture {
         session = std::make_unique<Session>(ctx, tables, settings, prompts, view, *log);
         session->Load();
     }
+
+    // Every story keeps the window's grids in step: no half-announced change.
+    ~SessionFixture() { EXPECT_EQ(UnpairedNotification(prompts.events), ""); }
 
     std::filesystem::path MonthFile(int month, const char* ext,
                                     const std::string& label = "10-11") const {

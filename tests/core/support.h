@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/prompts.h"
+#include "app/view.h"
 #include "extract/station_tables.h"
 #include "util/text_grid.h"
 
@@ -33,6 +34,8 @@ public:
 
     std::vector<AskedMessage> messages;
     std::vector<std::string> inputPrompts, inputDefaults;
+    // Every question and every View call in the order they came (RecordingView adds its own).
+    std::vector<std::string> events;
     std::vector<std::string> correctionCaptions, correctionMessages, correctionDefaults;
     std::vector<std::string> stationCodes;
     int beeps = 0;
@@ -40,6 +43,7 @@ public:
     Answer MessageBox(std::string_view text, Buttons buttons, Icon icon,
                       std::string_view title) override {
         messages.push_back({std::string(text), buttons, icon, std::string(title)});
+        events.push_back("ask " + std::string(title));
         if (buttons == Buttons::Ok) return Answer::Ok;
         if (answers.empty()) {
             ADD_FAILURE() << "unexpected question: " << text;
@@ -52,6 +56,7 @@ public:
     std::optional<std::string> InputBox(std::string_view prompt, std::string_view,
                                         std::string_view def) override {
         inputPrompts.emplace_back(prompt);
+        events.push_back("ask input");
         inputDefaults.emplace_back(def);
         if (inputs.empty()) {
             ADD_FAILURE() << "unexpected input box";
@@ -64,6 +69,7 @@ public:
     CorrectionReply GetData(int, std::string_view caption, std::string_view message,
                             std::string_view def) override {
         correctionCaptions.emplace_back(caption);
+        events.push_back("ask correction");
         correctionMessages.emplace_back(message);
         correctionDefaults.emplace_back(def);
         if (corrections.empty()) {
@@ -76,6 +82,7 @@ public:
     }
     StationType AskStationType(std::string_view code) override {
         stationCodes.emplace_back(code);
+        events.push_back("ask station");
         if (stationTypes.empty()) {
             ADD_FAILURE() << "unexpected station dialog: " << code;
             return StationType::Cancel;
@@ -86,6 +93,69 @@ public:
     }
     void Beep() override { ++beeps; }
 };
+
+// Records what the session asks the window to show. Grid notifications and state go into
+// the prompts' event list too (when given), so a test sees them in order with the questions.
+class RecordingView : public View {
+public:
+    explicit RecordingView(ScriptedPrompts* prompts = nullptr) : prompts_(prompts) {}
+    Tab tab = Tab::Extract;
+    std::vector<std::string> panels[4];
+    std::vector<int> listSelections, highlighted, currentMonths;
+    std::vector<std::string> monthShown, taxYears;
+    std::vector<bool> unsaved;
+    int recalculations = 0;
+
+    void SelectTab(Tab t) override { tab = t; }
+    void SetStatusPanel(StatusPanel panel, std::string_view text) override {
+        panels[static_cast<int>(panel)].emplace_back(text);
+    }
+    void SelectMonthInList(int index) override { listSelections.push_back(index); }
+    void BeginRecalculation() override { ++recalculations; }
+    void HiLiteRow(int row) override { highlighted.push_back(row); }
+    void ShowCorrectionMonth(std::string_view m) override { monthShown.emplace_back(m); }
+    void UnsavedChangesChanged(bool u) override { unsaved.push_back(u); }
+    void CurrentMonthChanged(int index) override { currentMonths.push_back(index); }
+    void TaxYearChanged(std::string_view label) override { taxYears.emplace_back(label); }
+
+    void GridAboutToBeReset(Grid g) override { Log("reset?", g, -1, -1); }
+    void GridReset(Grid g) override { Log("reset!", g, -1, -1); }
+    void RowsAboutToBeInserted(Grid g, int a, int b) override { Log("insert?", g, a, b); }
+    void RowsInserted(Grid g, int a, int b) override { Log("insert!", g, a, b); }
+    void RowsAboutToBeRemoved(Grid g, int a, int b) override { Log("remove?", g, a, b); }
+    void RowsRemoved(Grid g, int a, int b) override { Log("remove!", g, a, b); }
+    void CellsChanged(Grid g, int top, int left, int bottom, int right) override {
+        Log("cells", g, top, bottom, left, right);
+    }
+
+    std::vector<std::string> gridEvents;  // "reset? extract", "remove! extract 1-2", ...
+
+private:
+    void Log(const char* what, Grid g, int a, int b, int c = -1, int d = -1) {
+        std::string line = std::string(what) + (g == Grid::Extract ? " extract" : " schedule");
+        if (a >= 0) line += " " + std::to_string(a) + "-" + std::to_string(b);
+        if (c >= 0) line += " col " + std::to_string(c) + "-" + std::to_string(d);
+        gridEvents.push_back(line);
+        if (prompts_) prompts_->events.push_back(line);
+    }
+    ScriptedPrompts* prompts_;
+};
+
+// Checks that every "about to" notification is closed by its other half before anything
+// else happens (another notification or a question). Returns the first fault, or "".
+inline std::string UnpairedNotification(const std::vector<std::string>& events) {
+    for (size_t i = 0; i < events.size(); ++i) {
+        const std::string& e = events[i];
+        const size_t q = e.find('?');
+        if (q == std::string::npos || e.rfind("ask ", 0) == 0) continue;
+        std::string closing = e;
+        closing[q] = '!';
+        if (i + 1 >= events.size() || events[i + 1] != closing)
+            return "\"" + e + "\" at " + std::to_string(i) + " is followed by \"" +
+                   (i + 1 < events.size() ? events[i + 1] : std::string("nothing")) + "\"";
+    }
+    return "";
+}
 
 class TempDir {
 public:

@@ -34,6 +34,68 @@ TEST(ScheduleCsv, TwoDutyRowsMakeEightRecords) {
     EXPECT_EQ(*ReadWholeFile(dir.path() / "April 10.csv"), expected);
 }
 
+// Reads records separated by CR (the last ended by CR LF) with RFC 4180 quoting.
+static std::vector<std::vector<std::string>> ReadCsv(const std::string& text) {
+    std::vector<std::vector<std::string>> records(1);
+    std::string field;
+    bool quoted = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c != '"') {
+                field += c;
+            } else if (i + 1 < text.size() && text[i + 1] == '"') {
+                field += '"';
+                ++i;
+            } else {
+                quoted = false;
+            }
+        } else if (c == '"' && field.empty()) {
+            quoted = true;
+        } else if (c == ',') {
+            records.back().push_back(std::move(field));
+            field.clear();
+        } else if (c == '\r') {
+            records.back().push_back(std::move(field));
+            field.clear();
+            if (i + 2 == text.size() && text[i + 1] == '\n') break;
+            records.emplace_back();
+        } else {
+            field += c;
+        }
+    }
+    return records;
+}
+
+TEST(ScheduleCsv, CellsWithSeparatorsAreQuotedAndNulIsDropped) {
+    // Texts a damaged extract can carry into the Flight No. and Destination columns.
+    const std::string nul("N\0L", 3);
+    const TextGrid extract = test::ExtractOf({{"05/APR/10", "A,B", "LHR", "0900", "E\"D", "1025"},
+                                              {"06/APR/10", "L\r\nF", "EDI", "1100", nul, "1225"},
+                                              {"07/APR/10", "\"", "LHR", "1300", "\r", "1425"}});
+    TextGrid g;
+    MonthTotals totals;
+    ASSERT_TRUE(BuildSchedule(extract, test::SmallTables(), g, totals));
+    const std::string csv = ScheduleCsv(g);
+    EXPECT_EQ(csv.find('\0'), std::string::npos);
+    EXPECT_NE(csv.find("\"A,B\",\"E\"\"D\","), std::string::npos) << csv;
+
+    const auto records = ReadCsv(csv);
+    ASSERT_EQ(records.size(), static_cast<size_t>(g.Rows()));
+    for (int row = 0; row < g.Rows(); ++row) {
+        ASSERT_EQ(records[row].size(), 16u) << "record " << row;
+        for (int c : {0, 1, 2}) {
+            std::string cell = g.Cell(row, c);
+            if ((row == g.Rows() - 3 && c == 1) || (row == g.Rows() - 1 && c != 0))
+                cell.clear();  // the left-out repeats
+            std::erase(cell, '\0');
+            EXPECT_EQ(records[row][c], cell) << "record " << row << " field " << c;
+        }
+    }
+    EXPECT_EQ(records[4][1], "\"");
+    EXPECT_EQ(records[3][2], "NL");
+}
+
 TEST(Proportion, PanelTexts) {
     struct Case {
         std::vector<std::pair<const char*, const char*>> months;

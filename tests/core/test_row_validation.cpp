@@ -10,15 +10,7 @@ namespace {
 
 const MonthText kApril{"April ", "10", "April 10"};
 
-class RecordingView : public View {
-public:
-    Tab tab = Tab::Extract;
-    std::vector<int> highlighted;
-    std::vector<std::string> monthShown;
-    Tab SelectedTab() const override { return tab; }
-    void HiLiteRow(int row) override { highlighted.push_back(row); }
-    void ShowCorrectionMonth(std::string_view m) override { monthShown.emplace_back(m); }
-};
+using test::RecordingView;
 
 }  // namespace
 
@@ -173,7 +165,7 @@ TEST(ValidateExtract, EmptyStationCancelsAndExplainsOnTheScheduleTab) {
     EXPECT_FALSE(ValidateExtract(g, kApril, tables, corrector));
     EXPECT_TRUE(prompts.messages.empty());
 
-    view.tab = Tab::Schedule;
+    corrector.selectedTab = [] { return Tab::Schedule; };
     g = test::ExtractOf(rows);
     EXPECT_FALSE(ValidateExtract(g, kApril, tables, corrector));
     ASSERT_EQ(prompts.messages.size(), 1u);

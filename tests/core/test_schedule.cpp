@@ -284,3 +284,32 @@ TEST(Layovers, DatesYearsApartInsertNoMoreThanTwoMonths) {
     for (int r = 0; r < b.R(); ++r) layoverRows += b.g.Cell(r, 1) == "Layover";
     EXPECT_EQ(layoverRows, 62);
 }
+
+TEST(Layovers, DaysGoInBelowTheirDutyRowsAndEveryRowKeepsItsPlace) {
+    // Two stays abroad in one month: the days are inserted in one pass, each below its own
+    // duty row, and the duty rows keep their order, credits and presentation.
+    const Built b = Build({{"05/APR/10", "0117", "LHR", "1030", "JFK", "1800"},
+                           {"08/APR/10", "0112", "JFK", "1000", "LHR", "1700"},
+                           {"09/APR/10", "0201", "LHR", "1000", "DUB", "1100"},
+                           {"11/APR/10", "0202", "DUB", "1200", "LHR", "1300"}});
+    const Rows expected = {{"05/APR/10", "0117", "JFK"},   {"06/APR/10", "Layover", "JFK"},
+                           {"07/APR/10", "Layover", "JFK"}, {"08/APR/10", "0112", "LHR"},
+                           {"09/APR/10", "0201", "DUB"},   {"10/APR/10", "Layover", "DUB"},
+                           {"11/APR/10", "0202", "LHR"}};
+    ASSERT_EQ(b.R(), 2 + 7 + 4);
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const int row = 2 + static_cast<int>(i);
+        EXPECT_EQ(test::RowOf(b.g, row).at(0), expected[i][0]) << row;
+        EXPECT_EQ(b.g.Cell(row, 1), expected[i][1]) << row;
+        EXPECT_EQ(b.g.Cell(row, 2), expected[i][2]) << row;
+    }
+    EXPECT_EQ(b.Credits(3), (std::map<int, std::string>{{INTLay, "24:00"}}));
+    EXPECT_EQ(b.Credits(7), (std::map<int, std::string>{{INTLay, "24:00"}}));
+    EXPECT_EQ(b.g.Cell(5, UKDeb), "0:30");  // the duty row home kept its debrief
+    // A quarter of 5:30 + 2 x 24:00 + 9:00, then 12:30 + 24:00 + 11:00.
+    EXPECT_EQ(b.g.Cell(b.R() - 3, INTLay), "27:30");
+    for (int row = 0; row < b.R(); ++row) {
+        EXPECT_EQ(b.g.RowHas(row, TextGrid::kBold), row == 0) << row;
+        EXPECT_EQ(b.g.RowHas(row, TextGrid::kMerged), row >= b.R() - 4) << row;
+    }
+}

@@ -47,8 +47,8 @@ TEST(SessionStory, AprilDutiesOfTheOldTaxYearReachMarchOnce) {
     EXPECT_FALSE(f.Exists(f.MonthFile(4, ".ros")));
 
     // April keeps 7 and 9 April, in its working copy, shown as edited and unsaved.
-    ASSERT_EQ(f.session->Fg1.Rows(), 3);
-    EXPECT_EQ(f.session->Fg1.Cell(1, 0), "07/APR/10");
+    ASSERT_EQ(f.session->ExtractGrid().Rows(), 3);
+    EXPECT_EQ(f.session->ExtractGrid().Cell(1, 0), "07/APR/10");
     EXPECT_TRUE(f.session->MonthHasWorkingCopy(4));
     EXPECT_TRUE(f.Exists(f.MonthFile(4, ".edt")));
     EXPECT_FALSE(f.Exists(f.MonthFile(4, ".ext")));
@@ -108,7 +108,7 @@ TEST(SessionStory, InvalidDutyIsCorrectedThroughThePrompt) {
     EXPECT_NE(f.prompts.correctionMessages[0].find("The Arrival Time for row 1 is invalid"),
               std::string::npos);
     EXPECT_EQ(f.prompts.beeps, 1);
-    EXPECT_EQ(f.session->Fg1.Cell(1, kColArr), "1025");
+    EXPECT_EQ(f.session->ExtractGrid().Cell(1, kColArr), "1025");
     EXPECT_EQ(LoadExtractFile(f.MonthFile(5, ".edt"), nullptr).Cell(1, kColArr), "1025");
     // Two one-sector days: each a report, 1:25 of flight and a debrief.
     EXPECT_EQ(f.session->TotalsOf(5).uk, "5:50");
@@ -129,7 +129,7 @@ TEST(SessionStory, CancelledCorrectionKeepsTheUserOnTheMonth) {
     EXPECT_EQ(f.session->monthListIndex, 0);
     EXPECT_EQ(f.view.listSelections.back(), 0);
     EXPECT_FALSE(f.session->CorrectionCancelled);
-    EXPECT_EQ(f.session->Fg1.Rows(), 3);
+    EXPECT_EQ(f.session->ExtractGrid().Rows(), 3);
     EXPECT_EQ(f.prompts.correctionCaptions.back(), "Invalid Data In Row 2...");
     EXPECT_EQ(Bytes(f.MonthFile(4, ".edt")), aprilBefore);
 
@@ -150,6 +150,7 @@ TEST(SessionStory, EditLeaveComeBackAndSave) {
     EXPECT_FALSE(f.Exists(f.MonthFile(6, ".edt")));
     const TextGrid saved = LoadExtractFile(f.MonthFile(6, ".ext"), nullptr);
     ASSERT_EQ(saved.Rows(), 3);
+    const std::string savedBytes = Bytes(f.MonthFile(6, ".ext"));
 
     EXPECT_TRUE(f.session->CommitEdit(1, kColDep, "745"));
     EXPECT_FALSE(f.session->CommitEdit(1, kColDep, "0745"));  // unchanged text: nothing
@@ -161,10 +162,10 @@ TEST(SessionStory, EditLeaveComeBackAndSave) {
     EXPECT_EQ(f.ctx.CurrentMonthYear, "July 10");
     EXPECT_EQ(f.view.panels[1].back(), "Data shown is saved to disk");
     EXPECT_EQ(LoadExtractFile(f.MonthFile(6, ".edt"), nullptr).Cell(1, kColDep), "0745");
-    EXPECT_EQ(Bytes(f.MonthFile(6, ".ext")), Bytes(f.MonthFile(6, ".ext")));
+    EXPECT_EQ(Bytes(f.MonthFile(6, ".ext")), savedBytes);  // leaving writes only the working copy
 
     f.session->SelectMonth(ListIndexOfMonth(6));
-    EXPECT_EQ(f.session->Fg1.Cell(1, kColDep), "0745");
+    EXPECT_EQ(f.session->ExtractGrid().Cell(1, kColDep), "0745");
     EXPECT_EQ(f.view.panels[1].back(), "Data has been edited but is not yet saved to disk");
 
     f.session->SaveToDisk();
@@ -365,8 +366,8 @@ TEST(SessionStory, DeleteRowAskAndPlaceholder) {
     f.session->DeleteKey(1, kColDuty);  // No: the cell is emptied all the same, the row stays
     EXPECT_EQ(f.prompts.messages.back().title, "Delete Method");
     EXPECT_EQ(f.prompts.messages.back().text, "Delete this row?");
-    EXPECT_EQ(f.session->Fg1.Rows(), 3);
-    EXPECT_EQ(f.session->Fg1.Cell(1, kColDuty), "");
+    EXPECT_EQ(f.session->ExtractGrid().Rows(), 3);
+    EXPECT_EQ(f.session->ExtractGrid().Cell(1, kColDuty), "");
     EXPECT_TRUE(f.session->MonthEdited(6));
 
     const size_t asked = f.prompts.messages.size();
@@ -376,11 +377,11 @@ TEST(SessionStory, DeleteRowAskAndPlaceholder) {
     f.prompts.answers = {Answer::Yes, Answer::Yes};
     f.session->DeleteKey(1, kColDate);
     f.session->DeleteKey(1, kColDate);
-    EXPECT_TRUE(ShowsNoExtractData(f.session->Fg1));
+    EXPECT_TRUE(ShowsNoExtractData(f.session->ExtractGrid()));
     // Saving the emptied month removes its extract, whether it is saved at once or left first.
     f.session->SaveToDisk();
     EXPECT_FALSE(f.Exists(f.MonthFile(6, ".ext")));
-    EXPECT_TRUE(ShowsNoExtractData(f.session->Fg1));
+    EXPECT_TRUE(ShowsNoExtractData(f.session->ExtractGrid()));
     EXPECT_EQ(f.view.panels[1].back(), "Data shown is saved to disk");
 
     f.prompts.answers = {Answer::Yes, Answer::Yes};
@@ -484,14 +485,14 @@ TEST(SessionFailures, WorkingCopyThatCannotBeWrittenKeepsTheSavedMonthAndTheRows
     fs::create_directories(f.MonthFile(6, ".edt") / "x");
     f.session->SelectMonth(ListIndexOfMonth(7));
     EXPECT_EQ(f.ctx.CurrentMonth, 6);  // the month stays: its rows exist only on screen
-    EXPECT_EQ(f.session->Fg1.Cell(1, kColDep), "0815");
+    EXPECT_EQ(f.session->ExtractGrid().Cell(1, kColDep), "0815");
 
     const SaveResult r = f.session->SaveToDisk();
     EXPECT_FALSE(r.complete);
     ASSERT_FALSE(r.problems.empty());
     EXPECT_NE(r.problems[0].find("June 10"), std::string::npos) << r.problems[0];
     EXPECT_EQ(Bytes(f.MonthFile(6, ".ext")), saved);
-    EXPECT_EQ(f.session->Fg1.Cell(1, kColDep), "0815");
+    EXPECT_EQ(f.session->ExtractGrid().Cell(1, kColDep), "0815");
     EXPECT_TRUE(f.session->MonthEdited(6));
     EXPECT_TRUE(f.session->YearChanged);
     EXPECT_EQ(f.prompts.messages.back().icon, Icon::Exclamation);
@@ -536,4 +537,32 @@ TEST(SessionFailures, EmptiedMonthIsRemovedOnlyThroughItsEmptyWorkingCopy) {
     ASSERT_TRUE(f.session->SaveToDisk().complete);
     EXPECT_FALSE(f.Exists(f.MonthFile(6, ".ext")));
     EXPECT_FALSE(f.Exists(f.MonthFile(6, ".edt")));
+}
+
+TEST(SessionNotifications, EveryGridChangeIsAnnouncedBeforeTheNextQuestion) {
+    SessionFixture f;
+    f.prompts.answers = {Answer::Yes};
+    // 2500 is no time: the correction prompt asks while the new rows are already shown.
+    f.prompts.corrections = {{CorrectionReply::Ok, "0800"}};
+    ASSERT_EQ(f.session->ImportCommand(RosterText("Jun", "2010", {"07 MON    0700 LHR 2500 EDI 0930",
+                                                                  "08 TUE    0701 EDI 1000 LHR 1130"})),
+              ImportOutcome::Extracted);
+    const auto& ev = f.prompts.events;
+    const auto at = [&](const std::string& e) { return std::find(ev.begin(), ev.end(), e) - ev.begin(); };
+    EXPECT_LT(at("reset! extract"), at("ask correction"));
+    EXPECT_LT(at("ask correction"), at("cells extract 1-1 col 3-3"));
+
+    f.prompts.events.clear();
+    f.view.gridEvents.clear();
+    f.session->InsertRow(2);
+    f.prompts.answers = {Answer::Yes};
+    f.session->DeleteKey(1, kColDuty);
+    EXPECT_EQ(f.prompts.events,
+              (std::vector<std::string>{"insert? extract 2-2", "insert! extract 2-2",
+                                        "cells extract 1-1 col 1-1", "ask Delete Method",
+                                        "remove? extract 1-1", "remove! extract 1-1"}));
+    EXPECT_EQ(f.view.unsaved.back(), true);
+    f.session->SaveToDisk();
+    EXPECT_EQ(f.view.unsaved.back(), false);
+    EXPECT_EQ(f.view.currentMonths.back(), ListIndexOfMonth(6));
 }

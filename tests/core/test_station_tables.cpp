@@ -42,14 +42,48 @@ TEST(StationTables, FiledCodeCountsAtOnceAndAfterRestart) {
     EXPECT_TRUE(again.IsIntStation("JFK"));
 }
 
-TEST(StationTables, SavingAddsOneLineBreakAndLeavesCodesAlone) {
+TEST(StationTables, SavingWritesWhatWasReadOverManyRuns) {
+    // Each run of the program loads the tables and saves them when it closes; the files must
+    // not grow a line break per run.
     test::TempDir dir;
-    for (const char* f : {"Codes.txt", "UKCodes.txt", "SHCodes.txt", "LHCodes.txt"})
-        WriteFileAtomic(dir.path() / f, "AB\r\n");
-    SaveStationTables(LoadStationTables(dir.path()), dir.path());
-    for (const char* f : {"UKCodes.txt", "SHCodes.txt", "LHCodes.txt"})
-        EXPECT_EQ(*ReadWholeFile(dir.path() / f), "AB\r\n\r\n") << f;
-    EXPECT_EQ(*ReadWholeFile(dir.path() / "Codes.txt"), "AB\r\n");
+    const std::string codes = "SB\r\nGD\r\n";
+    const std::string uk = "LHR\r\nLGW\r\n";
+    const std::string sh = "DUB\r\nCDG";  // last line without a line break, as hand-edited
+    const std::string lh = "JFK\r\n\r\n\r\n";  // grown by earlier versions: kept, not trimmed
+    WriteFileAtomic(dir.path() / "Codes.txt", codes);
+    WriteFileAtomic(dir.path() / "UKCodes.txt", uk);
+    WriteFileAtomic(dir.path() / "SHCodes.txt", sh);
+    WriteFileAtomic(dir.path() / "LHCodes.txt", lh);
+    for (int run = 0; run < 20; ++run) SaveStationTables(LoadStationTables(dir.path()), dir.path());
+    EXPECT_EQ(*ReadWholeFile(dir.path() / "Codes.txt"), codes);
+    EXPECT_EQ(*ReadWholeFile(dir.path() / "UKCodes.txt"), uk);
+    EXPECT_EQ(*ReadWholeFile(dir.path() / "SHCodes.txt"), sh);
+    EXPECT_EQ(*ReadWholeFile(dir.path() / "LHCodes.txt"), lh);
+
+    // Filed codes add exactly their own line, also after a last line without a break.
+    StationTables t = LoadStationTables(dir.path());
+    t.AddCode(StationType::Shorthaul, "BCN");
+    t.AddCode(StationType::UK, "ABZ");
+    t.AddCode(StationType::Longhaul, "SIN");
+    EXPECT_TRUE(t.IsIntStation("BCN"));
+    EXPECT_TRUE(t.IsIntStation("SIN"));
+    SaveStationTables(t, dir.path());
+    for (int run = 0; run < 10; ++run) SaveStationTables(LoadStationTables(dir.path()), dir.path());
+    EXPECT_EQ(*ReadWholeFile(dir.path() / "SHCodes.txt"), "DUB\r\nCDG\r\nBCN\r\n");
+    EXPECT_EQ(*ReadWholeFile(dir.path() / "UKCodes.txt"), uk + "ABZ\r\n");
+    EXPECT_EQ(*ReadWholeFile(dir.path() / "LHCodes.txt"), lh + "SIN\r\n");
+    EXPECT_EQ(*ReadWholeFile(dir.path() / "Codes.txt"), codes);
+
+    // An empty table takes a code as its first line; in memory too a code is never glued to
+    // the last one, neither in its table nor in the international text.
+    StationTables m;
+    m.Assign("", "", "DUB", "JFK");
+    m.AddCode(StationType::UK, "ABZ");
+    m.AddCode(StationType::Shorthaul, "BCN");
+    EXPECT_EQ(m.UKCodes(), "ABZ\r\n");
+    EXPECT_EQ(m.SHCodes(), "DUB\r\nBCN\r\n");
+    EXPECT_FALSE(m.IsIntStation("KBC"));
+    EXPECT_TRUE(m.IsIntStation("BCN"));
 }
 
 TEST(StationTables, MissingFileIsNamed) {

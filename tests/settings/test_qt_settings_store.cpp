@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QSettings>
 #include <QStringDecoder>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -154,4 +156,144 @@ TEST_F(QtSettingsStoreTest, FileIsReplacedNotRewrittenInPlace) {
     ASSERT_EQ(::stat(file.c_str(), &second), 0);
     // A new inode means a temporary file was renamed over the old one.
     EXPECT_NE(first.st_ino, second.st_ino);
+}
+
+// A settings file that cannot be read or parsed is said to be so, its values are not used
+// (so nobody mistakes today's tax year for the stored one), and the first write keeps the
+// file beside the new one instead of overwriting it.
+TEST_F(QtSettingsStoreTest, DamagedFileIsReportedIgnoredAndKeptBeforeTheFirstWrite) {
+    const std::string zeros(4096, '\0');
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"NUL bytes, as a crash can leave a file", zeros},
+        {"good lines, then NUL bytes", "[Settings]\nTax Year=09-10\n" + zeros},
+        {"binary bytes", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR=\x01\xff\xfe", 22)},
+        {"a JSON document", "{\n  \"Settings\": {\n    \"Tax Year\": \"09-10\"\n  }\n}\n"},
+        {"an XML document", "<?xml version=\"1.0\"?>\n<settings tax=\"09-10\"/>\n"},
+        {"keys outside any section", "Tax Year=09-10\nTab=3\n"},
+        {"cut off inside a section name", "[Settings]\nTax Year=09-10\n[Us"},
+        {"UTF-16", std::string("\xff\xfe[\0S\0]\0\n\0T\0=\0001\0\n\0", 20)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(file);
+        for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
+        std::ofstream(file, std::ios::binary) << c.bytes;
+
+        QtSettingsStore store(file);
+        const auto problem = store.LoadProblem();
+        ASSERT_TRUE(problem.has_value());
+        EXPECT_NE(problem->find(file.string()), std::string::npos) << *problem;
+        EXPECT_NE(problem->find("default settings"), std::string::npos) << *problem;
+        EXPECT_EQ(store.Read("Settings", "Tax Year"), std::nullopt);
+        EXPECT_EQ(store.Get("Settings", "Tab", "2"), "2");
+        EXPECT_EQ(FileText(), c.bytes) << "reading alone changes nothing";
+
+        store.Write("Settings", "Tab", "1");
+        const fs::path kept = file.string() + ".damaged";
+        std::ifstream in(kept, std::ios::binary);
+        const std::string keptBytes{std::istreambuf_iterator<char>(in), {}};
+        EXPECT_EQ(keptBytes, c.bytes);
+        EXPECT_NE(store.LoadProblem()->find(kept.string()), std::string::npos);
+        EXPECT_EQ(store.Read("Settings", "Tab"), "1");
+
+        // The new file holds what was written since, and nothing left of the old one.
+        QtSettingsStore again(file);
+        EXPECT_EQ(again.LoadProblem(), std::nullopt);
+        EXPECT_EQ(again.Read("Settings", "Tab"), "1");
+        EXPECT_EQ(again.Read("Settings", "Tax Year"), std::nullopt);
+        size_t files = 0;
+        for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) ++files;
+        EXPECT_EQ(files, 2u) << "a temporary file was left behind";
+    }
+}
+
+TEST_F(QtSettingsStoreTest, SoundFilesReportNoProblem) {
+    const struct {
+        const char* name;
+        const char* text;
+    } cases[] = {
+        {"empty", ""},
+        {"blank lines", "\n  \r\n\n"},
+        {"comments and a section without keys", "; written by hand\n[Settings]\n"},
+        {"CR LF and comments", "; note\r\n[Settings]\r\nTab=3\r\n"},
+    };
+    EXPECT_EQ(QtSettingsStore(file).LoadProblem(), std::nullopt) << "no file at all";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(file, std::ios::binary) << c.text;
+        QtSettingsStore store(file);
+        EXPECT_EQ(store.LoadProblem(), std::nullopt);
+        store.Write("Settings", "Tab", "1");
+        EXPECT_FALSE(fs::exists(file.string() + ".damaged"));
+    }
+}
+
+TEST_F(QtSettingsStoreTest, KeptCopyNeverReplacesAnEarlierOne) {
+    std::ofstream(file.string() + ".damaged", std::ios::binary) << "first";
+    std::ofstream(file.string() + ".damaged-2", std::ios::binary) << "second";
+    std::ofstream(file, std::ios::binary) << "not settings at all";
+    QtSettingsStore store(file);
+    store.Write("User", "NameCode", "ABCDE");
+
+    const auto bytes = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string{std::istreambuf_iterator<char>(in), {}};
+    };
+    EXPECT_EQ(bytes(file.string() + ".damaged"), "first");
+    EXPECT_EQ(bytes(file.string() + ".damaged-2"), "second");
+    EXPECT_EQ(bytes(file.string() + ".damaged-3"), "not settings at all");
+    EXPECT_NE(store.LoadProblem()->find("Venquil.ini.damaged-3"), std::string::npos);
+    // Later writes go to the new file without another copy.
+    store.Write("User", "Rank", "SP");
+    EXPECT_FALSE(fs::exists(file.string() + ".damaged-4"));
+    EXPECT_EQ(QtSettingsStore(file).Read("User", "NameCode"), "ABCDE");
+}
+
+// A path that is no regular file is never opened for reading (a FIFO would wait for a
+// writer for ever) and never replaced.
+TEST_F(QtSettingsStoreTest, PathThatIsNoFileIsReportedAndLeftAlone) {
+    const fs::path fifo = folder / "fifo.ini";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path dir = folder / "dir.ini";
+    fs::create_directory(dir);
+    for (const fs::path& path : {fifo, dir}) {
+        SCOPED_TRACE(path.filename().string());
+        QtSettingsStore store(path);
+        const auto problem = store.LoadProblem();
+        ASSERT_TRUE(problem.has_value());
+        EXPECT_NE(problem->find(path.string()), std::string::npos) << *problem;
+        EXPECT_EQ(store.Read("Settings", "Tax Year"), std::nullopt);
+        EXPECT_THROW(store.Write("Settings", "Tab", "1"), std::runtime_error);
+    }
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_TRUE(fs::is_directory(dir));
+    EXPECT_TRUE(fs::is_empty(dir));
+}
+
+// When the file cannot even be read, no copy can be kept, so it is not replaced either.
+TEST_F(QtSettingsStoreTest, UnreadableFileIsNeverReplaced) {
+    fs::create_symlink(file.filename(), file);  // a link to itself: every open fails
+    {
+        QtSettingsStore store(file);
+        const auto problem = store.LoadProblem();
+        ASSERT_TRUE(problem.has_value());
+        EXPECT_NE(problem->find("could not be read"), std::string::npos) << *problem;
+        EXPECT_THROW(store.Write("Settings", "Tab", "1"), std::runtime_error);
+    }
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_EQ(fs::read_symlink(file), file.filename());
+
+    if (::geteuid() == 0) return;  // permissions do not stop the superuser
+    fs::remove(file);
+    std::ofstream(file, std::ios::binary) << "[Settings]\nTax Year=09-10\n";
+    fs::permissions(file, fs::perms::none);
+    QtSettingsStore store(file);
+    ASSERT_TRUE(store.LoadProblem().has_value());
+    EXPECT_NE(store.LoadProblem()->find("could not be read"), std::string::npos);
+    EXPECT_THROW(store.Write("Settings", "Tab", "1"), std::runtime_error);
+    fs::permissions(file, fs::perms::owner_read);
+    EXPECT_EQ(FileText(), "[Settings]\nTax Year=09-10\n");
 }

@@ -28,6 +28,12 @@ public:
     // Replaces the value. Throws std::runtime_error when it cannot be stored.
     virtual void Write(std::string_view section, std::string_view key, std::string_view value) = 0;
 
+    // Set when the store existed but could not be read or is damaged: none of what it held
+    // is used, so Read gives nullopt (the defaults apply) until a value is written. The text
+    // says so for the user, names the store and, once a Write has replaced it, where the
+    // original was kept.
+    virtual std::optional<std::string> LoadProblem() const { return std::nullopt; }
+
     std::string Get(std::string_view section, std::string_view key,
                     std::string_view defaultValue) const;
 };

@@ -1,5 +1,10 @@
 // What the session tells the window to show. Every call is a request to show something;
 // none of them asks the user anything (that is Prompts).
+//
+// The two grids are announced the way a table model announces its rows: every change of a
+// grid the window shows comes as a pair, "about to" before the grid changes and the other
+// half after it, with no question to the user between the two halves. A window keeps a
+// reference to the grid (Session::ExtractGrid(), ScheduleGrid()) and never a copy.
 #pragma once
 
 #include <string>
@@ -9,14 +14,38 @@ namespace venquil {
 
 enum class Tab { Roster = 1, Extract = 2, Schedule = 3 };
 
+// The grids the session shows.
+enum class Grid { Extract, Schedule };
+
+// The status bar's panels.
+enum class StatusPanel { Saved = 1, TaxYear = 2, Proportion = 3 };
+
 class View {
 public:
     virtual ~View() = default;
+
+    // ---- the grids, in pairs
+    virtual void GridAboutToBeReset(Grid) {}
+    virtual void GridReset(Grid) {}
+    virtual void RowsAboutToBeInserted(Grid, int /*first*/, int /*last*/) {}
+    virtual void RowsInserted(Grid, int /*first*/, int /*last*/) {}
+    virtual void RowsAboutToBeRemoved(Grid, int /*first*/, int /*last*/) {}
+    virtual void RowsRemoved(Grid, int /*first*/, int /*last*/) {}
+    // Cells (top..bottom, left..right, inclusive) took new texts.
+    virtual void CellsChanged(Grid, int /*top*/, int /*left*/, int /*bottom*/, int /*right*/) {}
+
+    // ---- state of the year and the month shown
+    // Whether the year has changes not yet saved (the window's modified mark, Save).
+    virtual void UnsavedChangesChanged(bool) {}
+    // The month shown, as its month list index (0 = April).
+    virtual void CurrentMonthChanged(int /*listIndex*/) {}
+    virtual void TaxYearChanged(std::string_view /*label*/) {}
+    virtual void ProportionChanged(std::string_view /*panelText*/) {}
+
+    // ---- what the window shows
     virtual void SelectTab(Tab) {}
-    virtual Tab SelectedTab() const { return Tab::Extract; }
     virtual void ShowRosterText(std::string_view /*text*/) {}
-    // Status bar panels: 1 saved/edited text, 2 tax year, 3 proportion.
-    virtual void SetStatusPanel(int /*panel*/, std::string_view /*text*/) {}
+    virtual void SetStatusPanel(StatusPanel, std::string_view /*text*/) {}
     virtual void ShowSavedState() {}
     virtual void ShowEditedState() {}
     virtual void SetBusy(bool) {}
@@ -29,12 +58,8 @@ public:
     virtual void ClearRowHighlight() {}
     virtual void ShowCorrectionMonth(std::string_view /*monthYear*/) {}
     virtual void HideCorrectionMonth() {}
-    virtual void SuspendRedraw() {}
-    virtual void ResumeRedraw() {}
-    // The grids changed as a whole (new month, new extract, new schedule).
-    virtual void ExtractGridChanged() {}
-    virtual void ScheduleGridChanged() {}
-    // The month list shows list index `index` (0 = April).
+    // The month list shows list index `index` (0 = April). Only a selection to show: the
+    // window must not call back into the session for it.
     virtual void SelectMonthInList(int /*index*/) {}
     virtual void FillMonthList(const std::string* /*labels*/, int /*count*/) {}
 };

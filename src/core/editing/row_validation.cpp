@@ -6,7 +6,18 @@
 
 namespace venquil {
 
-void RemoveBlankRows(TextGrid& grid) {
+namespace {
+void AnnounceCell(View* view, int row, int col) {
+    if (view) view->CellsChanged(Grid::Extract, row, col, row, col);
+}
+void RemoveRowAnnounced(TextGrid& grid, int row, View* view) {
+    if (view) view->RowsAboutToBeRemoved(Grid::Extract, row, row);
+    grid.RemoveRow(row);
+    if (view) view->RowsRemoved(Grid::Extract, row, row);
+}
+}  // namespace
+
+void RemoveBlankRows(TextGrid& grid, View* view) {
     int row = 1;
     while (row < grid.Rows()) {
         bool blank = true;
@@ -16,17 +27,19 @@ void RemoveBlankRows(TextGrid& grid) {
             continue;
         }
         if (grid.Rows() < 3) {
+            if (view) view->GridAboutToBeReset(Grid::Extract);
             SetPlaceholderRow(grid);
+            if (view) view->GridReset(Grid::Extract);
             return;
         }
-        grid.RemoveRow(row);
+        RemoveRowAnnounced(grid, row, view);
     }
 }
 
 bool ValidateExtract(TextGrid& grid, const MonthText& month, const StationTables& tables,
-                     FieldCorrector& corrector) {
+                     FieldCorrector& corrector, View* view) {
     if (ShowsNoExtractData(grid)) return true;
-    RemoveBlankRows(grid);
+    RemoveBlankRows(grid, view);
     if (ShowsNoExtractData(grid)) return true;
 
     const int rows = grid.Rows();
@@ -41,7 +54,10 @@ bool ValidateExtract(TextGrid& grid, const MonthText& month, const StationTables
                 if (outcome == CorrectionOutcome::Cancelled) return false;
                 continue;
             }
-            if (col != kColDate && !SameText(grid.Cell(row, col), text)) grid.Cell(row, col) = text;
+            if (col != kColDate && !SameText(grid.Cell(row, col), text)) {
+                grid.Cell(row, col) = text;
+                AnnounceCell(view, row, col);
+            }
         }
     }
     corrector.ValidationFinished();
@@ -67,9 +83,10 @@ CorrectionOutcome PromptCorrector::AskStationType(TextGrid& grid, int row, int c
         if (type != StationType::Cancel) {
             tables_.AddCode(type, code);
             grid.Cell(row, column) = code;
+            AnnounceCell(&view_, row, column);
             outcome = CorrectionOutcome::Corrected;
         }
-    } else if (view_.SelectedTab() == Tab::Schedule) {
+    } else if (selectedTab() == Tab::Schedule) {
         prompts_.MessageBox("Row " + std::to_string(row) + " contains no " + label +
                                 " data.  Please correct the entry and try again.",
                             Buttons::Ok, Icon::Exclamation, "Missing Data...");
@@ -111,7 +128,7 @@ CorrectionOutcome PromptCorrector::CorrectRow(TextGrid& grid, int row, int colum
         view_.ClearRowHighlight();
         view_.HideCorrectionMonth();
         if (reply.kind == CorrectionReply::DeleteRow) {
-            grid.RemoveRow(row);
+            RemoveRowAnnounced(grid, row, &view_);
             return CorrectionOutcome::Cancelled;
         }
         if (reply.kind == CorrectionReply::Cancel || reply.text.empty())
@@ -119,6 +136,7 @@ CorrectionOutcome PromptCorrector::CorrectRow(TextGrid& grid, int row, int colum
         FieldContext fc{month.monthName, month.yearText, &tables_, row, DateAbove(grid, row)};
         if (EditValid(column, reply.text, fc)) {
             grid.Cell(row, column) = reply.text;
+            AnnounceCell(&view_, row, column);
             return CorrectionOutcome::Corrected;
         }
         prompts_.Beep();

@@ -37,13 +37,15 @@ struct MonthText {
 };
 
 // Removes rows whose six cells are blank; a grid left without rows shows the placeholder.
-void RemoveBlankRows(TextGrid& grid);
+// `view`, when given, hears of each change as of the extract grid it shows.
+void RemoveBlankRows(TextGrid& grid, View* view = nullptr);
 
 // Checks every field of the extract grid. Valid Duty, From, Dep., To and Arr. cells are
 // written back in their normal form (so "lhr" becomes "LHR" and "09:30" becomes "0930");
-// Date cells keep their text. Returns false when a correction was cancelled.
+// Date cells keep their text. Returns false when a correction was cancelled. `view`, when
+// given, hears of every change before the next question is asked.
 bool ValidateExtract(TextGrid& grid, const MonthText& month, const StationTables& tables,
-                     FieldCorrector& corrector);
+                     FieldCorrector& corrector, View* view = nullptr);
 
 // The correction prompt and the unrecognised-code dialog, through Prompts and View.
 class PromptCorrector : public FieldCorrector {
@@ -61,6 +63,9 @@ public:
     CorrectionOutcome CorrectRow(TextGrid& grid, int row, int column);
     CorrectionOutcome AskStationType(TextGrid& grid, int row, int column,
                                      const std::string& offered);
+
+    // The tab the window shows; the missing-station message is given on the schedule tab.
+    std::function<Tab()> selectedTab = [] { return Tab::Extract; };
 
 private:
     Prompts& prompts_;

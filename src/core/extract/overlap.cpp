@@ -48,7 +48,7 @@ std::string MarchWithOverlap(std::string_view march, std::string_view overlap, i
 }
 
 bool MoveOverlapDuties(TextGrid& grid, const ProgramContext& ctx, const fs::path& overlapPath,
-                       Prompts& prompts) {
+                       Prompts& prompts, View* view) {
     const int last = grid.Rows() - 1;
     int stop = 0;
     while (stop < last) {
@@ -61,7 +61,9 @@ bool MoveOverlapDuties(TextGrid& grid, const ProgramContext& ctx, const fs::path
     std::vector<ExtractRecord> records(k);
     bool errors = false;
     for (int i = 0; i < k; ++i) errors = !RecordFromCells(grid, i + 1, records[i]) || errors;
+    if (view) view->RowsAboutToBeRemoved(Grid::Extract, 1, k);
     for (int row = k; row >= 1; --row) grid.RemoveRow(row);
+    if (view) view->RowsRemoved(Grid::Extract, 1, k);
 
     if (errors) {
         prompts.MessageBox(

@@ -8,6 +8,7 @@
 
 #include "app/context.h"
 #include "app/prompts.h"
+#include "app/view.h"
 #include "util/text_grid.h"
 
 namespace venquil {
@@ -18,7 +19,8 @@ namespace venquil {
 // nothing (an extraction without month files). Returns whether rows were taken out (the
 // April month is then edited).
 bool MoveOverlapDuties(TextGrid& grid, const ProgramContext& ctx,
-                       const std::filesystem::path& overlapPath, Prompts& prompts);
+                       const std::filesystem::path& overlapPath, Prompts& prompts,
+                       View* view = nullptr);
 
 // The previous March's extract file of the April month whose files lie in `aprilFolder`.
 std::filesystem::path PreviousMarchExtract(const std::filesystem::path& aprilFolder,

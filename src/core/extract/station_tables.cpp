@@ -86,19 +86,31 @@ void StationTables::Assign(std::string codes, std::string uk, std::string shorth
     intl_.Assign(sh_.Text() + '\r' + lh_.Text());
 }
 
+namespace {
+// A code goes on a line of its own: a table whose last line has no line break (a file
+// edited by hand) gets one first, so the new code is not glued to the last one.
+void AppendLine(CodeTable& table, std::string_view code) {
+    const std::string& text = table.Text();
+    std::string line;
+    if (!text.empty() && text.back() != '\n' && text.back() != '\r') line = "\r\n";
+    line += code;
+    line += "\r\n";
+    table.Append(line);
+}
+}  // namespace
+
 void StationTables::AddCode(StationType type, std::string_view code) {
-    const std::string line = std::string(code) + "\r\n";
     switch (type) {
         case StationType::Longhaul:
-            lh_.Append(line);
-            intl_.Append(line);
+            AppendLine(lh_, code);
+            AppendLine(intl_, code);
             break;
         case StationType::Shorthaul:
-            sh_.Append(line);
-            intl_.Append(line);
+            AppendLine(sh_, code);
+            AppendLine(intl_, code);
             break;
         case StationType::UK:
-            uk_.Append(line);
+            AppendLine(uk_, code);
             break;
         case StationType::Cancel:
             break;
@@ -120,9 +132,11 @@ StationTables LoadStationTables(const std::filesystem::path& programFolder) {
 }
 
 void SaveStationTables(const StationTables& t, const std::filesystem::path& programFolder) {
-    WriteFileAtomic(programFolder / kUKCodesFile, t.UKCodes() + "\r\n");
-    WriteFileAtomic(programFolder / kSHCodesFile, t.SHCodes() + "\r\n");
-    WriteFileAtomic(programFolder / kLHCodesFile, t.LHCodes() + "\r\n");
+    // The texts as they were read plus the codes filed since: a load and a save with nothing
+    // filed leave the files byte for byte as they were.
+    WriteFileAtomic(programFolder / kUKCodesFile, t.UKCodes());
+    WriteFileAtomic(programFolder / kSHCodesFile, t.SHCodes());
+    WriteFileAtomic(programFolder / kLHCodesFile, t.LHCodes());
 }
 
 }  // namespace venquil

@@ -51,7 +51,8 @@ public:
     bool IsIntStation(std::string_view s) const { return intl_.Found(s); }
     bool IsLonghaulStation(std::string_view s) const { return lh_.Found(s); }
 
-    // Files a code into the table the user chose (code + CR LF); it counts at once.
+    // Files a code into the table the user chose (code + CR LF, on a line of its own); it
+    // counts at once.
     void AddCode(StationType type, std::string_view code);
 
 private:
@@ -67,8 +68,9 @@ inline constexpr const char* kLHCodesFile = "LHCodes.txt";
 // file that cannot be read.
 StationTables LoadStationTables(const std::filesystem::path& programFolder);
 
-// Writes UKCodes, SHCodes and LHCodes back, each followed by one CR LF, atomically.
-// Codes.txt is maintained outside the program and never written.
+// Writes UKCodes, SHCodes and LHCodes back atomically, each text exactly as it was read
+// plus the codes filed since, so the files never grow but by those codes. Codes.txt is
+// maintained outside the program and never written.
 void SaveStationTables(const StationTables& tables, const std::filesystem::path& programFolder);
 
 }  // namespace venquil

@@ -1,8 +1,32 @@
 #include "output/csv_export.h"
 
+#include <string_view>
+
 #include "util/files.h"
 
 namespace venquil {
+namespace {
+
+// A cell as one field: NUL bytes dropped; a text holding a comma, a double quote, CR or LF
+// wrapped in double quotes with inner quotes doubled, so a damaged cell cannot split or
+// shift the record. Every other text, which is every cell of a valid roster, goes in as it
+// is shown.
+void AppendField(std::string& out, const std::string& cell) {
+    if (cell.find_first_of(std::string_view(",\"\r\n\0", 5)) == std::string::npos) {
+        out += cell;
+        return;
+    }
+    const bool quote = cell.find_first_of(",\"\r\n") != std::string::npos;
+    if (quote) out += '"';
+    for (char c : cell) {
+        if (c == '\0') continue;
+        if (c == '"') out += '"';
+        out += c;
+    }
+    if (quote) out += '"';
+}
+
+}  // namespace
 
 std::string ScheduleCsv(const TextGrid& g) {
     const int R = g.Rows();
@@ -14,7 +38,7 @@ std::string ScheduleCsv(const TextGrid& g) {
             if (c > 0) out += ',';
             const bool leftOut =
                 (row == R - 3 && c == 1) || (row == R - 1 && c != 0 && c != 5 && c != 12);
-            if (!leftOut) out += g.Cell(row, c);
+            if (!leftOut) AppendField(out, g.Cell(row, c));
         }
     }
     out += "\r\n";

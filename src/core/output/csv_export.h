@@ -10,7 +10,8 @@ namespace venquil {
 
 // The whole file: every schedule row, cells as shown, 15 commas a row, rows separated by a
 // bare CR, the file ending in CR LF. The repeated "Column Totals:" and the repeated monthly
-// totals are left out.
+// totals are left out. A cell holding a comma, a double quote, CR or LF is quoted as
+// RFC 4180 has it (inner quotes doubled); NUL bytes are dropped.
 std::string ScheduleCsv(const TextGrid& schedule);
 
 // Writes ScheduleCsv atomically; throws std::runtime_error when it cannot.

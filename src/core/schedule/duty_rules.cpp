@@ -179,19 +179,47 @@ void FillScheduleRow(const std::vector<Leg>& legs, size_t r, const StationTables
     if (g.Cell(s, 6) == "0:30" || g.Cell(s, 13) == "0:30") dutyOpen = false;
 }
 
+namespace {
+
+// One layover day to insert below original schedule row `after`.
+struct LayoverDay {
+    int after = 0;
+    int date = 0;
+    std::string credit;  // INT Layover
+};
+
+// Moves row `from` of `src` with its presentation into row `to` of `dst`.
+void MoveRow(TextGrid& src, int from, TextGrid& dst, int to) {
+    for (int c = 0; c < src.Cols(); ++c) {
+        dst.Cell(to, c) = std::move(src.Cell(from, c));
+        if (const int points = src.FontSize(from, c)) dst.SetFontSize(to, c, points);
+    }
+    for (TextGrid::RowFlag f : {TextGrid::kBold, TextGrid::kMerged})
+        if (src.RowHas(from, f)) dst.SetRowFlag(to, f);
+}
+
+}  // namespace
+
 void AddLayoverDays(const std::vector<Leg>& legs, const StationTables& t, TextGrid& g) {
-    const int limit = g.Rows() + 30;
+    // The walk is over the grid as the days go in, but every row it visits is a duty row
+    // of the grid as it came: row j of the growing grid is row j - (days so far) of the
+    // original. So the days are worked out first and the grid is then rebuilt once;
+    // inserting row by row would move the rows below each time and grow quadratically
+    // with a long (damaged) extract.
+    const int rows = g.Rows();
+    const int limit = rows + 30;
+    std::vector<LayoverDay> added;
     size_t n = 0;
-    int j = 2;
-    while (j <= limit && j <= g.Rows() - 2 && n < legs.size()) {
+    int row = 2;  // the original row visited; it stands at row + added.size() by now
+    while (row + static_cast<int>(added.size()) <= limit && row <= rows - 2 && n < legs.size()) {
         const Leg& leg = legs[n++];
-        const std::string_view dest = TrimSpaces(g.Cell(j, 2));
+        const std::string_view dest = TrimSpaces(g.Cell(row, 2));
         if (t.IsUKStation(dest) || dest == "UK") {
-            ++j;
+            ++row;
             continue;
         }
         const bool wrap = leg.depNum > leg.arrNum;
-        // Rows j and j+1 are the duty rows of legs n-1 and n: their dates were read already.
+        // This row and the next are the duty rows of legs n-1 and n: their dates were read.
         const Leg* nextLeg = n < legs.size() ? &legs[n] : nullptr;
         int days = nextLeg && leg.dateOk && nextLeg->dateOk
                        ? nextLeg->day - leg.day - 1 - (wrap ? 1 : 0)
@@ -200,18 +228,13 @@ void AddLayoverDays(const std::vector<Leg>& legs, const StationTables& t, TextGr
         // with dates years apart must not fill the schedule with thousands of days.
         days = std::min(days, kMostLayoverDays);
         if (days <= 0) {
-            ++j;
+            ++row;
             continue;
         }
         int date = leg.day + (wrap ? 1 : 0);
         for (int i = 1; i <= days; ++i) {
-            const int row = j + i;
-            g.InsertRow(row);
             ++date;
-            g.Cell(row, 0) = FormatGridDate(date);
-            g.Cell(row, 1) = "Layover";
-            g.Cell(row, 2) = g.Cell(row - 1, 2);
-            std::string& cell = g.Cell(row, 15);
+            std::string cell;
             if (i == 1) {
                 if (leg.arrNum > 2329) {
                     // The day less the minutes of the debrief that ran past midnight.
@@ -235,9 +258,32 @@ void AddLayoverDays(const std::vector<Leg>& legs, const StationTables& t, TextGr
                 cell = "23:" + TwoDigits(nextLeg->depNum);
             }
             if (cell.empty()) cell = "24:00";
+            added.push_back({row, date, std::move(cell)});
         }
-        j += days + 1;
+        ++row;
     }
+    if (added.empty()) return;
+
+    TextGrid out(rows + static_cast<int>(added.size()), g.Cols());
+    out.Reserve(out.Rows() + 4);  // the closing rows the totals add
+    size_t k = 0;
+    int to = 0;
+    for (int from = 0; from < rows; ++from) {
+        // Each inserted day shows the destination of the duty row above it.
+        for (size_t d = k; d < added.size() && added[d].after == from; ++d) {
+            const int at = to + 1 + static_cast<int>(d - k);
+            out.Cell(at, 0) = FormatGridDate(added[d].date);
+            out.Cell(at, 1) = "Layover";
+            out.Cell(at, 2) = g.Cell(from, 2);
+            out.Cell(at, 15) = std::move(added[d].credit);
+        }
+        MoveRow(g, from, out, to++);
+        while (k < added.size() && added[k].after == from) {
+            ++k;
+            ++to;
+        }
+    }
+    g = std::move(out);
 }
 
 }  // namespace venquil

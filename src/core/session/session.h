@@ -61,8 +61,11 @@ public:
     // ---- state the window shows
     ProgramContext& ctx;
     StationTables& tables;
-    TextGrid Fg1;  // extract grid of the month shown
-    TextGrid Fg2;  // its tax schedule
+    // The extract grid of the month shown and its tax schedule. A window holds these
+    // references and hears of every change through View.
+    const TextGrid& ExtractGrid() const { return Fg1; }
+    const TextGrid& ScheduleGrid() const { return Fg2; }
+    Tab SelectedTab() const { return selectedTab_; }
     MonthPaths paths;
     std::string rosterView;                   // what the roster view shows
     std::array<MonthTotals, 12> monthTotals;  // by calendar month - 1
@@ -70,10 +73,9 @@ public:
     std::string proportionPanel;
     std::vector<std::string> monthList;  // the twelve "April 10" ... "March 11"
     int monthListIndex = -1;             // the entry the list shows
-    bool YearChanged = false;
+    bool YearChanged = false;  // read it; changes go through SetYearChanged
     bool CorrectionCancelled = false;
-    bool RecalculatingAll = false;
-    bool SkipNextMonthClick = false;
+    bool RecalculatingAll = false;  // the proportion pass is running
     bool backupOnExit = true;  // "Backup on Exit"
     bool printHeader = false;  // "Print Month/Year Header on Tax Schedules"
     TempRosterStore tempRosters;
@@ -108,6 +110,9 @@ public:
     SaveResult SaveToDisk();
     // True when the year should be saved; `cancel` set when the user cancelled.
     bool CheckChanges(bool& cancel);
+    // Asks whether to save the year's changes, then saves or discards them. False when the
+    // user cancelled or the save did not complete (the working copies then stay).
+    bool SaveOrDiscardChanges();
     // Deletes every working copy of the current tax year.
     void DiscardWorkingCopies();
     // Deletes the working copies this session wrote and forgets its unsaved changes.
@@ -168,8 +173,24 @@ public:
     std::string SaveRostersAsTextMessage(int count, const std::filesystem::path& folder) const;
 
 private:
-    void OnMonthSelected();
+    TextGrid Fg1;  // extract grid of the month shown
+    TextGrid Fg2;  // its tax schedule
+    Tab selectedTab_ = Tab::Extract;
+
+    // Leaves the month shown: validates, sorts and writes it when edited. False when it
+    // cannot be left (a correction was cancelled, or its rows could not be written).
+    bool LeaveShownMonth();
     void LoadChosenMonth();
+    void ShowTab(Tab tab);
+    void SetYearChanged(bool changed) {
+        if (YearChanged == changed) return;
+        YearChanged = changed;
+        view_.UnsavedChangesChanged(changed);
+    }
+    // Announces a change of a whole grid around `change`.
+    void ResetGrid(Grid grid, const std::function<void()>& change);
+    void RebuildSchedule();
+    void TotalMonthFromFiles(int month);
     void SetEdited(int month, bool edited) { edited_[month] = edited; }
     void MarkEdited();  // an accepted edit or deletion
     void Fail(std::string problem) { failures_.push_back(std::move(problem)); }
@@ -186,7 +207,6 @@ private:
     bool stagedOverlap_ = false;           // April's 1-5 April duties wait for the save
     std::vector<std::string> failures_;
     // The month whose rows Fg1 holds and whose files `paths` name (0 before the first load).
-    // The proportion pass moves ctx.CurrentMonth ahead of it while it visits months.
     int loadedMonth_ = 0;
     FieldCorrector* corrector_ = nullptr;
     PromptCorrector promptCorrector_;

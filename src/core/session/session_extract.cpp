@@ -10,100 +10,106 @@
 #include "extract/roster.h"
 #include "schedule/proportion.h"
 #include "session/session.h"
+#include "store/extract_record.h"
 #include "util/text.h"
 
 namespace fs = std::filesystem;
 
 namespace venquil {
 
+void Session::ResetGrid(Grid grid, const std::function<void()>& change) {
+    view_.GridAboutToBeReset(grid);
+    change();
+    view_.GridReset(grid);
+}
+
+void Session::RebuildSchedule() {
+    ResetGrid(Grid::Schedule, [&] {
+        Fg2.Reset(1, kScheduleCols);
+        if (!CorrectionCancelled) BuildSchedule(Fg1, tables, Fg2, monthTotals[ctx.CurrentMonth - 1]);
+    });
+}
+
 void Session::Extract(std::string& roster) {
     SaveRosterFile(roster);
     if (roster.empty()) return;
-    Fg1 = NewExtractGrid();
-    ParseDuties(CleanRoster(roster, ctx.SectionStart), ctx.RosterMonthName, ctx.RosterYearText,
-                tables, Fg1);
-    if (Fg1.Rows() == 1) SetPlaceholderRow(Fg1);
+    ResetGrid(Grid::Extract, [&] {
+        Fg1 = NewExtractGrid();
+        ParseDuties(CleanRoster(roster, ctx.SectionStart), ctx.RosterMonthName,
+                    ctx.RosterYearText, tables, Fg1);
+        if (Fg1.Rows() == 1) SetPlaceholderRow(Fg1);
+    });
     ValidateExtract();
     if (CorrectionCancelled) {
         // The user chose to edit the grid by hand: keep every row in view, unsaved, so that
         // nothing the roster held is lost before it has been corrected.
         MarkEdited();
-        view_.ExtractGridChanged();
         return;
     }
-    if (ctx.CurrentMonth == 4 && MoveOverlapDuties(Fg1, ctx, paths.strOverlapPath, prompts_)) {
+    if (ctx.CurrentMonth == 4 &&
+        MoveOverlapDuties(Fg1, ctx, paths.strOverlapPath, prompts_, &view_)) {
         edited_[4] = true;
         stagedOverlap_ = true;
     }
     if (!WriteWorkingCopy(true)) {
-        // The rows stay in view, unsaved, until they can be written.
-        MarkEdited();
-        view_.ExtractGridChanged();
+        MarkEdited();  // the rows stay in view, unsaved, until they can be written
         return;
     }
     LoadExtractGrid();
-    BuildSchedule(Fg1, tables, Fg2, monthTotals[ctx.CurrentMonth - 1]);
-    view_.ScheduleGridChanged();
+    RebuildSchedule();
     ShowNonUKProportion(false);
 }
 
 bool Session::ValidateExtract() {
     const MonthText month{ctx.CurrentMonthName, ctx.CurrentYearText, ctx.CurrentMonthYear};
-    view_.SuspendRedraw();
-    const bool completed = venquil::ValidateExtract(Fg1, month, tables, Corrector());
-    view_.ResumeRedraw();
-    view_.ExtractGridChanged();
+    const bool completed = venquil::ValidateExtract(Fg1, month, tables, Corrector(), &view_);
     if (!completed) CorrectionCancelled = true;
     return completed;
 }
 
+// The totals of month `m` from its files, without showing it: the working copy when it
+// has one, else the saved extract.
+void Session::TotalMonthFromFiles(int m) {
+    const MonthPaths p = PathsOfMonth(m);
+    const MonthWindow window = MonthWindowOf(m, YearOfMonthInLabel(m, ctx.TaxYearLabel));
+    const TextGrid grid =
+        LoadExtractFile(hasWorkingCopy_[m] ? p.strEditPath : p.strExtractPath, &window, nullptr);
+    TextGrid schedule;
+    monthTotals[m - 1] = MonthTotals();
+    BuildSchedule(grid, tables, schedule, monthTotals[m - 1]);
+}
+
 void Session::ShowNonUKProportion(bool forceAll) {
+    const int shown = ctx.CurrentMonth;
+    if (edited_[shown]) {
+        if (!ValidateExtract()) return;  // the month shown is written once it is corrected
+        SortExtract();
+        // An emptied month saves as empty. A month whose rows cannot be written keeps them
+        // in view, and the proportion waits for them.
+        if (!WriteWorkingCopy(true)) return;
+        needsTotals_[shown] = true;
+    }
     view_.BeginRecalculation();
     view_.SetBusy(true);
     view_.SetProgress(0, 12);
-    const int shown = ctx.CurrentMonth;
-    bool stop = false;
-    if (edited_[shown]) {
-        if (!ValidateExtract()) {
-            // The month shown cannot be written until its rows are corrected; visiting the
-            // other months would only ask again for each of them.
-            stop = true;
-        } else {
-            SortExtract();
-            // An emptied month saves as empty. A month whose rows cannot be written keeps
-            // them in view: the pass, which would reload the month, stops.
-            if (!WriteWorkingCopy(true)) {
-                stop = true;
+    RecalculatingAll = true;
+    for (int m = 1; m <= 12; ++m) {
+        if (forceAll || needsTotals_[m]) {
+            if (m == shown) {
+                RebuildSchedule();  // the month shown is rebuilt from the grid in view
             } else {
-                // Its grid is written; the pass below rebuilds it as a month needing totals,
-                // so that visiting months never treats another month's grid as the one being
-                // left.
-                edited_[shown] = false;
-                needsTotals_[shown] = true;
+                TotalMonthFromFiles(m);
             }
         }
+        needsTotals_[m] = false;
+        view_.SetProgress(m, 12);
     }
-    if (!stop) {
-        RecalculatingAll = true;
-        std::array<MonthTotals, 12> used;
-        for (int m = 1; m <= 12; ++m) {
-            if (forceAll || edited_[m] || needsTotals_[m]) {
-                ctx.CurrentMonth = m;
-                ClickTheRightMonth();
-            }
-            used[m - 1] = monthTotals[m - 1];
-            view_.SetProgress(m, 12);
-            needsTotals_[m] = false;
-        }
-        const ProportionResult r = SumProportion(used);
-        if (r.proportion) NonUKProportion = r.proportion;
-        proportionPanel = r.panelText;
-        view_.SetStatusPanel(3, proportionPanel);
-        ctx.CurrentMonth = shown;
-        ClickTheRightMonth();
-        RecalculatingAll = false;
-        edited_[shown] = false;
-    }
+    RecalculatingAll = false;
+    const ProportionResult r = SumProportion(monthTotals);
+    if (r.proportion) NonUKProportion = r.proportion;
+    proportionPanel = r.panelText;
+    view_.SetStatusPanel(StatusPanel::Proportion, proportionPanel);
+    view_.ProportionChanged(proportionPanel);
     view_.SetBusy(false);
     view_.EndRecalculation();
 }
@@ -128,21 +134,25 @@ void Session::SortExtract() {
         if (a.date != b.date) return a.date < b.date;
         return a.dep < b.dep;
     });
-    TextGrid sorted = NewExtractGrid();
-    sorted.SetRows(Fg1.Rows());
-    for (size_t i = 0; i < keys.size(); ++i)
-        for (int c = 0; c < kExtractCols; ++c)
-            sorted.Cell(static_cast<int>(i) + 1, c) = std::move(Fg1.Cell(keys[i].row, c));
-    Fg1 = std::move(sorted);
-    view_.ExtractGridChanged();
+    bool moved = false;
+    for (size_t i = 0; i < keys.size() && !moved; ++i) moved = keys[i].row != static_cast<int>(i) + 1;
+    if (!moved) return;
+    ResetGrid(Grid::Extract, [&] {
+        TextGrid sorted = NewExtractGrid();
+        sorted.SetRows(Fg1.Rows());
+        for (size_t i = 0; i < keys.size(); ++i)
+            for (int c = 0; c < kExtractCols; ++c)
+                sorted.Cell(static_cast<int>(i) + 1, c) = std::move(Fg1.Cell(keys[i].row, c));
+        Fg1 = std::move(sorted);
+    });
 }
 
 void Session::MarkEdited() {
     edited_[ctx.CurrentMonth] = true;
     needsTotals_[ctx.CurrentMonth] = true;
-    YearChanged = true;
+    SetYearChanged(true);
     view_.ShowEditedState();
-    view_.SetStatusPanel(1, "Data has been edited but is not yet saved to disk");
+    view_.SetStatusPanel(StatusPanel::Saved, "Data has been edited but is not yet saved to disk");
 }
 
 bool Session::CommitEdit(int row, int column, std::string text) {
@@ -151,15 +161,15 @@ bool Session::CommitEdit(int row, int column, std::string text) {
     FieldContext fc{ctx.CurrentMonthName, ctx.CurrentYearText, &tables, row, DateAbove(Fg1, row)};
     if (EditValid(column, text, fc)) {
         Fg1.Cell(row, column) = text;
+        view_.CellsChanged(Grid::Extract, row, column, row, column);
         MarkEdited();
-        view_.ExtractGridChanged();
         return true;
     }
     if (column == kColTo || (column == kColFrom && text.size() == 3)) {
         PromptCorrector corrector(prompts_, view_, tables, ctx);
+        corrector.selectedTab = [this] { return selectedTab_; };
         if (corrector.AskStationType(Fg1, row, column, text) == CorrectionOutcome::Corrected) {
             MarkEdited();
-            view_.ExtractGridChanged();
             return true;
         }
         CorrectionCancelled = true;
@@ -172,34 +182,43 @@ bool Session::CommitEdit(int row, int column, std::string text) {
 void Session::DeleteKey(int row, int column) {
     if (!Fg1.Valid(row, column) || row == 0) return;
     if (TrimSpaces(Fg1.Cell(row, column)).empty()) return;
-    MarkEdited();
+    // The cell is emptied whatever the answer; the window hears of it before the question.
     Fg1.Cell(row, column).clear();
+    view_.CellsChanged(Grid::Extract, row, column, row, column);
+    MarkEdited();
     const Answer a =
         prompts_.MessageBox("Delete this row?", Buttons::YesNo, Icon::Question, "Delete Method");
-    if (a == Answer::Yes) {
-        if (Fg1.Rows() == 2) {
-            SetPlaceholderRow(Fg1);
-        } else {
-            Fg1.RemoveRow(row);
-        }
+    if (a != Answer::Yes) return;
+    if (Fg1.Rows() == 2) {
+        ResetGrid(Grid::Extract, [&] { SetPlaceholderRow(Fg1); });
+    } else {
+        view_.RowsAboutToBeRemoved(Grid::Extract, row, row);
+        Fg1.RemoveRow(row);
+        view_.RowsRemoved(Grid::Extract, row, row);
     }
-    view_.ExtractGridChanged();
 }
 
 void Session::InsertRow(int at) {
     if (at < 1) at = 1;
     if (at > Fg1.Rows()) at = Fg1.Rows();
+    view_.RowsAboutToBeInserted(Grid::Extract, at, at);
     Fg1.InsertRow(at);
-    view_.ExtractGridChanged();
+    view_.RowsInserted(Grid::Extract, at, at);
+}
+
+void Session::ShowTab(Tab tab) {
+    selectedTab_ = tab;
+    view_.SelectTab(tab);
 }
 
 void Session::SelectTab(Tab tab) {
-    view_.SelectTab(tab);
+    ShowTab(tab);
+    CorrectionCancelled = false;
     if (tab != Tab::Schedule) return;
     ValidateExtract();
     if (CorrectionCancelled) {
         CorrectionCancelled = false;
-        SelectTab(Tab::Extract);
+        ShowTab(Tab::Extract);
         return;
     }
     ShowNonUKProportion(false);
@@ -210,7 +229,7 @@ void Session::Revert() {
     ctx.RosterFound = false;
     FindRosterMonth(text, ctx, prompts_);
     if (!ctx.RosterFound) return;
-    view_.SelectTab(Tab::Extract);
+    ShowTab(Tab::Extract);
     if (!SelectRosterMonth()) return;
     Extract(text);
 }

@@ -5,6 +5,7 @@
 #include "app/dates.h"
 #include "extract/duty_parser.h"
 #include "extract/overlap.h"
+#include "store/extract_record.h"
 #include "store/save_journal.h"
 #include "session/session.h"
 #include "util/files.h"
@@ -26,6 +27,7 @@ Session::Session(ProgramContext& c, StationTables& t, SettingsStore& settings, P
       log_(log),
       promptCorrector_(prompts, view, t, c) {
     paths = SetMonthPaths(ctx);
+    promptCorrector_.selectedTab = [this] { return selectedTab_; };
 }
 
 FieldCorrector& Session::Corrector() {
@@ -40,17 +42,20 @@ void Session::Load() {
     };
     capitalise(ctx.FirstName);
     capitalise(ctx.LastName);
-    YearChanged = false;
+    SetYearChanged(false);
     edited_.fill(false);
     hasWorkingCopy_.fill(false);
     stagedRoster_.fill(false);
     stagedOverlap_ = false;
+    needsTotals_.fill(false);
     for (auto& t : monthTotals) t = MonthTotals();
     monthList.clear();
     monthListIndex = -1;
+    loadedMonth_ = 0;
+    view_.TaxYearChanged(ctx.TaxYearLabel);
     FillCombo();
     ShowNonUKProportion(true);
-    view_.SetStatusPanel(2, TaxYearPanelText(ctx.TaxYearLabel));
+    view_.SetStatusPanel(StatusPanel::TaxYear, TaxYearPanelText(ctx.TaxYearLabel));
 }
 
 void Session::FillCombo() {
@@ -75,49 +80,40 @@ void Session::ClickTheRightMonth() {
         monthListIndex = k;
         view_.SelectMonthInList(k);
     }
-    OnMonthSelected();
+    LoadChosenMonth();
 }
 
 void Session::SelectMonth(int index) {
     if (index < 0 || index >= static_cast<int>(monthList.size()) || index == monthListIndex) return;
+    CorrectionCancelled = false;
+    if (!LeaveShownMonth()) {
+        // The month shown stays; the list goes back to it.
+        view_.SelectMonthInList(monthListIndex);
+        return;
+    }
     monthListIndex = index;
     view_.SelectMonthInList(index);
-    OnMonthSelected();
-}
-
-void Session::OnMonthSelected() {
-    // The month being left is the one whose grid is shown.
-    const int p = loadedMonth_;
-    if (p != 0 && edited_[p] && !SkipNextMonthClick) {
-        ValidateExtract();
-        if (p == 4 && !CorrectionCancelled &&
-            MoveOverlapDuties(Fg1, ctx, paths.strOverlapPath, prompts_)) {
-            edited_[4] = true;
-            stagedOverlap_ = true;
-        }
-        if (!CorrectionCancelled) {
-            SortExtract();
-            // A month whose rows could not be written stays shown: they exist nowhere else.
-            if (!WriteWorkingCopy(true)) CorrectionCancelled = true;
-        }
-    }
-    if (CorrectionCancelled) {
-        CorrectionCancelled = false;
-        SkipNextMonthClick = true;
-        if (p != 0) ctx.CurrentMonth = p;
-        ClickTheRightMonth();
-        return;
-    }
-    if (SkipNextMonthClick) {
-        SkipNextMonthClick = false;
-        return;
-    }
     LoadChosenMonth();
 }
 
+bool Session::LeaveShownMonth() {
+    const int p = loadedMonth_;
+    if (p == 0 || !edited_[p]) return true;
+    ValidateExtract();
+    if (CorrectionCancelled) {
+        CorrectionCancelled = false;
+        return false;
+    }
+    if (p == 4 && MoveOverlapDuties(Fg1, ctx, paths.strOverlapPath, prompts_, &view_)) {
+        edited_[4] = true;
+        stagedOverlap_ = true;
+    }
+    SortExtract();
+    // A month whose rows could not be written stays shown: they exist nowhere else.
+    return WriteWorkingCopy(true);
+}
+
 void Session::LoadChosenMonth() {
-    Fg1 = NewExtractGrid();
-    Fg2.Reset(1, kScheduleCols);
     const std::string& entry = monthList[monthListIndex];
     ctx.CurrentMonthName = entry.substr(0, entry.size() - 2);
     ctx.CurrentMonth = MonthOfListIndex(monthListIndex);
@@ -126,25 +122,28 @@ void Session::LoadChosenMonth() {
     ctx.CurrentMonthYear = ctx.CurrentMonthName + ctx.CurrentYearText;
     paths = SetMonthPaths(ctx);
     loadedMonth_ = ctx.CurrentMonth;
+    view_.CurrentMonthChanged(monthListIndex);
     LoadRosterText();
     LoadExtractGrid();
-    if (!CorrectionCancelled) BuildSchedule(Fg1, tables, Fg2, monthTotals[ctx.CurrentMonth - 1]);
-    view_.ScheduleGridChanged();
+    RebuildSchedule();
     if (!RecalculatingAll) ShowNonUKProportion(false);
 }
 
 void Session::LoadExtractGrid() {
     const bool working = hasWorkingCopy_[loadedMonth_ != 0 ? loadedMonth_ : ctx.CurrentMonth];
     std::vector<std::string> problems;
-    Fg1 = LoadExtractFile(working ? paths.strEditPath : paths.strExtractPath, &problems);
+    ResetGrid(Grid::Extract, [&] {
+        const MonthWindow window = MonthWindowOf(ctx.CurrentMonth, ctx.CurrentYear);
+        Fg1 = LoadExtractFile(working ? paths.strEditPath : paths.strExtractPath, &window,
+                              &problems);
+    });
     if (working) {
         view_.ShowEditedState();
-        view_.SetStatusPanel(1, "Data has been edited but is not yet saved to disk");
+        view_.SetStatusPanel(StatusPanel::Saved, "Data has been edited but is not yet saved to disk");
     } else {
         view_.ShowSavedState();
-        view_.SetStatusPanel(1, "Data shown is saved to disk");
+        view_.SetStatusPanel(StatusPanel::Saved, "Data shown is saved to disk");
     }
-    view_.ExtractGridChanged();
     if (!problems.empty()) {
         std::string text = "Some of the " + ctx.CurrentMonthYear + " extract could not be read:";
         for (const std::string& p : problems) text += "\r\n" + p;
@@ -164,13 +163,13 @@ void Session::SaveRosterFile(std::string& roster) {
     if (auto stored =
             ReadRosterFile(stagedRoster_[m] ? paths.strRosterEditPath : paths.strRosterPath)) {
         if (*stored == roster) return;
-        view_.SelectTab(Tab::Roster);
+        ShowTab(Tab::Roster);
         view_.ShowRosterText(roster);
         const Answer a =
             prompts_.MessageBox("Save this roster in place of the existing roster file for " +
                                     ctx.CurrentMonthYear + "?",
                                 Buttons::YesNoCancel, Icon::Question, "Roster Already On File");
-        view_.SelectTab(Tab::Extract);
+        ShowTab(Tab::Extract);
         if (a == Answer::Cancel) {
             roster.clear();
             return;
@@ -182,7 +181,7 @@ void Session::SaveRosterFile(std::string& roster) {
     try {
         WriteRosterFile(paths.strRosterEditPath, roster);
         stagedRoster_[m] = true;
-        YearChanged = true;
+        SetYearChanged(true);
     } catch (const std::exception& e) {
         Fail("The " + ctx.CurrentMonthYear + " roster was not stored: " + e.what());
         prompts_.MessageBox("The " + ctx.CurrentMonthYear +
@@ -211,7 +210,7 @@ bool Session::WriteWorkingCopy(bool emptied) {
     }
     hasWorkingCopy_[m] = true;
     edited_[m] = false;
-    YearChanged = true;
+    SetYearChanged(true);
     return true;
 }
 
@@ -253,7 +252,7 @@ SaveResult Session::SaveToDisk() {
     }
 
     if (result.complete && edited_[shown]) {
-        RemoveBlankRows(Fg1);
+        RemoveBlankRows(Fg1, &view_);
         // As when leaving the month: the grid, even emptied of every duty, is what gets saved.
         if (!WriteWorkingCopy(true)) problem(ctx.CurrentMonthYear + ": its changes could not be written.");
     }
@@ -347,7 +346,7 @@ SaveResult Session::SaveToDisk() {
         prompts_.MessageBox(text, Buttons::Ok, Icon::Exclamation, "");
         return result;
     }
-    YearChanged = false;
+    SetYearChanged(false);
     edited_.fill(false);
     needsTotals_.fill(false);
     ClickTheRightMonth();  // reloads the month shown from its saved extract
@@ -391,7 +390,7 @@ void Session::AbandonChanges() {
     stagedRoster_.fill(false);
     stagedOverlap_ = false;
     edited_.fill(false);
-    YearChanged = false;
+    SetYearChanged(false);
 }
 
 }  // namespace venquil

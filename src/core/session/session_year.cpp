@@ -44,14 +44,7 @@ std::vector<std::string> Session::TaxYearLabels() const {
 }
 
 bool Session::LoadTaxYear(const std::string& label) {
-    bool cancel = false;
-    const bool save = CheckChanges(cancel);
-    if (cancel) return false;
-    if (save) {
-        if (!SaveToDisk().complete) return false;  // the year's changes stay where they are
-    } else {
-        DiscardWorkingCopies();
-    }
+    if (!SaveOrDiscardChanges()) return false;
     MakeTaxYearFolder(ctx.programFolder, label);
     ctx.TaxYearLabel = label;
     SetCurrentMonth(ctx, 4, static_cast<int>(LeadingNumber(label.substr(0, 2))));
@@ -104,19 +97,12 @@ ImportOutcome Session::ImportCommand(const std::string& clipboardText) {
     ctx.RosterFound = false;
     if (!CheckClipboard(clipboardText)) return ImportOutcome::ChooseFolder;
     if (RosterOutsideTaxYear(ctx)) {
-        bool cancel = false;
-        const bool save = CheckChanges(cancel);
-        if (cancel) return ImportOutcome::Cancelled;
-        if (save) {
-            if (!SaveToDisk().complete) return ImportOutcome::Cancelled;
-        } else {
-            DiscardWorkingCopies();
-        }
+        if (!SaveOrDiscardChanges()) return ImportOutcome::Cancelled;
         SetContextFromRoster(ctx);
         MakeTaxYearFolder(ctx.programFolder, ctx.TaxYearLabel);
         Load();
     }
-    view_.SelectTab(Tab::Extract);
+    ShowTab(Tab::Extract);
     if (!SelectRosterMonth()) return ImportOutcome::Cancelled;
     std::string text = ctx.ClipboardRoster;
     Extract(text);
@@ -125,7 +111,7 @@ ImportOutcome Session::ImportCommand(const std::string& clipboardText) {
 
 void Session::ExtractClipboardRoster() {
     if (!ctx.RosterFound) return;
-    view_.SelectTab(Tab::Extract);
+    ShowTab(Tab::Extract);
     if (!SelectRosterMonth()) return;
     std::string text = ctx.ClipboardRoster;
     Extract(text);
@@ -168,7 +154,7 @@ ImportReport Session::ImportRosterFiles(const std::vector<fs::path>& files, cons
                                      ctx.RosterYearText + ") belongs to another tax year");
             continue;
         }
-        view_.SelectTab(Tab::Extract);
+        ShowTab(Tab::Extract);
         if (!SelectRosterMonth()) {
             report.skipped.push_back(name + ": the month shown could not be left");
             continue;
@@ -207,6 +193,15 @@ ImportReport Session::ImportRosterFiles(const std::vector<fs::path>& files, cons
     return report;
 }
 
+bool Session::SaveOrDiscardChanges() {
+    bool cancel = false;
+    const bool save = CheckChanges(cancel);
+    if (cancel) return false;
+    if (save) return SaveToDisk().complete;  // an incomplete save keeps the working copies
+    DiscardWorkingCopies();
+    return true;
+}
+
 bool Session::Close(const std::optional<WindowPlacement>& placement) {
     bool cancel = false;
     const bool save = CheckChanges(cancel);
@@ -224,7 +219,7 @@ bool Session::Close(const std::optional<WindowPlacement>& placement) {
             settings_.Write("Settings", "MainHeight", std::to_string(placement->height));
         }
         settings_.Write("Settings", "SMonth", ctx.CurrentMonthName);
-        settings_.Write("Settings", "Tab", std::to_string(static_cast<int>(view_.SelectedTab())));
+        settings_.Write("Settings", "Tab", std::to_string(static_cast<int>(selectedTab_)));
         settings_.Write("Settings", "Tax Year", ctx.TaxYearLabel);
     } catch (const std::exception& e) {
         prompts_.MessageBox(std::string("Venquil could not store its settings.  ") + e.what(),

@@ -45,6 +45,54 @@ bool ReadNumber(std::string_view s, float& out) {
     return std::isfinite(out);
 }
 
+// Dates from 1 January 100 to 31 December 9999, as a date type can hold them.
+constexpr double kFirstSerial = -657434.0;
+constexpr double kLastSerial = 2958465.0;
+
+// Dep and Arr hold hhmm as a number: 0 to 2359 with minutes below 60, or 2400, the
+// midnight that field validation turns into 0000 but a row stored without validation
+// may still carry.
+bool IsClockTime(float v) {
+    if (!std::isfinite(v) || std::fabs(v) > 1e6f) return false;
+    const long n = std::lround(v);
+    return n >= 0 && n <= 2400 && n % 100 < 60;
+}
+
+std::string NumberText(float v) {
+    char buf[32];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, res.ptr);
+}
+
+// "01/JAN/0100": the grid's form with the whole year, so that a year far off shows as such.
+std::string LongDate(int serial) {
+    const Ymd d = YmdFromSerial(serial);
+    std::string year = std::to_string(d.year);
+    if (year.size() < 4) year.insert(0, 4 - year.size(), '0');
+    return TwoDigits(d.day) + "/" + UpperCase(MonthAbbrev(d.month)) + "/" + year;
+}
+
+// Names the first kProblemsNamed skipped records and counts the rest, so that a damaged
+// file of thousands of records gives a message of a few lines.
+class SkippedRecords {
+public:
+    explicit SkippedRecords(std::vector<std::string>& problems) : problems_(problems) {}
+    void Add(size_t index, const std::string& fault) {
+        if (++count_ <= kProblemsNamed)
+            problems_.push_back("Duty record " + std::to_string(index + 1) +
+                                " was skipped: " + fault + ".");
+    }
+    void Finish() {
+        if (count_ > kProblemsNamed)
+            problems_.push_back("And " + std::to_string(count_ - kProblemsNamed) +
+                                " more duty records were skipped.");
+    }
+
+private:
+    std::vector<std::string>& problems_;
+    size_t count_ = 0;
+};
+
 }  // namespace
 
 void EncodeRecord(const ExtractRecord& r, char out[kRecordSize]) {
@@ -84,8 +132,7 @@ bool RecordFromCells(const TextGrid& grid, int row, ExtractRecord& out) {
 }
 
 bool CellsFromRecord(const ExtractRecord& r, std::array<std::string, 6>& cells) {
-    // Dates from 1 January 100 to 31 December 9999, as a date type can hold them.
-    if (!std::isfinite(r.Date) || r.Date < -657434.0 || r.Date > 2958465.0) return false;
+    if (!std::isfinite(r.Date) || r.Date < kFirstSerial || r.Date > kLastSerial) return false;
     if (!std::isfinite(r.Dep) || !std::isfinite(r.Arr)) return false;
     if (std::fabs(r.Dep) > 1e9f || std::fabs(r.Arr) > 1e9f) return false;
     auto text = [](const auto& field) {
@@ -112,17 +159,70 @@ bool CellsFromRecord(const ExtractRecord& r, std::array<std::string, 6>& cells) 
     return true;
 }
 
-ExtractFile ParseExtractBytes(std::string_view bytes) {
+MonthWindow MonthWindowOf(int month, int year) {
+    if (year < 100) year += 2000;
+    const int first = SerialFromYmd({year, month, 1});
+    const int next = AddMonths(first, 1);
+    const Ymd n = YmdFromSerial(next);
+    return {first, next + DaysInMonth(n.year, n.month) - 1};
+}
+
+MonthWindow AnyMonthWindow() {
+    return {SerialFromYmd({2000, 1, 1}), SerialFromYmd({2099, 12, 31})};
+}
+
+std::string RecordFault(const ExtractRecord& r, const MonthWindow* month) {
+    if (!std::isfinite(r.Date) || r.Date < kFirstSerial || r.Date > kLastSerial)
+        return "it holds no readable date";
+    const int day = static_cast<int>(std::floor(r.Date));
+    const MonthWindow window = month ? *month : AnyMonthWindow();
+    if (!window.Holds(day)) {
+        return "its date " + LongDate(day) + " lies outside " + LongDate(window.first) + " to " +
+               LongDate(window.last);
+    }
+    if (!IsClockTime(r.Dep))
+        return "its departure time " + NumberText(r.Dep) + " is not a time of day";
+    if (!IsClockTime(r.Arr))
+        return "its arrival time " + NumberText(r.Arr) + " is not a time of day";
+    return {};
+}
+
+std::string ExtractLengthProblem(std::uintmax_t bytes) {
+    const std::uintmax_t records = bytes / kRecordSize;
+    if (records <= kMostExtractRecords) return {};
+    return "The extract holds " + std::to_string(records) +
+           " duty records, more than a month can hold (at most " +
+           std::to_string(kMostExtractRecords) + "), and was not loaded.";
+}
+
+ExtractFile ParseExtractBytes(std::string_view bytes, const MonthWindow* month) {
     ExtractFile file;
+    if (std::string problem = ExtractLengthProblem(bytes.size()); !problem.empty()) {
+        file.problems.push_back(std::move(problem));
+        file.refused = true;
+        return file;
+    }
     const size_t whole = bytes.size() / kRecordSize;
-    file.records.reserve(whole);
-    for (size_t i = 0; i < whole; ++i)
-        file.records.push_back(DecodeRecord(bytes.data() + i * kRecordSize));
     if (const size_t rest = bytes.size() % kRecordSize) {
         file.problems.push_back("The last " + std::to_string(rest) +
                                 " bytes do not make a whole duty record and were skipped.");
     }
+    file.records.reserve(whole);
+    SkippedRecords skipped(file.problems);
+    for (size_t i = 0; i < whole; ++i) {
+        ExtractRecord r = DecodeRecord(bytes.data() + i * kRecordSize);
+        if (std::string fault = RecordFault(r, month); !fault.empty()) {
+            skipped.Add(i, fault);
+            continue;
+        }
+        file.records.push_back(r);
+    }
+    skipped.Finish();
     return file;
+}
+
+ExtractFile ParseExtractBytes(std::string_view bytes) {
+    return ParseExtractBytes(bytes, nullptr);
 }
 
 std::string EncodeRecords(const std::vector<ExtractRecord>& records) {
@@ -137,17 +237,18 @@ void FillGridFromRecords(const std::vector<ExtractRecord>& records, TextGrid& gr
     grid = NewExtractGrid();
     grid.SetRows(static_cast<int>(records.size()) + 1);
     std::array<std::string, 6> cells;
+    std::vector<std::string> ignored;
+    SkippedRecords skipped(problems ? *problems : ignored);
     int row = 1;
     for (size_t i = 0; i < records.size(); ++i) {
         if (!CellsFromRecord(records[i], cells)) {
-            if (problems)
-                problems->push_back("Duty record " + std::to_string(i + 1) +
-                                    " holds a date or time that is not a number and was skipped.");
+            skipped.Add(i, "it holds a date or time that is not a number");
             continue;
         }
         for (int c = 0; c < kExtractCols; ++c) grid.Cell(row, c) = std::move(cells[c]);
         ++row;
     }
+    skipped.Finish();
     grid.SetRows(row);
 }
 

@@ -25,23 +25,42 @@ std::optional<std::string> ReadRosterFile(const fs::path& path) {
     return text;
 }
 
-TextGrid LoadExtractFile(const fs::path& path, std::vector<std::string>* problems) {
+TextGrid LoadExtractFile(const fs::path& path, const MonthWindow* month,
+                         std::vector<std::string>* problems) {
     TextGrid grid = NewExtractGrid();
     std::error_code ec;
-    if (!fs::exists(path, ec)) {
+    const fs::file_status status = fs::status(path, ec);
+    if (!fs::exists(status)) {
         SetPlaceholderRow(grid);
         return grid;
+    }
+    auto refuse = [&](std::string problem) {
+        if (problems) problems->push_back(std::move(problem));
+        SetPlaceholderRow(grid);
+        return grid;
+    };
+    // A FIFO or device would block the read or never end: only plain files are read.
+    if (!fs::is_regular_file(status)) return refuse(path.string() + " is not a file.");
+    // A file too long to be a month's extract is refused before it is read into memory.
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (!ec) {
+        if (std::string problem = ExtractLengthProblem(size); !problem.empty())
+            return refuse(std::move(problem));
     }
     auto bytes = ReadWholeFile(path);
-    if (!bytes) {
-        if (problems) problems->push_back("Cannot read " + path.string() + ".");
+    if (!bytes) return refuse("Cannot read " + path.string() + ".");
+    ExtractFile file = ParseExtractBytes(*bytes, month);
+    if (problems) problems->insert(problems->end(), file.problems.begin(), file.problems.end());
+    if (file.refused) {
         SetPlaceholderRow(grid);
         return grid;
     }
-    ExtractFile file = ParseExtractBytes(*bytes);
-    if (problems) problems->insert(problems->end(), file.problems.begin(), file.problems.end());
     FillGridFromRecords(file.records, grid, problems);
     return grid;
+}
+
+TextGrid LoadExtractFile(const fs::path& path, std::vector<std::string>* problems) {
+    return LoadExtractFile(path, nullptr, problems);
 }
 
 namespace {
@@ -56,13 +75,9 @@ std::vector<ExtractRecord> StorableRecords(const TextGrid& grid) {
 }
 }  // namespace
 
-int WriteExtractFile(const fs::path& path, const TextGrid& grid) {
+int WriteExtractFile(const fs::path& path, const TextGrid& grid, bool keepEmpty) {
     const std::vector<ExtractRecord> records = StorableRecords(grid);
-    if (records.empty()) {
-        std::error_code ec;
-        fs::remove(path, ec);
-        return 0;
-    }
+    if (records.empty() && !keepEmpty) return 0;
     WriteFileAtomic(path, EncodeRecords(records));
     return static_cast<int>(records.size());
 }
