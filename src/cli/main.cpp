@@ -299,6 +299,7 @@ struct YearSession {
         session = std::make_unique<Session>(ctx, p.tables, p.settings, p.prompts, view, p.log);
         session->SetCorrector(&p.corrector);
         session->keepsUnsavedWork = false;
+        session->showsMonth = false;
         session->Load();
     }
 };

@@ -48,7 +48,7 @@ std::string MarchWithOverlap(std::string_view march, std::string_view overlap, i
 }
 
 bool MoveOverlapDuties(TextGrid& grid, const ProgramContext& ctx, const fs::path& overlapPath,
-                       Prompts& prompts, View* view) {
+                       Prompts& prompts, View* view, std::string* failure) {
     const int last = grid.Rows() - 1;
     int stop = 0;
     while (stop < last) {
@@ -80,6 +80,7 @@ bool MoveOverlapDuties(TextGrid& grid, const ProgramContext& ctx, const fs::path
         try {
             WriteFileAtomic(overlapPath, EncodeRecords(records));
         } catch (const std::exception& e) {
+            if (failure) *failure = e.what();
             // The duties are already out of April: say so rather than lose them quietly.
             prompts.MessageBox(
                 "Venquil could not add the duties of 1 to 5 April to the March " +

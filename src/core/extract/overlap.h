@@ -17,10 +17,11 @@ namespace venquil {
 // them, as records, in `overlapPath` (the April month's ".overlap.edt"), from where the
 // save puts them into the March extract of the previous tax year. An empty path keeps
 // nothing (an extraction without month files). Returns whether rows were taken out (the
-// April month is then edited).
+// April month is then edited). When the duties could not be kept, the user is told and
+// `failure` receives why.
 bool MoveOverlapDuties(TextGrid& grid, const ProgramContext& ctx,
                        const std::filesystem::path& overlapPath, Prompts& prompts,
-                       View* view = nullptr);
+                       View* view = nullptr, std::string* failure = nullptr);
 
 // The previous March's extract file of the April month whose files lie in `aprilFolder`.
 std::filesystem::path PreviousMarchExtract(const std::filesystem::path& aprilFolder,

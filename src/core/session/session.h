@@ -96,6 +96,9 @@ public:
     // Whether months that could not be saved stay as unsaved work (the desktop program);
     // venquil-cli abandons them and says so itself.
     bool keepsUnsavedWork = true;
+    // Whether a window shows the month; venquil-cli, which shows none, skips the reload of
+    // the month after a save.
+    bool showsMonth = true;
 
     // ---- the window's load and closing
     void Load();
@@ -180,6 +183,9 @@ private:
     // Leaves the month shown: validates, sorts and writes it when edited. False when it
     // cannot be left (a correction was cancelled, or its rows could not be written).
     bool LeaveShownMonth();
+    // April's duties of 1 to 5 April set aside for the previous March; false when they
+    // could not be kept (the month then stays as it is in view).
+    bool MoveEarlyAprilDuties();
     void LoadChosenMonth();
     void ShowTab(Tab tab);
     void SetYearChanged(bool changed) {

@@ -46,10 +46,9 @@ void Session::Extract(std::string& roster) {
         MarkEdited();
         return;
     }
-    if (ctx.CurrentMonth == 4 &&
-        MoveOverlapDuties(Fg1, ctx, paths.strOverlapPath, prompts_, &view_)) {
-        edited_[4] = true;
-        stagedOverlap_ = true;
+    if (ctx.CurrentMonth == 4 && !MoveEarlyAprilDuties()) {
+        MarkEdited();  // the rows stay in view, unsaved
+        return;
     }
     if (!WriteWorkingCopy(true)) {
         MarkEdited();  // the rows stay in view, unsaved, until they can be written

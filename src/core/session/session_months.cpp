@@ -104,13 +104,23 @@ bool Session::LeaveShownMonth() {
         CorrectionCancelled = false;
         return false;
     }
-    if (p == 4 && MoveOverlapDuties(Fg1, ctx, paths.strOverlapPath, prompts_, &view_)) {
-        edited_[4] = true;
-        stagedOverlap_ = true;
-    }
+    if (p == 4 && !MoveEarlyAprilDuties()) return false;
     SortExtract();
     // A month whose rows could not be written stays shown: they exist nowhere else.
     return WriteWorkingCopy(true);
+}
+
+bool Session::MoveEarlyAprilDuties() {
+    std::string failure;
+    if (!MoveOverlapDuties(Fg1, ctx, paths.strOverlapPath, prompts_, &view_, &failure))
+        return true;
+    edited_[4] = true;
+    if (!failure.empty()) {
+        Fail("The duties of 1 to 5 April could not be kept for March: " + failure);
+        return false;
+    }
+    stagedOverlap_ = true;
+    return true;
 }
 
 void Session::LoadChosenMonth() {
@@ -144,6 +154,10 @@ void Session::LoadExtractGrid() {
         view_.ShowSavedState();
         view_.SetStatusPanel(StatusPanel::Saved, "Data shown is saved to disk");
     }
+    // A file the system could not read is a failure of the operation that needed it; damaged
+    // records are only reported.
+    for (const std::string& p : problems)
+        if (p.rfind("Cannot read ", 0) == 0) Fail(p);
     if (!problems.empty()) {
         std::string text = "Some of the " + ctx.CurrentMonthYear + " extract could not be read:";
         for (const std::string& p : problems) text += "\r\n" + p;
@@ -294,9 +308,12 @@ SaveResult Session::SaveToDisk() {
             const fs::path march = PreviousMarchExtract(p.strMonthPath.parent_path(), ctx.TaxYearLabel);
             if (FileExists(march)) {
                 try {
-                    const auto marchBytes = ReadWholeFile(march);
-                    const auto overlap = ReadWholeFile(p.strOverlapPath);
-                    if (!marchBytes || !overlap) throw FileError("Cannot read " + march.string() + ".");
+                    std::string why;
+                    const auto marchBytes = ReadUserFile(march, 1 << 20, why);
+                    if (!marchBytes) throw FileError("Cannot read " + march.string() + ": " + why + ".");
+                    const auto overlap = ReadUserFile(p.strOverlapPath, 1 << 20, why);
+                    if (!overlap)
+                        throw FileError("Cannot read " + p.strOverlapPath.string() + ": " + why + ".");
                     const fs::path staged =
                         march.parent_path() / ("." + march.filename().string() + ".venquil-tmp-overlap");
                     WriteFileAtomic(staged, MarchWithOverlap(*marchBytes, *overlap,
@@ -349,7 +366,7 @@ SaveResult Session::SaveToDisk() {
     SetYearChanged(false);
     edited_.fill(false);
     needsTotals_.fill(false);
-    ClickTheRightMonth();  // reloads the month shown from its saved extract
+    if (showsMonth) ClickTheRightMonth();  // reloads the month shown from its saved extract
     return result;
 }
 
@@ -379,7 +396,10 @@ void Session::DiscardWorkingCopies() {
 }
 
 void Session::AbandonChanges() {
-    for (int m = 1; m <= 12; ++m) {
+    // A save that was stopped half-way still needs the files it lists to be finished.
+    std::error_code jec;
+    const bool savePending = fs::exists(SaveJournalPath(UserFolder(ctx.programFolder)), jec);
+    for (int m = 1; m <= 12 && !savePending; ++m) {
         const MonthPaths p = PathsOfMonth(m);
         std::error_code ec;
         if (hasWorkingCopy_[m]) fs::remove(p.strEditPath, ec);

@@ -47,8 +47,9 @@ TextGrid LoadExtractFile(const fs::path& path, const MonthWindow* month,
         if (std::string problem = ExtractLengthProblem(size); !problem.empty())
             return refuse(std::move(problem));
     }
-    auto bytes = ReadWholeFile(path);
-    if (!bytes) return refuse("Cannot read " + path.string() + ".");
+    std::string why;
+    auto bytes = ReadUserFile(path, static_cast<size_t>(-1) / 2, why);
+    if (!bytes) return refuse("Cannot read " + path.string() + ": " + why + ".");
     ExtractFile file = ParseExtractBytes(*bytes, month);
     if (problems) problems->insert(problems->end(), file.problems.begin(), file.problems.end());
     if (file.refused) {

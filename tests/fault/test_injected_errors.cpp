@@ -1,0 +1,131 @@
+// A file operation of an import fails as a full disk, a failing device, a read-only mount or
+// a missing permission makes it fail: for every operation of each kind, one run in which that
+// operation (the Nth of its kind in the User tree) fails; and a disk that fills up at the Nth
+// write and stays full. Afterwards no saved month may be changed unless the whole month was
+// replaced by the new version; success (exit 0) means every month is the new version;
+// anything else is reported on stderr with the system's reason.
+
+#include <cstring>
+#include <iostream>
+#include <sstream>
+
+#include "fault_harness.h"
+
+namespace venquil::fault {
+namespace {
+
+struct InjectedError {
+    const char* name;
+    int value;
+};
+constexpr InjectedError kErrors[] = {
+    {"ENOSPC", ENOSPC}, {"EIO", EIO}, {"EROFS", EROFS}, {"EACCES", EACCES}};
+
+struct FaultCase {
+    const char* name;
+    const char* calls;          // the shim's VENQUIL_FAULT_CALL
+    bool sticky = false;        // every call from the Nth on fails
+    const InjectedError* only;  // this error every time; nullptr: a random one of kErrors
+};
+constexpr FaultCase kCases[] = {
+    {"open", "open", false, nullptr},     {"write", "write", false, nullptr},
+    {"fsync", "fsync", false, nullptr},   {"rename", "rename", false, nullptr},
+    {"unlink", "unlink", false, nullptr}, {"full_disk", "write", true, &kErrors[0]},
+};
+
+// The line of `text` that holds `needle`.
+std::string LineWith(const std::string& text, const std::string& needle) {
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.find(needle) != std::string::npos) return line;
+    return "";
+}
+
+void PrintTo(const FaultCase& fault, std::ostream* os) {
+    *os << fault.name;
+}
+
+class InjectedErrorTest : public FaultTest, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(InjectedErrorTest, LeavesEachMonthWholeAndReportsWhatWasNotDone) {
+    const FaultCase& fault = GetParam();
+    const std::string kind = fault.name;
+    const fs::path scratch = lab_->Root() / ("inject-" + kind);
+    fs::create_directories(scratch);
+    const long total = lab_->CountCalls(fault.calls, scratch);
+    if (kind == "unlink" && total == 0) GTEST_SKIP() << "the import removes no file";
+    ASSERT_GT(total, 0) << "the shim saw no " << fault.calls << " of the import";
+
+    // Each N once; the error for it drawn at random (the seed is in the summary).
+    std::uniform_int_distribution<size_t> pick(0, std::size(kErrors) - 1);
+    int runs = 0, failed = 0, intact = 0, allNew = 0, notReached = 0, hangs = 0;
+    int mendedByWriter = 0;
+    Failures failures;
+    for (long n = 1; n <= total; ++n) {
+        const InjectedError& error = fault.only ? *fault.only : kErrors[pick(lab_->Random())];
+        const fs::path home = lab_->FreshHomeWithYearA("inject-" + kind + "-run");
+        const fs::path trace = scratch / "trace";
+        std::error_code ec;
+        fs::remove(trace, ec);
+        Env env = lab_->ShimEnv(home);
+        if (fault.sticky) env.push_back({"VENQUIL_FAULT_STICKY", "1"});
+        env.insert(env.end(), {{"VENQUIL_FAULT_CALL", fault.calls},
+                               {"VENQUIL_FAULT_NTH", std::to_string(n)},
+                               {"VENQUIL_FAULT_ERRNO", error.name},
+                               {"VENQUIL_FAULT_TRACE", trace.string()}});
+        const CliResult run = RunCli(home, lab_->ImportB(), env, scratch);
+        const Verdict v = lab_->Check(home, scratch);
+        ++runs;
+        const std::string injected = FirstInjection(trace);
+        if (injected.empty()) ++notReached;
+        if (v.Intact()) ++intact;
+        if (v.AllNew()) ++allNew;
+        if (run.exitCode != 0) ++failed;
+
+        const std::string where = kind + " " + std::to_string(n) + "/" + std::to_string(total) +
+                                  (fault.sticky ? " and every later one" : "") + " fails with " +
+                                  error.name + " [" + injected + "]: " + run.Describe();
+        const std::string reason = std::strerror(error.value);
+        if (run.hung) {
+            ++hangs;
+            failures.Add(where);
+        } else if (run.signal) {
+            failures.Add(where + " (a crash): " + LastLines(run.err, 3));
+        } else if (!v.Intact()) {
+            std::string writer;
+            const Verdict after = lab_->AfterNextWriter(home, scratch, &writer);
+            if (after.Intact()) ++mendedByWriter;
+            failures.Add(where + ", stderr: " + LastLines(run.err, 2) + "\n  " + v.Text() +
+                         "\n  after the next writer (" + writer +
+                         "): " + (after.Intact() ? "every month old or new" : after.Text()));
+        } else if (run.exitCode == 0 && !v.AllNew()) {
+            failures.Add(where + " (success reported), but " + v.Text() +
+                         "; stderr: " + LastLines(run.err, 3));
+        } else if (run.exitCode == 0 && run.err.find(reason) != std::string::npos) {
+            failures.Add(where + " (success reported), but stderr tells of the failure: " +
+                         LineWith(run.err, reason));
+        } else if (run.exitCode != 0 && run.err.find(reason) == std::string::npos) {
+            failures.Add(where + ", but stderr does not give the reason \"" + reason +
+                         "\": " + LastLines(run.err, 3));
+        }
+        if (hangs >= 3) break;  // stuck for good: report rather than wait on
+    }
+
+    const std::string summary =
+        "fault injection [" + kind + "]: runs " + std::to_string(runs) + ", exit!=0 " +
+        std::to_string(failed) + ", months intact " + std::to_string(intact) + "/" +
+        std::to_string(runs) +
+        " (of the others, whole again after the next writer: " + std::to_string(mendedByWriter) +
+        "), all months new " + std::to_string(allNew) + ", fault not reached " +
+        std::to_string(notReached) + ", failing runs " + std::to_string(failures.Count()) +
+        ", seed " + std::to_string(lab_->Seed());
+    std::cout << summary << std::endl;
+    RecordProperty("summary", summary);
+    EXPECT_EQ(failures.Count(), 0) << failures.Examples();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, InjectedErrorTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace venquil::fault

@@ -1,0 +1,166 @@
+// An import killed outright (kill -9, a power cut as far as the program can tell) at any
+// moment, in its reading, its extraction or its save: each saved month must afterwards be
+// wholly the version before or wholly the version after, its roster and extract agreeing.
+
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <thread>
+
+#include "fault_harness.h"
+
+namespace venquil::fault {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct KillTally {
+    // With `followWithWriter`, every run is followed by the next writer, which must finish
+    // what the kill interrupted and remove stale temporary files; otherwise only broken runs
+    // are, to say in the report whether the next writer mends them.
+    explicit KillTally(bool followWithWriter) : followWithWriter(followWithWriter) {}
+
+    bool followWithWriter;
+    int runs = 0, killed = 0, intact = 0, leftoverRuns = 0, hangs = 0;
+    int followed = 0, wholeAfterWriter = 0, temporariesAfterWriter = 0, edtAfterWriter = 0;
+    Failures failures;
+
+    void Record(const Lab& lab, const fs::path& home, const fs::path& scratch, const CliResult& run,
+                const Verdict& v, const std::string& where) {
+        ++runs;
+        std::string problems;
+        if (run.signal == SIGKILL && !run.hung) ++killed;
+        if (v.leftovers) ++leftoverRuns;
+        if (run.hung) {
+            ++hangs;
+            problems += "\n  the import hung";
+        } else if (run.signal && run.signal != SIGKILL) {
+            problems += "\n  the import crashed (" + run.Describe() + ")";
+        } else if (!run.signal && run.exitCode != 0) {
+            problems += "\n  the import, not killed, ended with " + run.Describe() + ": " +
+                        LastLines(run.err, 3);
+        }
+        if (v.Intact()) ++intact;
+        if (!v.Intact() || followWithWriter) {
+            std::string writer;
+            const Verdict after = lab.AfterNextWriter(home, scratch, &writer);
+            ++followed;
+            if (after.Intact()) ++wholeAfterWriter;
+            if (after.temporaries) ++temporariesAfterWriter;
+            if (after.workingCopies) ++edtAfterWriter;
+            const std::string afterText =
+                "\n  after the next writer (" + writer +
+                "): " + (after.Intact() ? "every month old or new" : after.Text()) +
+                (after.leftovers ? "; left: " + after.LeftoverText() : "");
+            if (!v.Intact()) {
+                problems += "\n  " + v.Text() + afterText;
+            } else if (!after.Intact() || after.temporaries) {
+                problems += afterText;
+            }
+        }
+        if (!problems.empty()) failures.Add(where + problems);
+    }
+
+    std::string Summary(const std::string& name, int seed) const {
+        return name + ": runs " + std::to_string(runs) + ", killed " + std::to_string(killed) +
+               ", months intact " + std::to_string(intact) + "/" + std::to_string(runs) +
+               ", runs leaving working or temporary files " + std::to_string(leftoverRuns) +
+               "; followed by the next writer " + std::to_string(followed) +
+               ", months whole after it " + std::to_string(wholeAfterWriter) +
+               ", temporary files still left after it " + std::to_string(temporariesAfterWriter) +
+               ", working copies left after it " + std::to_string(edtAfterWriter) +
+               "; failing runs " + std::to_string(failures.Count()) + ", seed " +
+               std::to_string(seed);
+    }
+};
+
+// The shim kills the import just before its Nth file operation in the User tree, for N
+// spread over every operation of a clean run (all of them when there are few enough); the
+// next writer then finishes or undoes the interrupted save and clears away the temporary
+// files (working copies may stay: they are the program's record of unsaved work).
+TEST_F(FaultTest, KillAtFileOperationsLeavesEveryMonthOldOrNew) {
+    const fs::path scratch = lab_->Root() / "kill-nth";
+    fs::create_directories(scratch);
+    const long total = lab_->CountCalls("all", scratch);
+    ASSERT_GT(total, 0) << "the shim saw no file operation of the import";
+
+    constexpr long kRuns = 100;
+    std::vector<long> points;
+    for (long i = 0; i < std::min(kRuns, total); ++i)
+        points.push_back(total <= kRuns ? i + 1 : 1 + i * (total - 1) / (kRuns - 1));
+
+    KillTally tally(true);
+    for (const long n : points) {
+        const fs::path home = lab_->FreshHomeWithYearA("kill-nth-run");
+        const fs::path trace = scratch / "trace";
+        std::error_code ec;
+        fs::remove(trace, ec);
+        Env env = lab_->ShimEnv(home);
+        env.insert(env.end(), {{"VENQUIL_FAULT_CALL", "all"},
+                               {"VENQUIL_FAULT_NTH", std::to_string(n)},
+                               {"VENQUIL_FAULT_KILL", "1"},
+                               {"VENQUIL_FAULT_TRACE", trace.string()}});
+        const CliResult run = RunCli(home, lab_->ImportB(), env, scratch);
+        const Verdict v = lab_->Check(home, scratch);
+        tally.Record(*lab_, home, scratch, run, v,
+                     "killed at operation " + std::to_string(n) + " of " + std::to_string(total) +
+                         " [" + LastTraceLine(trace) + "]");
+        if (tally.hangs >= 3) break;  // stuck for good: report rather than wait on
+    }
+    std::cout << tally.Summary("kill at file operation", lab_->Seed()) << std::endl;
+    RecordProperty("summary", tally.Summary("kill at file operation", lab_->Seed()));
+    EXPECT_EQ(tally.failures.Count(), 0) << tally.failures.Examples();
+}
+
+// kill -9 after a random number of microseconds, spread over the time a clean run takes.
+TEST_F(FaultTest, KillAtRandomMomentsLeavesEveryMonthOldOrNew) {
+    const fs::path scratch = lab_->Root() / "kill-random";
+    fs::create_directories(scratch);
+
+    // How long a clean import of B over A takes here and now: the median of the last five
+    // clean runs, measured again every ten kills as the machine's load changes.
+    std::vector<long> took;
+    const auto measure = [&] {
+        const fs::path home = lab_->FreshHomeWithYearA("kill-random-run");
+        const auto start = Clock::now();
+        const CliResult run = RunCli(home, lab_->ImportB(), {}, scratch);
+        took.push_back(
+            std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count());
+        if (took.size() > 5) took.erase(took.begin());
+        return run.exitCode == 0;
+    };
+    const auto typical = [&] {
+        std::vector<long> sorted = took;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[sorted.size() / 2];
+    };
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(measure()) << "a clean import failed";
+
+    constexpr int kRuns = 100;
+    KillTally tally(false);
+    for (int i = 0; i < kRuns; ++i) {
+        if (i % 10 == 0) {
+            ASSERT_TRUE(measure()) << "a clean import failed";
+        }
+        const long span = typical();
+        const long after = std::uniform_int_distribution<long>(0, span)(lab_->Random());
+        const fs::path home = lab_->FreshHomeWithYearA("kill-random-run");
+        Process p(home, lab_->ImportB(), {}, scratch);
+        std::this_thread::sleep_for(std::chrono::microseconds(after));
+        p.Kill();
+        const CliResult run = p.Wait();
+        const Verdict v = lab_->Check(home, scratch);
+        tally.Record(
+            *lab_, home, scratch, run, v,
+            "killed after " + std::to_string(after) + " us of about " + std::to_string(span));
+        if (tally.hangs >= 3) break;  // stuck for good: report rather than wait on
+    }
+    std::cout << tally.Summary("kill at random moments", lab_->Seed()) << std::endl;
+    RecordProperty("summary", tally.Summary("kill at random moments", lab_->Seed()));
+    EXPECT_EQ(tally.failures.Count(), 0) << tally.failures.Examples();
+}
+
+}  // namespace
+}  // namespace venquil::fault
