@@ -300,6 +300,7 @@ struct YearSession {
         session->SetCorrector(&p.corrector);
         session->keepsUnsavedWork = false;
         session->showsMonth = false;
+        session->offersLeftovers = false;
         session->Load();
     }
 };

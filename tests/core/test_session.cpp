@@ -566,3 +566,33 @@ TEST(SessionNotifications, EveryGridChangeIsAnnouncedBeforeTheNextQuestion) {
     EXPECT_EQ(f.view.unsaved.back(), false);
     EXPECT_EQ(f.view.currentMonths.back(), ListIndexOfMonth(6));
 }
+
+TEST(SessionFailures, WorkOfAStoppedRunIsOfferedBack) {
+    // A run that stopped before the user saved left a working copy and a new roster.
+    for (const Answer answer : {Answer::Yes, Answer::No}) {
+        SessionFixture f;
+        f.prompts.answers = {Answer::Yes};
+        f.session->ImportCommand(RosterText("Jun", "2010", {"07 MON    0700 LHR 0800 EDI 0930"}));
+        ASSERT_TRUE(f.Exists(f.MonthFile(6, ".edt")));
+        ASSERT_TRUE(f.Exists(f.MonthFile(6, ".ros.edt")));
+        const std::string work = Bytes(f.MonthFile(6, ".edt"));
+
+        f.prompts.answers = {answer};
+        f.prompts.messages.clear();
+        f.session->Load();  // the next start
+        ASSERT_FALSE(f.prompts.messages.empty());
+        EXPECT_EQ(f.prompts.messages[0].text,
+                  "Unsaved changes from an earlier run were found for June 10: restore them?");
+        if (answer == Answer::Yes) {
+            EXPECT_TRUE(f.session->YearChanged);
+            ASSERT_TRUE(f.session->SaveToDisk().complete);
+            EXPECT_EQ(Bytes(f.MonthFile(6, ".ext")), work);
+            EXPECT_TRUE(f.Exists(f.MonthFile(6, ".ros")));
+        } else {
+            EXPECT_FALSE(f.session->YearChanged);
+            EXPECT_FALSE(f.Exists(f.MonthFile(6, ".edt")));
+            EXPECT_FALSE(f.Exists(f.MonthFile(6, ".ros.edt")));
+            EXPECT_FALSE(f.Exists(f.MonthFile(6, ".ext")));
+        }
+    }
+}

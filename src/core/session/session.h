@@ -99,6 +99,9 @@ public:
     // Whether a window shows the month; venquil-cli, which shows none, skips the reload of
     // the month after a save.
     bool showsMonth = true;
+    // Whether Load offers back the working copies a stopped run left (the desktop program);
+    // venquil-cli leaves them for it.
+    bool offersLeftovers = true;
 
     // ---- the window's load and closing
     void Load();
@@ -187,6 +190,7 @@ private:
     // could not be kept (the month then stays as it is in view).
     bool MoveEarlyAprilDuties();
     void LoadChosenMonth();
+    void OfferLeftoverWork();
     void ShowTab(Tab tab);
     void SetYearChanged(bool changed) {
         if (YearChanged == changed) return;

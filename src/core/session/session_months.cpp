@@ -53,9 +53,43 @@ void Session::Load() {
     monthListIndex = -1;
     loadedMonth_ = 0;
     view_.TaxYearChanged(ctx.TaxYearLabel);
+    if (offersLeftovers) OfferLeftoverWork();
     FillCombo();
     ShowNonUKProportion(true);
     view_.SetStatusPanel(StatusPanel::TaxYear, TaxYearPanelText(ctx.TaxYearLabel));
+}
+
+void Session::OfferLeftoverWork() {
+    // Working copies on disk at load were left by a run that stopped before the user saved
+    // or discarded them: they are the user's work and are offered back, never ignored.
+    std::vector<int> months;
+    for (int m : {4, 5, 6, 7, 8, 9, 10, 11, 12, 1, 2, 3}) {
+        const MonthPaths p = PathsOfMonth(m);
+        std::error_code ec;
+        if (fs::is_regular_file(p.strEditPath, ec) || fs::is_regular_file(p.strRosterEditPath, ec))
+            months.push_back(m);
+    }
+    if (months.empty()) return;
+    std::string names;
+    for (int m : months) {
+        if (!names.empty()) names += ", ";
+        names += std::string(MonthName(m)) + " " + TwoDigits(YearOfMonthInLabel(m, ctx.TaxYearLabel));
+    }
+    const Answer a = prompts_.MessageBox(
+        "Unsaved changes from an earlier run were found for " + names + ": restore them?",
+        Buttons::YesNo, Icon::Question, "Unsaved Changes...");
+    if (a != Answer::Yes) {
+        DiscardWorkingCopies();
+        return;
+    }
+    for (int m : months) {
+        const MonthPaths p = PathsOfMonth(m);
+        std::error_code ec;
+        hasWorkingCopy_[m] = fs::is_regular_file(p.strEditPath, ec);
+        stagedRoster_[m] = fs::is_regular_file(p.strRosterEditPath, ec);
+        if (m == 4) stagedOverlap_ = fs::is_regular_file(p.strOverlapPath, ec);
+    }
+    SetYearChanged(true);
 }
 
 void Session::FillCombo() {
