@@ -1,0 +1,34 @@
+// venquil: the desktop program. It finds its program folder, runs the start-up and the main
+// window until that window is closed, then hands over to the updater or the log if asked.
+#include <QApplication>
+
+#include "gui/app/program_folder.h"
+#include "gui/app/qt_prompts.h"
+#include "gui/app/version.h"
+
+#ifndef VENQUIL_INSTALLED_DATA_DIR
+#define VENQUIL_INSTALLED_DATA_DIR "/usr/local/share/venquil"
+#endif
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Venquil");
+    QApplication::setApplicationDisplayName("Venquil");
+    QApplication::setDesktopFileName("venquil");
+    QApplication::setWindowIcon(venquil::AppIcon());
+
+    const venquil::ProgramFolderChoice folder =
+        venquil::ProgramFolderOfThisRun(QStringLiteral(VENQUIL_INSTALLED_DATA_DIR));
+    if (folder.folder.empty()) {
+        venquil::QtPrompts().MessageBox(folder.problem, venquil::Buttons::Ok,
+                                        venquil::Icon::Critical, "");
+        return 1;
+    }
+
+    venquil::Program program({folder.folder, 0, std::nullopt});
+    if (!program.Start()) return 0;
+    // The main window's closing closes every other window, and the program ends.
+    const int code = app.exec();
+    program.Terminate();
+    return code;
+}

@@ -1,0 +1,186 @@
+// frmMain: the program's one main window. It shows one month of the tax year in three views
+// on a tab strip (the roster text, the extract grid and the tax schedule), with the month
+// list, a toolbar, menus and a status bar, and hosts the Internet Import bar, the Options
+// panel and the folder chooser. It owns the Session and is its View and Prompts: every
+// command goes to the session, and the session tells the window what to show.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/view.h"
+#include "gui/app/qt_prompts.h"
+#include "session/session.h"
+
+class QAction;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+class QTabBar;
+class QTextEdit;
+class QToolBar;
+
+namespace venquil {
+
+class ExtractEditing;
+class ExtractGridView;
+class GridModel;
+class ImportFrame;
+class OptionsPanel;
+class ScheduleGridView;
+
+class frmMain : public QMainWindow, public View {
+    Q_OBJECT
+
+public:
+    frmMain(ProgramContext& ctx, StationTables& tables, SettingsStore& settings, DiagnosticLog& log,
+            QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    Session& GetSession() { return session_; }
+    QtPrompts& GetPrompts() { return prompts_; }
+
+    // The load: the ticks, the month list, the month shown and the proportion over the year.
+    // Before the window is first shown it also places it as the settings say. Failures go
+    // to the caller (at start-up they end the program).
+    void LoadWindow();
+    // Shows the window as placed by the first load and selects the start tab.
+    void ShowAtStart();
+
+    // Another Venquil writes the program folder: this one only shows it. Nothing that
+    // would write can be done, and closing stores nothing.
+    void SetReadOnly(bool readOnly);
+    bool IsReadOnly() const { return readOnly_; }
+
+    // ---- the commands of the menus and the toolbar
+    void OpenTaxYear();           // File > Open, toolbar "Load"
+    void Save();                  // File > Save, toolbar "Save"
+    void Import();                // File > Import, toolbar "Import"
+    void Revert();                // toolbar "Revert"
+    void OpenOptions();           // View > Options
+    void ChooseTab(Tab tab);      // the tab strip
+    void ChooseMonth(int index);  // the month list
+
+    // ---- the window's parts, by their names
+    QTabBar* Ts1() const { return ts1_; }
+    QComboBox* cmbMonthYr() const { return cmbMonthYr_; }
+    QTextEdit* Rt1() const { return rt1_; }
+    ExtractGridView* Fg1() const { return fg1_; }
+    ScheduleGridView* Fg2() const { return fg2_; }
+    GridModel* ExtractModel() const { return extractModel_; }
+    GridModel* ScheduleModel() const { return scheduleModel_; }
+    QProgressBar* ProgressBar1() const { return progressBar1_; }
+    QToolBar* Toolbar1() const { return toolbar1_; }
+    // Toolbar button 1 to 5 (3 is the separator).
+    QAction* ToolbarButton(int position) const;
+    // Toolbar button 4's key: "Import", "Revert" or "PP".
+    QString Button4Key() const;
+    QGroupBox* NavBar() const { return frame2_; }
+    QPushButton* CrewLinkButton() const { return command2_; }
+    QLabel* StatusPanelLabel(StatusPanel panel) const;
+    QLabel* CorrectionMonthLabel() const { return correctionMonth_; }
+    OptionsPanel* Options() const { return options_; }
+    ImportFrame* FolderChooser() const { return chooser_; }
+    // A menu item by its name, such as "mnuFileSave".
+    QAction* MenuItem(const QString& name) const;
+
+    // ---- View
+    void GridAboutToBeReset(Grid grid) override;
+    void GridReset(Grid grid) override;
+    void RowsAboutToBeInserted(Grid grid, int first, int last) override;
+    void RowsInserted(Grid grid, int first, int last) override;
+    void RowsAboutToBeRemoved(Grid grid, int first, int last) override;
+    void RowsRemoved(Grid grid, int first, int last) override;
+    void CellsChanged(Grid grid, int top, int left, int bottom, int right) override;
+    void UnsavedChangesChanged(bool unsaved) override;
+    void CurrentMonthChanged(int listIndex) override;
+    void TaxYearChanged(std::string_view label) override;
+    void ProportionChanged(std::string_view panelText) override;
+    void SelectTab(Tab tab) override;
+    void ShowRosterText(std::string_view text) override;
+    void SetStatusPanel(StatusPanel panel, std::string_view text) override;
+    void ShowSavedState() override;
+    void ShowEditedState() override;
+    void SetBusy(bool busy) override;
+    void BeginRecalculation() override;
+    void SetProgress(int step, int of) override;
+    void EndRecalculation() override;
+    void HiLiteRow(int row) override;
+    void ClearRowHighlight() override;
+    void ShowCorrectionMonth(std::string_view monthYear) override;
+    void HideCorrectionMonth() override;
+    void SelectMonthInList(int index) override;
+    void FillMonthList(const std::string* labels, int count) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildMenus();
+    void BuildToolbar();
+    QWidget* BuildTopStrip();
+    QWidget* BuildViews();
+    void BuildStatusBar();
+    void SetButton4(const QString& key);
+    void ApplyTab(Tab tab);
+    // The focus to the view of the tab shown.
+    void FocusCurrentView();
+    void PlaceOverlays();
+    void FolderChooserClicked(int index);
+    void ImportFolder(const QString& folder);
+    void NotAvailableYet(const QString& what);
+    void ShowHelp();
+    void ApplyPlacementFromSettings();
+    std::optional<WindowPlacement> PlacementNow() const;
+    GridModel* ModelOf(Grid grid) const;
+    void UpdateWriteActions();
+    // Runs a command; whatever it throws is told to the user and goes no further.
+    void Guard(const std::function<void()>& command);
+
+    ProgramContext& ctx_;
+    SettingsStore& settings_;
+    DiagnosticLog& log_;
+    QtPrompts prompts_;
+    Session session_;
+    std::unique_ptr<ExtractEditing> editing_;
+
+    GridModel* extractModel_ = nullptr;
+    GridModel* scheduleModel_ = nullptr;
+    QWidget* topStrip_ = nullptr;
+    QToolBar* toolbar1_ = nullptr;
+    QAction* button4_ = nullptr;
+    QComboBox* cmbMonthYr_ = nullptr;
+    QLabel* correctionMonth_ = nullptr;
+    QProgressBar* progressBar1_ = nullptr;
+    QTabBar* ts1_ = nullptr;
+    QStackedWidget* views_ = nullptr;
+    QWidget* rosterPage_ = nullptr;
+    QTextEdit* rt1_ = nullptr;
+    ExtractGridView* fg1_ = nullptr;
+    ScheduleGridView* fg2_ = nullptr;
+    QGroupBox* frame2_ = nullptr;
+    QPushButton* command2_ = nullptr;
+    QPushButton* endAutoImport_ = nullptr;
+    QLabel* label1_ = nullptr;
+    OptionsPanel* options_ = nullptr;
+    ImportFrame* chooser_ = nullptr;
+    QLabel* panels_[3] = {nullptr, nullptr, nullptr};
+
+    bool readOnly_ = false;
+    bool unsaved_ = false;
+    bool recalculating_ = false;
+    bool startMaximized_ = true;
+    bool placed_ = false;
+    int busyDepth_ = 0;
+    Tab shownTab_ = Tab::Extract;
+};
+
+}  // namespace venquil

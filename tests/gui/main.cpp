@@ -1,0 +1,36 @@
+// Runs the GUI test classes: all of them, or the one named by the first argument (the
+// other arguments go to QtTest, as for any QtTest program).
+#include <QApplication>
+#include <QTest>
+#include <cstdio>
+#include <cstring>
+
+#include "support.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    app.setApplicationName("Venquil");
+
+    const char* only = nullptr;
+    std::vector<char*> args{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        if (!only && argv[i][0] != '-' && i == 1)
+            only = argv[i];
+        else
+            args.push_back(argv[i]);
+    }
+
+    int failures = 0;
+    bool ran = false;
+    for (const auto& test : venquil::test::Registry()) {
+        if (only && std::strcmp(only, test.name) != 0) continue;
+        ran = true;
+        std::unique_ptr<QObject> object = test.make();
+        failures += QTest::qExec(object.get(), int(args.size()), args.data());
+    }
+    if (!ran) {
+        fprintf(stderr, "No test class named %s\n", only);
+        return 2;
+    }
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,43 @@
+#include "support.h"
+
+#include <QDir>
+#include <QKeyEvent>
+#include <QPixmap>
+#include <QTest>
+
+namespace venquil::test {
+
+bool ShowActive(QWidget* window) {
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window)) return false;
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}
+
+void TypeText(QWidget* widget, const QString& text) {
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+QString Shot(QWidget* widget, const QString& name) {
+    const QString folder = QStringLiteral("/tmp/venquil-shots");
+    QDir().mkpath(folder);
+    const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
+    widget->grab().save(path);
+    return path;
+}
+
+QString SourcePath(const QString& relative) {
+    return QStringLiteral(VENQUIL_SOURCE_DIR) + QLatin1Char('/') + relative;
+}
+
+std::vector<RegisteredTest>& Registry() {
+    static std::vector<RegisteredTest> tests;
+    return tests;
+}
+
+}  // namespace venquil::test

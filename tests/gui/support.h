@@ -1,0 +1,80 @@
+// Helpers shared by the GUI tests: answering modal dialogs from a timer, screenshots, and
+// the registry the test runner picks classes from.
+#pragma once
+
+#include <QApplication>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace venquil::test {
+
+// Tracks one expected modal dialog: `answered` turns true once `act` has run on it.
+struct ModalAnswer {
+    bool answered = false;
+};
+
+// Runs `act` on the next modal dialog of type T to open (one that is not the active modal
+// dialog at the time of the call). Should none open within a generous guard time, the
+// active modal dialog is closed so that the test fails instead of hanging.
+template <class T>
+std::shared_ptr<ModalAnswer> OnNextModal(std::function<void(T*)> act) {
+    auto state = std::make_shared<ModalAnswer>();
+    QPointer<QWidget> before = QApplication::activeModalWidget();
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(15);
+    auto ticks = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [=]() {
+        QWidget* modal = QApplication::activeModalWidget();
+        T* wanted = qobject_cast<T*>(modal);
+        if (wanted && modal != before.data() && modal->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            state->answered = true;
+            act(wanted);
+            return;
+        }
+        if (++*ticks > 2000) {  // about 30 seconds: something else is waiting
+            timer->stop();
+            timer->deleteLater();
+            if (modal) modal->close();
+        }
+    });
+    timer->start();
+    return state;
+}
+
+// Shows a top-level widget and makes it the active window, as a click on it would (the
+// virtual display has no window manager to do it).
+bool ShowActive(QWidget* window);
+
+// Types `text` into `widget` one key event per character, accented letters included.
+void TypeText(QWidget* widget, const QString& text);
+
+// Saves a picture of `widget` as /tmp/venquil-shots/<name>.png; returns the path.
+QString Shot(QWidget* widget, const QString& name);
+
+// A file of the source tree, such as "data/Codes.txt".
+QString SourcePath(const QString& relative);
+
+using TestFactory = std::function<std::unique_ptr<QObject>()>;
+struct RegisteredTest {
+    const char* name;
+    TestFactory make;
+};
+std::vector<RegisteredTest>& Registry();
+
+struct Registrar {
+    Registrar(const char* name, TestFactory make) { Registry().push_back({name, std::move(make)}); }
+};
+
+}  // namespace venquil::test
+
+#define VENQUIL_GUI_TEST(Class)                              \
+    static const venquil::test::Registrar registrar_##Class( \
+        #Class, [] { return std::unique_ptr<QObject>(std::make_unique<Class>()); })

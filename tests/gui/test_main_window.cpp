@@ -1,0 +1,724 @@
+// The desktop program as a crew member meets it: the real start on a program folder named by
+// VENQUIL_HOME with the settings file named by VENQUIL_SETTINGS, the main window, its
+// commands by mouse and by keyboard, and closing. Every dialog is answered as it opens.
+#include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include "app/dates.h"
+#include "gui/app/personal_details_dialog.h"
+#include "gui/app/program_folder.h"
+#include "gui/editing/correction_prompt.h"
+#include "gui/editing/extract_grid_view.h"
+#include "gui/editing/grid_model.h"
+#include "gui/editing/schedule_grid_view.h"
+#include "gui/import/import_frame.h"
+#include "gui/store/load_tax_year_dialog.h"
+#include "gui/ui/main_window.h"
+#include "gui/ui/options_panel.h"
+#include "settings/qt_settings_store.h"
+#include "support.h"
+#include "util/folder_lock.h"
+
+using namespace venquil;
+using venquil::test::ModalAnswer;
+using venquil::test::OnNextModal;
+
+namespace {
+
+// A program folder with the station tables the fixture rosters are written for, named by
+// VENQUIL_HOME, and a settings file named by VENQUIL_SETTINGS beside it. Today is 15 January
+// 2011: tax year 10-11, and a new user starts on December 10.
+struct ProgramFixture {
+    QTemporaryDir dir;
+    QString home;
+    QString settingsFile;
+
+    ProgramFixture() {
+        home = dir.filePath("home");
+        QDir().mkpath(home + "/User");
+        for (const QString& table : StationTableFiles())
+            QFile::copy(test::SourcePath("tests/fixtures/cli/home/" + table), home + "/" + table);
+        settingsFile = dir.filePath("settings.ini");
+        qputenv("VENQUIL_HOME", home.toLocal8Bit());
+        qputenv("VENQUIL_SETTINGS", settingsFile.toLocal8Bit());
+        QGuiApplication::clipboard()->clear();
+    }
+    ~ProgramFixture() {
+        qunsetenv("VENQUIL_HOME");
+        qunsetenv("VENQUIL_SETTINGS");
+        QGuiApplication::clipboard()->clear();
+    }
+
+    // A user who accepted the terms and gave the details at an earlier start.
+    void KnownUser() {
+        QtSettingsStore store(std::filesystem::path(settingsFile.toStdString()));
+        store.Write("Settings", "Disclaimer", "True");
+        store.Write("User", "Namecode", "JSMIT");
+        store.Write("User", "FirstName", "JOHN");
+        store.Write("User", "LastName", "SMITH");
+    }
+
+    std::optional<std::string> Stored(const char* section, const char* key) const {
+        return QtSettingsStore(std::filesystem::path(settingsFile.toStdString()))
+            .Read(section, key);
+    }
+
+    // The start as `venquil` makes it: the program folder from the environment.
+    std::unique_ptr<Program> Start(bool* started = nullptr) {
+        const ProgramFolderChoice folder = ProgramFolderOfThisRun(QString());
+        Program::Options options;
+        options.programFolder = folder.folder;
+        options.today = SerialFromYmd({2011, 1, 15});
+        auto program = std::make_unique<Program>(options);
+        const bool ok = program->Start();
+        if (started) *started = ok;
+        if (ok) Activate(program->Window());
+        return program;
+    }
+
+    QString YearFile(const QString& name) const { return home + "/User/10-11/" + name; }
+
+    static QString Roster(const QString& fixture) {
+        QFile file(test::SourcePath("tests/fixtures/cli/" + fixture));
+        if (!file.open(QIODevice::ReadOnly)) return QString();
+        return QString::fromLatin1(file.readAll());
+    }
+
+    static void Activate(QWidget* window) {
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+    }
+};
+
+QString Cell(GridModel* model, int gridRow, int column) {
+    return model->index(GridModel::ToModelRow(gridRow), column).data().toString();
+}
+
+// Yes to "Data found on Clipboard...", remembering the question.
+std::shared_ptr<ModalAnswer> AcceptClipboardRoster(QString* question) {
+    return OnNextModal<QMessageBox>([question](QMessageBox* box) {
+        if (question) *question = box->windowTitle() + "|" + box->text();
+        QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+    });
+}
+
+// The May 10 roster, extracted through the Import command from the Roster tab's toolbar.
+void ImportMayFromClipboard(frmMain* window) {
+    QGuiApplication::clipboard()->setText(ProgramFixture::Roster("may-worked-example.txt"));
+    ProgramFixture::Activate(window);
+    QTest::keyClick(window, Qt::Key_1, Qt::ControlModifier);
+    QCOMPARE(window->Button4Key(), QString("Import"));
+    auto question = AcceptClipboardRoster(nullptr);
+    QTest::keyClick(window, Qt::Key_I, Qt::AltModifier);
+    QVERIFY(question->answered);
+}
+
+}  // namespace
+
+class MainWindowStartTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void FirstStartAsksTermsAndDetailsThenShowsLastMonth() {
+        ProgramFixture f;
+        QFile empty(f.settingsFile);
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        empty.close();
+        QStringList refusals;
+        auto details = std::make_shared<ModalAnswer>();
+        auto terms = OnNextModal<QMessageBox>([&](QMessageBox* box) {
+            QCOMPARE(box->text(), QString("Do you accept these Terms and Conditions?"));
+            details = OnNextModal<frmNewUser>([&](frmNewUser* dialog) {
+                auto refuse = [&] {
+                    auto message = OnNextModal<QMessageBox>([&](QMessageBox* m) {
+                        refusals << m->text();
+                        QTest::keyClick(m, Qt::Key_Return);
+                    });
+                    QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+                    QVERIFY(message->answered);
+                };
+                QTest::keyClicks(dialog->CodeBox(), "jsmi");  // four letters
+                QTest::keyClicks(dialog->FirstNameBox(), "   ");
+                QTest::keyClicks(dialog->LastNameBox(), "smith");
+                QTest::mouseClick(dialog->RankBox(1), Qt::LeftButton);
+                refuse();
+                QTest::keyClicks(dialog->CodeBox(), "jsmit");
+                refuse();
+                QTest::keyClicks(dialog->FirstNameBox(), "john");
+                QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+            });
+            QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+        });
+
+        bool started = false;
+        auto program = f.Start(&started);
+        QVERIFY(terms->answered);
+        QVERIFY(details->answered);
+        QVERIFY(started);
+        QCOMPARE(refusals,
+                 QStringList({"You must enter a valid Namecode!", "You must enter a First Name!"}));
+
+        frmMain* window = program->Window();
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->windowTitle(), QString("Venquil[*]"));
+        QVERIFY(!window->isWindowModified());
+        QCOMPARE(window->Ts1()->currentIndex(), 1);
+        QVERIFY(window->Fg1()->isVisible());
+        QVERIFY(!window->Rt1()->isVisible());
+        QCOMPARE(window->cmbMonthYr()->currentText(), QString("December 10"));
+        QCOMPARE(window->cmbMonthYr()->count(), 12);
+        QCOMPARE(window->cmbMonthYr()->itemText(0), QString("April 10"));
+        QCOMPARE(window->cmbMonthYr()->itemText(11), QString("March 11"));
+        QCOMPARE(window->StatusPanelLabel(StatusPanel::TaxYear)->text(),
+                 QString("Tax Year: 2010-11"));
+        QCOMPARE(window->StatusPanelLabel(StatusPanel::Saved)->text(),
+                 QString("Data shown is saved to disk"));
+        QVERIFY(!window->ProgressBar1()->isVisible());
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+        QCOMPARE(f.Stored("User", "NameCode"), std::optional<std::string>("JSMIT"));
+        QCOMPARE(f.Stored("User", "Rank"), std::optional<std::string>("SFO"));
+
+        // Closing with nothing to save asks nothing and stores the month, tab and year.
+        window->close();
+        QVERIFY(!window->isVisible());
+        QCOMPARE(f.Stored("Settings", "SMonth"), std::optional<std::string>("December "));
+        QCOMPARE(f.Stored("Settings", "Tab"), std::optional<std::string>("2"));
+        QCOMPARE(f.Stored("Settings", "Tax Year"), std::optional<std::string>("10-11"));
+        QVERIFY(QDir(f.home + "/Backup/Backup10-11").exists());  // "Backup on Exit" is ticked
+    }
+
+    void ClipboardRosterAtStartIsExtractedAndClosingWithNoDiscardsIt() {
+        ProgramFixture f;
+        f.KnownUser();
+        QGuiApplication::clipboard()->setText(ProgramFixture::Roster("may-worked-example.txt"));
+        QString question;
+        auto asked = AcceptClipboardRoster(&question);
+        auto program = f.Start();
+        QVERIFY(asked->answered);
+        QCOMPARE(question, QString("Data found on Clipboard...|The clipboard contains a roster "
+                                   "for May 10.  Would you like to extract this roster now?"));
+
+        frmMain* window = program->Window();
+        QCOMPARE(window->cmbMonthYr()->currentText(), QString("May 10"));
+        QCOMPARE(window->Ts1()->currentIndex(), 1);
+        QVERIFY(window->Fg1()->isVisible());
+        GridModel* extract = window->ExtractModel();
+        QCOMPARE(extract->headerData(0, Qt::Horizontal).toString(), QString("Date"));
+        QCOMPARE(Cell(extract, 1, 0), QString("05/MAY/10"));
+        QCOMPARE(Cell(extract, 1, 1), QString("0117"));
+        QCOMPARE(Cell(extract, 1, 2), QString("LHR"));
+        QCOMPARE(Cell(extract, 1, 4), QString("JFK"));
+        QCOMPARE(Cell(extract, 2, 0), QString("06/MAY/10"));
+        QVERIFY(window->Rt1()->toPlainText().contains("Period: 01May-31May 2010"));
+        QVERIFY(window->ScheduleModel()->rowCount() > 0);
+        QVERIFY(window->StatusPanelLabel(StatusPanel::Proportion)
+                    ->text()
+                    .startsWith("Non-UK Duty Proportion: "));
+        QVERIFY(window->isWindowModified());
+        QVERIFY(window->MenuItem("mnuFileSave")->isEnabled());
+        QVERIFY(QFile::exists(f.YearFile("0510.edt")));
+
+        // Closing, No to the save question: the working copies go and nothing was saved.
+        QString saveQuestion;
+        auto no = OnNextModal<QMessageBox>([&](QMessageBox* box) {
+            saveQuestion = box->windowTitle() + "|" + box->text();
+            QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+        });
+        window->close();
+        QVERIFY(no->answered);
+        QCOMPARE(saveQuestion, QString("Save Changes?|Do you want to save the changes you made to "
+                                       "this year's data?"));
+        QVERIFY(!window->isVisible());
+        QVERIFY(QDir(f.home + "/User/10-11").entryList({"*.edt"}, QDir::Files).isEmpty());
+        QVERIFY(!QFile::exists(f.YearFile("0510.ext")));
+        QCOMPARE(f.Stored("Settings", "SMonth"), std::optional<std::string>("May "));
+    }
+
+    void MissingStationTableEndsTheStart() {
+        ProgramFixture f;
+        f.KnownUser();
+        QFile::remove(f.home + "/LHCodes.txt");
+        QString told;
+        auto error = OnNextModal<QMessageBox>([&](QMessageBox* box) {
+            told = box->windowTitle() + "|" + box->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        bool started = true;
+        auto program = f.Start(&started);
+        QVERIFY(error->answered);
+        QVERIFY(!started);
+        QVERIFY(!program->Window());
+        QVERIFY(
+            told.startsWith("Venquil|Venquil encountered initialization errors.  The program "
+                            "will now shut down.\n"));
+        QVERIFY(told.contains("LHCodes.txt"));
+    }
+
+    void SecondVenquilOnTheFolderQuitsOrOnlyShows() {
+        ProgramFixture f;
+        f.KnownUser();
+        LockAttempt other = LockProgramFolder(f.home.toStdString());
+        QVERIFY(other.lock);
+
+        QString told;
+        auto quit = OnNextModal<QMessageBox>([&](QMessageBox* box) {
+            told = box->text();
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == "&Quit") QTest::mouseClick(b, Qt::LeftButton);
+        });
+        bool started = true;
+        auto program = f.Start(&started);
+        QVERIFY(quit->answered);
+        QVERIFY(!started);
+        QVERIFY(!program->Window());
+        QVERIFY(told.contains("is in use by another Venquil"));
+        QVERIFY(told.contains("Open Read-Only shows your data without letting you change it"));
+
+        auto look = OnNextModal<QMessageBox>([&](QMessageBox* box) {
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == "Open &Read-Only") QTest::mouseClick(b, Qt::LeftButton);
+        });
+        program = f.Start(&started);
+        QVERIFY(look->answered);
+        QVERIFY(started);
+        frmMain* window = program->Window();
+        QVERIFY(window->IsReadOnly());
+        QVERIFY(window->windowTitle().contains("read-only"));
+        QVERIFY(!window->MenuItem("mnuFileSave")->isEnabled());
+        QVERIFY(!window->MenuItem("mnuFileOpen")->isEnabled());
+
+        // Typing into the extract grid is refused, and said why once.
+        QString why;
+        auto refused = OnNextModal<QMessageBox>([&](QMessageBox* box) {
+            why = box->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        window->Fg1()->setFocus();
+        window->Fg1()->SetCurrentCell(1, 0);
+        QTest::keyClicks(window->Fg1(), "5");
+        QTest::keyClick(window->Fg1()->Overlay(), Qt::Key_Return);
+        QVERIFY(refused->answered);
+        QVERIFY(why.contains("Another Venquil is using this program folder"));
+        QCOMPARE(Cell(window->ExtractModel(), 1, 0), QString("No Extract Data"));
+        QVERIFY(!window->isWindowModified());
+
+        // Closing stores nothing: the other Venquil owns the folder.
+        window->close();
+        QVERIFY(!window->isVisible());
+        QCOMPARE(f.Stored("Settings", "Tab"), std::nullopt);
+        QVERIFY(QDir(f.home + "/User/10-11").entryList(QDir::Files).isEmpty());
+    }
+};
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void TabsToolbarAndMenusFollowTheView() {
+        ProgramFixture f;
+        f.KnownUser();
+        auto program = f.Start();
+        frmMain* window = program->Window();
+
+        QCOMPARE(window->Ts1()->tabText(0), QString("Roster"));
+        QCOMPARE(window->Ts1()->tabToolTip(0), QString("Displays Raw Roster In Text Format"));
+        QCOMPARE(window->Ts1()->tabToolTip(1), QString("Displays Processed Roster Data"));
+        QCOMPARE(window->Ts1()->tabToolTip(2), QString("Displays Tax Schedule"));
+        QCOMPARE(window->cmbMonthYr()->toolTip(), QString("Select Month To View Data"));
+        QVERIFY(!window->cmbMonthYr()->isEditable());
+        QCOMPARE(window->ToolbarButton(1)->toolTip(), QString("Load New Tax Year"));
+        QCOMPARE(window->ToolbarButton(2)->toolTip(), QString("Save All Changes"));
+        QVERIFY(window->ToolbarButton(3)->isSeparator());
+        QCOMPARE(window->ToolbarButton(5)->toolTip(), QString("View Summary"));
+        QCOMPARE(window->MenuItem("mnuFileSave")->shortcut(), QKeySequence("Ctrl+S"));
+        QCOMPARE(window->MenuItem("mnuFileSaveRosters")->shortcut(), QKeySequence("Ctrl+R"));
+        QCOMPARE(window->MenuItem("mnuFilePrintRoster")->shortcut(), QKeySequence("Ctrl+P"));
+        QCOMPARE(window->MenuItem("mnuViewOptions")->shortcut(), QKeySequence("F12"));
+        QVERIFY(!window->MenuItem("mnuFileMRU0")->isVisible());
+
+        struct Case {
+            int tab;
+            const char* key;
+            const char* tip;
+            bool import, exportAndPreview, navBar;
+        };
+        const Case cases[] = {
+            {1, "Import", "Import New Roster/Rosters", true, false, true},
+            {2, "Revert", "Revert To Original Roster Data - Undo Editing", false, false, false},
+            {3, "PP", "View Print Preview", false, true, false},
+        };
+        for (const Case& c : cases) {
+            QTest::mouseClick(window->Ts1(), Qt::LeftButton, {},
+                              window->Ts1()->tabRect(c.tab - 1).center());
+            QCOMPARE(window->Ts1()->currentIndex(), c.tab - 1);
+            QCOMPARE(window->Button4Key(), QString(c.key));
+            QCOMPARE(window->ToolbarButton(4)->toolTip(), QString(c.tip));
+            QCOMPARE(window->MenuItem("mnuFileImport")->isEnabled(), c.import);
+            QCOMPARE(window->MenuItem("mnuFilePrintRoster")->isEnabled(), c.import);
+            QCOMPARE(window->MenuItem("mnuFileExport")->isEnabled(), c.exportAndPreview);
+            QCOMPARE(window->MenuItem("mnuFilePrintPreview")->isEnabled(), c.exportAndPreview);
+            QCOMPARE(window->NavBar()->isVisible(), c.navBar);
+        }
+
+        // The NavBar gives way to the roster text and comes back when the text is left.
+        QTest::mouseClick(window->Ts1(), Qt::LeftButton, {}, window->Ts1()->tabRect(0).center());
+        QCOMPARE(QApplication::focusWidget(), window->CrewLinkButton());
+        QCOMPARE(window->NavBar()->findChild<QLabel*>("Label1")->text(),
+                 QString("Click 'CrewLink Online' to go online and locate your roster.\n"
+                         "Click in the text window below to hide this NavBar."));
+        QTest::mouseClick(window->Rt1()->viewport(), Qt::LeftButton);
+        QVERIFY(!window->NavBar()->isVisible());
+        QTest::mouseClick(window->cmbMonthYr(), Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);  // the list's popup
+        QVERIFY(window->NavBar()->isVisible());
+
+        // What later versions bring says so plainly.
+        QString later;
+        auto told = OnNextModal<QMessageBox>([&](QMessageBox* box) {
+            later = box->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        window->MenuItem("mnuFilePageSetup")->trigger();
+        QVERIFY(told->answered);
+        QCOMPARE(later, QString("Page setup is not available yet in this version of Venquil."));
+    }
+
+    void CorrectionPromptNamesTheMonthOverTheList() {
+        ProgramFixture f;
+        f.KnownUser();
+        auto program = f.Start();
+        frmMain* window = program->Window();
+        QGuiApplication::clipboard()->setText(ProgramFixture::Roster("may-invalid-time.txt"));
+        QTest::keyClick(window, Qt::Key_1, Qt::ControlModifier);
+
+        QString named;
+        bool overList = false;
+        auto question = AcceptClipboardRoster(nullptr);
+        auto correction = OnNextModal<frmMyInputBox>([&](frmMyInputBox* box) {
+            QLabel* month = window->CorrectionMonthLabel();
+            named = month->isVisible() ? month->text() : QString();
+            overList = window->cmbMonthYr()->geometry().contains(month->geometry());
+            test::Shot(window, "main-correction");
+            QTest::mouseClick(box->Command1(3), Qt::LeftButton);  // Cancel
+        });
+        QTest::keyClick(window, Qt::Key_I, Qt::AltModifier);
+        QVERIFY(question->answered);
+        QVERIFY(correction->answered);
+        QCOMPARE(named, QString("May 10"));
+        QVERIFY(overList);
+        QVERIFY(!window->CorrectionMonthLabel()->isVisible());
+        // Cancelled: the rows stay in view, unsaved, to be corrected by hand.
+        QCOMPARE(window->cmbMonthYr()->currentText(), QString("May 10"));
+        QCOMPARE(Cell(window->ExtractModel(), 1, 3), QString("2500"));
+        QVERIFY(window->isWindowModified());
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+
+        auto no = OnNextModal<QMessageBox>([](QMessageBox* box) {
+            QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+        });
+        window->close();
+        QVERIFY(no->answered);
+    }
+
+    void SaveWithCtrlS() {
+        ProgramFixture f;
+        f.KnownUser();
+        auto program = f.Start();
+        frmMain* window = program->Window();
+        QVERIFY(!window->MenuItem("mnuFileSave")->isEnabled());
+
+        ImportMayFromClipboard(window);
+        QCOMPARE(window->cmbMonthYr()->currentText(), QString("May 10"));
+        QCOMPARE(window->Ts1()->currentIndex(), 1);
+        QVERIFY(window->isWindowModified());
+        QVERIFY(QFile::exists(f.YearFile("0510.edt")));
+
+        // A duty emptied by Delete (No: the row stays), then Revert (Alt+R on the Extract
+        // tab) extracts the month again from its roster.
+        window->Fg1()->setFocus();
+        window->Fg1()->SetCurrentCell(1, 1);
+        QString asked;
+        auto keepRow = OnNextModal<QMessageBox>([&](QMessageBox* box) {
+            asked = box->windowTitle() + "|" + box->text();
+            QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+        });
+        QTest::keyClick(window->Fg1(), Qt::Key_Delete);
+        QVERIFY(keepRow->answered);
+        QCOMPARE(asked, QString("Delete Method|Delete this row?"));
+        QCOMPARE(Cell(window->ExtractModel(), 1, 1), QString());
+        ProgramFixture::Activate(window);
+        QCOMPARE(window->Button4Key(), QString("Revert"));
+        QTest::keyClick(window, Qt::Key_R, Qt::AltModifier);
+        QCOMPARE(Cell(window->ExtractModel(), 1, 1), QString("0117"));
+        QCOMPARE(window->ExtractModel()->rowCount(), 2);
+
+        // Cancel at closing: the window stays and nothing is stored.
+        auto cancel = OnNextModal<QMessageBox>([](QMessageBox* box) {
+            QTest::mouseClick(box->button(QMessageBox::Cancel), Qt::LeftButton);
+        });
+        window->close();
+        QVERIFY(cancel->answered);
+        QVERIFY(window->isVisible());
+        QCOMPARE(f.Stored("Settings", "Tab"), std::nullopt);
+
+        ProgramFixture::Activate(window);
+        QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(QFile::exists(f.YearFile("0510.ext")));
+        QVERIFY(QFile::exists(f.YearFile("0510.ros")));
+        QVERIFY(QDir(f.home + "/User/10-11").entryList({"*.edt"}, QDir::Files).isEmpty());
+        QVERIFY(!window->isWindowModified());
+        QVERIFY(!window->MenuItem("mnuFileSave")->isEnabled());
+        QVERIFY(!window->ToolbarButton(2)->isEnabled());
+        QCOMPARE(window->StatusPanelLabel(StatusPanel::Saved)->text(),
+                 QString("Data shown is saved to disk"));
+        QCOMPARE(Cell(window->ExtractModel(), 1, 0), QString("05/MAY/10"));
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+
+        // Saved: closing asks nothing.
+        window->close();
+        QVERIFY(!window->isVisible());
+    }
+
+    void FolderImportOfAYearWithItsReport() {
+        ProgramFixture f;
+        f.KnownUser();
+        QTemporaryDir rosters;
+        for (const char* name : {"may-worked-example.txt", "june-turnround.txt",
+                                 "july-layover-edges.txt", "not-a-roster.txt"})
+            QFile::copy(test::SourcePath(QString("tests/fixtures/cli/") + name),
+                        rosters.filePath(name));
+        // A roster of another tax year is left for that year.
+        QFile::copy(test::SourcePath("data/rosters/roster-june-2012.txt"),
+                    rosters.filePath("roster-june-2012.txt"));
+        QTemporaryDir empty;
+        auto program = f.Start();
+        frmMain* window = program->Window();
+
+        // Nothing on the clipboard: the folder chooser.
+        ProgramFixture::Activate(window);
+        QTest::keyClick(window, Qt::Key_1, Qt::ControlModifier);
+        QTest::keyClick(window, Qt::Key_I, Qt::AltModifier);
+        ImportFrame* chooser = window->FolderChooser();
+        QVERIFY(chooser->isVisible());
+        QCOMPARE(chooser->Caption(), QString("Choose Import Folder"));
+
+        // A folder without rosters: "No Valid Files!" and the chooser again.
+        QVERIFY(chooser->SetFolder(empty.path()));
+        QString noFiles;
+        auto none = OnNextModal<QMessageBox>([&](QMessageBox* box) {
+            noFiles = box->windowTitle() + "|" + box->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        QTest::mouseClick(chooser->Command1(0), Qt::LeftButton);
+        QVERIFY(none->answered);
+        QVERIFY(noFiles.startsWith("No Valid Files!|" + empty.path() +
+                                   "/ does not contain any "
+                                   "valid roster files."));
+        QVERIFY(chooser->isVisible());
+
+        QVERIFY(chooser->SetFolder(rosters.path()));
+        QStringList messages;
+        auto report = std::make_shared<ModalAnswer>();
+        auto partial = OnNextModal<QMessageBox>([&](QMessageBox* box) {
+            messages << box->windowTitle() + "|" + box->text();
+            report = OnNextModal<QMessageBox>([&](QMessageBox* next) {
+                messages << next->windowTitle() + "|" + next->text();
+                QTest::keyClick(next, Qt::Key_Return);
+            });
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        QTest::mouseClick(chooser->Command1(0), Qt::LeftButton);
+        QVERIFY(partial->answered);
+        QVERIFY2(report->answered, qPrintable(messages.join(" // ")));
+        QCOMPARE(messages,
+                 QStringList({"Partial Import...|Some roster data related to another tax year.  "
+                              "You should open the correct tax year and repeat the import.",
+                              "Import Report|Venquil found and imported 3 rosters for the "
+                              "following months:\n\nJuly 10\nJune 10\nMay 10\n"}));
+        QVERIFY(!chooser->isVisible());
+        QCOMPARE(window->Ts1()->currentIndex(), 1);
+        QCOMPARE(window->cmbMonthYr()->currentText(), QString("May 10"));
+        for (const char* copy : {"0510.edt", "0610.edt", "0710.edt"})
+            QVERIFY2(QFile::exists(f.YearFile(copy)), copy);
+        QVERIFY(window->isWindowModified());
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+
+        // Another year with these changes unsaved: Cancel keeps everything as it was.
+        QDir().mkpath(f.home + "/User/09-10");
+        QStringList offered;
+        auto dialog = OnNextModal<frmLoadTaxYear>([&](frmLoadTaxYear* d) {
+            for (int i = 0; i < d->List1()->count(); ++i) offered << d->List1()->item(i)->text();
+            d->List1()->setCurrentRow(int(offered.indexOf("09-10")));
+            auto cancel = OnNextModal<QMessageBox>([&](QMessageBox* box) {
+                QCOMPARE(box->windowTitle(), QString("Save Changes?"));
+                QTest::mouseClick(box->button(QMessageBox::Cancel), Qt::LeftButton);
+            });
+            QTest::mouseClick(d->LoadButton(), Qt::LeftButton);
+            QVERIFY(cancel->answered);
+            QVERIFY(d->isVisible());  // Cancel in the question keeps the dialog
+            QTest::mouseClick(d->CancelButton(), Qt::LeftButton);
+        });
+        ProgramFixture::Activate(window);
+        QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier);
+        QVERIFY(dialog->answered);
+        QVERIFY(offered.contains("10-11"));
+        QVERIFY(offered.contains("09-10"));
+        QCOMPARE(window->GetSession().ctx.TaxYearLabel, std::string("10-11"));
+        QCOMPARE(window->StatusPanelLabel(StatusPanel::TaxYear)->text(),
+                 QString("Tax Year: 2010-11"));
+        QCOMPARE(window->cmbMonthYr()->currentText(), QString("May 10"));
+        QVERIFY(window->isWindowModified());
+        for (const char* copy : {"0510.edt", "0610.edt", "0710.edt"})
+            QVERIFY2(QFile::exists(f.YearFile(copy)), copy);
+
+        auto no = OnNextModal<QMessageBox>([](QMessageBox* box) {
+            QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+        });
+        window->close();
+        QVERIFY(no->answered);
+    }
+
+    void TheWindowByKeyboardAlone() {
+        ProgramFixture f;
+        f.KnownUser();
+        auto program = f.Start();
+        frmMain* window = program->Window();
+        auto key = [&](int k, Qt::KeyboardModifiers mods = {}) {
+            QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+            QTest::keyClick(target, Qt::Key(k), mods);
+        };
+
+        // Alt+M: the month list; Up chooses the month before.
+        key(Qt::Key_M, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), window->cmbMonthYr());
+        key(Qt::Key_Up);
+        QCOMPARE(window->cmbMonthYr()->currentText(), QString("November 10"));
+        QCOMPARE(window->GetSession().ctx.CurrentMonth, 11);
+
+        // The views: Ctrl+1 the roster with its NavBar, Tab into the text hides the bar.
+        key(Qt::Key_1, Qt::ControlModifier);
+        QCOMPARE(QApplication::focusWidget(), window->CrewLinkButton());
+        key(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), window->Rt1());
+        QVERIFY(!window->NavBar()->isVisible());
+        key(Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(QApplication::focusWidget() != window->Rt1());
+        QVERIFY(window->NavBar()->isVisible());
+        key(Qt::Key_PageDown, Qt::ControlModifier);
+        QCOMPARE(window->Ts1()->currentIndex(), 1);
+        key(Qt::Key_3, Qt::ControlModifier);
+        QCOMPARE(window->Ts1()->currentIndex(), 2);
+        QCOMPARE(QApplication::focusWidget(), window->Fg2());
+
+        // F12 opens the options on "Unlock..."; Escape closes them.
+        key(Qt::Key_F12);
+        OptionsPanel* options = window->Options();
+        QVERIFY(options->isVisible());
+        QCOMPARE(QApplication::focusWidget(), options->cmdUnlock());
+        key(Qt::Key_Tab);
+        key(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), options->chkHeader());
+        key(Qt::Key_Escape);
+        QVERIFY(!options->isVisible());
+
+        // Alt+I on the Roster tab with nothing on the clipboard: the folder chooser, its
+        // folder list focused; Enter opens a folder and does not import.
+        QTemporaryDir rosters;
+        QDir(rosters.path()).mkdir("march");
+        key(Qt::Key_1, Qt::ControlModifier);
+        key(Qt::Key_I, Qt::AltModifier);
+        ImportFrame* chooser = window->FolderChooser();
+        QVERIFY(chooser->isVisible());
+        QVERIFY(chooser->SetFolder(rosters.path()));
+        QCOMPARE(QApplication::focusWidget(), chooser->Dir1());
+        key(Qt::Key_Down);
+        key(Qt::Key_Return);
+        QCOMPARE(chooser->Folder(), rosters.path() + "/march");
+        QVERIFY(chooser->isVisible());
+        key(Qt::Key_Escape);
+        QVERIFY(!chooser->isVisible());
+
+        // Ctrl+O: the Load Tax Year dialog; Escape leaves it.
+        auto load = OnNextModal<frmLoadTaxYear>(
+            [](frmLoadTaxYear* d) { QTest::keyClick(d->List1(), Qt::Key_Escape); });
+        ProgramFixture::Activate(window);
+        key(Qt::Key_O, Qt::ControlModifier);
+        QVERIFY(load->answered);
+
+        // Alt+F, x: File, Exit.
+        ProgramFixture::Activate(window);
+        key(Qt::Key_F, Qt::AltModifier);
+        QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QCOMPARE(menu->objectName(), QString("mnuFile"));
+        QTest::keyClick(menu, Qt::Key_X);
+        QVERIFY(!window->isVisible());
+        QCOMPARE(f.Stored("Settings", "SMonth"), std::optional<std::string>("November "));
+        QCOMPARE(f.Stored("Settings", "Tab"), std::optional<std::string>("1"));
+    }
+
+    void Screenshots() {
+        ProgramFixture f;
+        f.KnownUser();
+        auto program = f.Start();
+        frmMain* window = program->Window();
+        window->showNormal();
+        window->resize(1100, 720);
+        ImportMayFromClipboard(window);
+
+        QTest::keyClick(window, Qt::Key_1, Qt::ControlModifier);
+        QTest::qWait(50);
+        test::Shot(window, "main-roster");
+        QTest::keyClick(window, Qt::Key_2, Qt::ControlModifier);
+        QTest::qWait(50);
+        test::Shot(window, "main-extract");
+        QTest::keyClick(window, Qt::Key_3, Qt::ControlModifier);
+        QTest::qWait(50);
+        test::Shot(window, "main-schedule");
+        window->OpenOptions();
+        QTest::qWait(50);
+        test::Shot(window, "main-options-window");
+        test::Shot(window->Options(), "main-options");
+        window->Options()->ChooseBackupFolder();
+        QTest::qWait(50);
+        test::Shot(window, "main-backup-chooser-window");
+        window->Options()->BackupChooserClosed(false);
+        window->Options()->Finish(false);
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(window, Qt::Key_1, Qt::ControlModifier);
+        window->Import();
+        QTest::qWait(50);
+        test::Shot(window->FolderChooser(), "main-import-frame");
+        QVERIFY(QFile::exists("/tmp/venquil-shots/main-import-frame.png"));
+
+        auto no = OnNextModal<QMessageBox>([](QMessageBox* box) {
+            qWarning() << box->windowTitle() << box->text();
+            QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+        });
+        window->close();
+        QVERIFY(no->answered);
+    }
+};
+
+VENQUIL_GUI_TEST(MainWindowStartTest);
+VENQUIL_GUI_TEST(MainWindowTest);
+#include "test_main_window.moc"

@@ -1,0 +1,277 @@
+// The Options panel and the folder chooser of the main window, with a real session, a real
+// settings file and the diagnostic log switched on; and where the program keeps its data.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "app/dates.h"
+#include "extract/station_tables.h"
+#include "gui/app/program_folder.h"
+#include "gui/import/import_frame.h"
+#include "gui/ui/main_window.h"
+#include "gui/ui/options_panel.h"
+#include "settings/qt_settings_store.h"
+#include "support.h"
+
+using namespace venquil;
+
+namespace {
+
+// A loaded main window on a temporary program folder, without the start's dialogs.
+struct WindowFixture {
+    QTemporaryDir dir;
+    std::filesystem::path folder;
+    std::unique_ptr<QtSettingsStore> settings;
+    std::unique_ptr<DiagnosticLog> log;
+    ProgramContext ctx;
+    StationTables tables;
+    std::unique_ptr<frmMain> window;
+
+    WindowFixture() {
+        folder = dir.path().toStdString();
+        QDir(dir.path()).mkpath("User/10-11");
+        for (const QString& table : StationTableFiles())
+            QFile::copy(test::SourcePath("tests/fixtures/cli/home/" + table), dir.filePath(table));
+        settings = std::make_unique<QtSettingsStore>(folder / "settings.ini");
+        log = std::make_unique<DiagnosticLog>(folder);
+        log->LogEnabled = true;
+        ctx.programFolder = folder;
+        ctx.today = SerialFromYmd({2011, 1, 15});
+        ctx.TaxYearLabel = "10-11";
+        SetCurrentMonth(ctx, 12, 10);
+        ctx.strURL = std::string(kDefaultStatementsUrl);
+        ctx.strBackup = (folder / "Backup").string();
+        QDir(dir.path()).mkpath("Backup");
+        tables = LoadStationTables(folder);
+        window = std::make_unique<frmMain>(ctx, tables, *settings, *log);
+        window->LoadWindow();
+        window->show();
+        QVERIFY(test::ShowActive(window.get()));
+    }
+
+    std::optional<std::string> Stored(const char* section, const char* key) const {
+        return QtSettingsStore(folder / "settings.ini").Read(section, key);
+    }
+    QString Log() const {
+        QFile file(dir.filePath("VenquilLog.txt"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
+    }
+};
+
+}  // namespace
+
+class MainWindowPanelsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void OptionsOkStoresTheAddressAndTicks() {
+        WindowFixture f;
+        OptionsPanel* options = f.window->Options();
+        f.window->OpenOptions();
+        QVERIFY(options->isVisible());
+        QVERIFY(!f.window->FolderChooser()->isVisible());
+        QCOMPARE(options->txtURL()->text(), QString::fromLatin1(kDefaultStatementsUrl.data()));
+        QVERIFY(options->txtURL()->isReadOnly());
+        QVERIFY(options->chkBackup()->isChecked());  // ticked in a fresh installation
+        QVERIFY(!options->chkHeader()->isChecked());
+
+        QTest::mouseClick(options->cmdUnlock(), Qt::LeftButton);
+        QVERIFY(!options->txtURL()->isReadOnly());
+        QVERIFY(!options->cmdUnlock()->isEnabled());
+        options->txtURL()->setText("https://crewlink.example/statements");
+        QTest::mouseClick(options->chkHeader(), Qt::LeftButton);
+        QTest::mouseClick(options->cmdOptions(0), Qt::LeftButton);
+
+        QVERIFY(!options->isVisible());
+        QVERIFY(options->txtURL()->isReadOnly());
+        QVERIFY(options->cmdUnlock()->isEnabled());
+        QCOMPARE(f.ctx.strURL, std::string("https://crewlink.example/statements"));
+        QCOMPARE(f.Stored("Options", "newURL"),
+                 std::optional<std::string>("https://crewlink.example/statements"));
+        QCOMPARE(f.Stored("Options", "PrintHeader"), std::optional<std::string>("1"));
+        QCOMPARE(f.Stored("Options", "Backup"), std::optional<std::string>("1"));
+        QVERIFY(f.window->GetSession().printHeader);
+        const QString log = f.Log();
+        QVERIFY(log.contains("[frmMain mnuViewOptions_Click] txtURL = https://www.venquil.co.uk"));
+        QVERIFY(log.contains("[frmMain cmdOptions_Click OK] strURL = https://crewlink.example/"));
+        QVERIFY(
+            log.contains("[frmMain cmdOptions_Click OK] Registry entry 'newURL' saved as "
+                         "https://crewlink.example/statements"));
+    }
+
+    void OptionsCancelForgetsTheAddressButKeepsTheTicksForThisRun() {
+        WindowFixture f;
+        OptionsPanel* options = f.window->Options();
+        f.window->OpenOptions();
+        QTest::mouseClick(options->cmdUnlock(), Qt::LeftButton);
+        options->txtURL()->setText("https://elsewhere.example/");
+        QTest::mouseClick(options->chkBackup(), Qt::LeftButton, {},
+                          QPoint(8, options->chkBackup()->height() / 2));
+        QTest::keyClick(options->chkBackup(), Qt::Key_Escape);
+
+        QVERIFY(!options->isVisible());
+        QCOMPARE(options->txtURL()->text(), QString::fromLatin1(kDefaultStatementsUrl.data()));
+        QVERIFY(options->txtURL()->isReadOnly());
+        QCOMPARE(f.ctx.strURL, std::string(kDefaultStatementsUrl));
+        QVERIFY(!f.window->GetSession().backupOnExit);  // no backup at this closing
+        QCOMPARE(f.Stored("Options", "Backup"), std::nullopt);
+        QVERIFY(f.Log().contains("[frmMain cmdOptions_Click CANCEL] txtURL = https://www.venquil"));
+
+        // Opened again: the ticks as left this run.
+        f.window->OpenOptions();
+        QVERIFY(!options->chkBackup()->isChecked());
+    }
+
+    void BackupChooserHoldsThePanelUntilItIsDone() {
+        WindowFixture f;
+        OptionsPanel* options = f.window->Options();
+        ImportFrame* chooser = f.window->FolderChooser();
+        f.window->OpenOptions();
+        QTest::mouseClick(options->cmdChooseBackup(), Qt::LeftButton);
+        QVERIFY(chooser->isVisible());
+        QCOMPARE(chooser->Caption(), QString("Choose Backup Folder"));
+        QCOMPARE(chooser->CaptionLabel()->text(), QString("Choose Backup Folder"));
+        QCOMPARE(chooser->Folder(), f.dir.filePath("Backup"));
+
+        // OK and Cancel of the panel only beep and flash the chooser.
+        for (int button : {0, 1}) {
+            const int before = chooser->FlashCount();
+            QTest::mouseClick(options->cmdOptions(button), Qt::LeftButton);
+            QCOMPARE(chooser->FlashCount(), before + 1);
+            QVERIFY(options->isVisible());
+            QVERIFY(chooser->isVisible());
+        }
+        QCOMPARE(f.Stored("Options", "newURL"), std::nullopt);
+
+        // The chooser's OK stores the folder opened and goes back to importing.
+        QTemporaryDir backups;
+        QVERIFY(chooser->SetFolder(backups.path()));
+        QTest::mouseClick(chooser->Command1(0), Qt::LeftButton);
+        QVERIFY(!chooser->isVisible());
+        QVERIFY(options->isVisible());
+        QCOMPARE(chooser->Caption(), QString("Choose Import Folder"));
+        QCOMPARE(f.ctx.strBackup, backups.path().toStdString());
+        QCOMPARE(f.Stored("Options", "BackupFolder"),
+                 std::optional<std::string>(backups.path().toStdString()));
+        QVERIFY(
+            f.Log().contains("[frmMain Command1_Click OK] Registry entry 'BackupFolder' saved as " +
+                             backups.path()));
+        QTest::mouseClick(options->cmdOptions(0), Qt::LeftButton);
+        QVERIFY(!options->isVisible());
+
+        // Cancel in the chooser changes nothing.
+        f.window->OpenOptions();
+        QTest::mouseClick(options->cmdChooseBackup(), Qt::LeftButton);
+        QVERIFY(chooser->SetFolder(QDir::tempPath()));
+        QTest::keyClick(chooser->Dir1(), Qt::Key_Escape);
+        QVERIFY(!chooser->isVisible());
+        QCOMPARE(chooser->GetMode(), ImportFrame::Mode::Import);
+        QCOMPARE(f.ctx.strBackup, backups.path().toStdString());
+    }
+
+    void FolderChooserListsVolumesAndOpensFolders() {
+        WindowFixture f;
+        ImportFrame* chooser = f.window->FolderChooser();
+        QVERIFY(chooser->Drive1()->count() > 0);
+        QStringList roots;
+        for (int i = 0; i < chooser->Drive1()->count(); ++i)
+            roots << chooser->Drive1()->itemData(i).toString();
+        QVERIFY(roots.contains("/"));
+
+        QTemporaryDir tree;
+        QDir(tree.path()).mkpath("rosters/2010");
+        QDir(tree.path()).mkpath("b-other");
+        QVERIFY(chooser->SetFolder(tree.path()));
+        // The folders down to the one opened, then the ones inside it.
+        QTreeWidgetItem* opened = chooser->Dir1()->currentItem();
+        QCOMPARE(opened->data(0, Qt::UserRole).toString(), tree.path());
+        QCOMPARE(opened->childCount(), 2);
+        QCOMPARE(opened->child(0)->text(0), QString("b-other"));
+        QCOMPARE(opened->child(1)->text(0), QString("rosters"));
+        QCOMPARE(chooser->Drive1()->currentData().toString(),
+                 roots[chooser->Drive1()->currentIndex()]);
+
+        // Highlighting is not choosing; opening is.
+        chooser->Dir1()->setCurrentItem(opened->child(1));
+        QCOMPARE(chooser->Folder(), tree.path());
+        QSignalSpy clicks(chooser, &ImportFrame::buttonClicked);
+        chooser->show();
+        chooser->Dir1()->setFocus();
+        QTest::keyClick(chooser->Dir1(), Qt::Key_Return);
+        QCOMPARE(chooser->Folder(), tree.path() + "/rosters");
+        QCOMPARE(chooser->Dir1()->currentItem()->childCount(), 1);
+        QCOMPARE(clicks.count(), 0);
+        QVERIFY(!chooser->SetFolder(tree.filePath("missing")));
+        QCOMPARE(chooser->Folder(), tree.path() + "/rosters");
+        // OK imports the folder opened: nothing to import there.
+        QString title;
+        auto none = test::OnNextModal<QMessageBox>([&](QMessageBox* box) {
+            title = box->windowTitle();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        QTest::keyClick(chooser->Command1(0), Qt::Key_Return);
+        QVERIFY(none->answered);
+        QCOMPARE(title, QString("No Valid Files!"));
+        QCOMPARE(clicks.count(), 1);
+        QCOMPARE(clicks.at(0).at(0).toInt(), 0);
+        QVERIFY(chooser->isVisible());  // shown again to choose another folder
+        QTest::keyClick(chooser->Dir1(), Qt::Key_Escape);
+        QCOMPARE(clicks.count(), 2);
+        QCOMPARE(clicks.at(1).at(0).toInt(), 1);
+        QVERIFY(!chooser->isVisible());
+    }
+};
+
+class ProgramFolderTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void ChoosesTheFolderInOrder() {
+        QTemporaryDir dir;
+        const QString seed = dir.filePath("share/venquil");
+        QDir().mkpath(seed);
+        for (const QString& table : StationTableFiles())
+            QFile::copy(test::SourcePath("data/" + table), seed + "/" + table);
+        const QString exe = dir.filePath("bin");
+        QDir().mkpath(exe);
+        const QString perUser = dir.filePath("data/Venquil");
+
+        // VENQUIL_HOME first, made when missing, with its "User" folder.
+        ProgramFolderChoice c = ChooseProgramFolder(dir.filePath("home"), exe, perUser, {seed});
+        QCOMPARE(QString::fromStdString(c.folder.string()), dir.filePath("home"));
+        QVERIFY(QDir(dir.filePath("home/User")).exists());
+        QVERIFY(!c.seeded);
+        QVERIFY(!QFile::exists(dir.filePath("home/Codes.txt")));  // named by the user: not mended
+
+        // An executable folder without the tables: the per-user folder, seeded once.
+        c = ChooseProgramFolder(QString(), exe, perUser, {dir.filePath("nowhere"), seed});
+        QCOMPARE(QString::fromStdString(c.folder.string()), perUser);
+        QVERIFY(c.seeded);
+        for (const QString& table : StationTableFiles())
+            QVERIFY2(QFile::exists(perUser + "/" + table), qPrintable(table));
+        QVERIFY(QDir(perUser + "/User").exists());
+        QFile::remove(perUser + "/LHCodes.txt");
+        c = ChooseProgramFolder(QString(), exe, perUser, {seed});
+        QVERIFY(!c.seeded);
+        QVERIFY(!QFile::exists(perUser + "/LHCodes.txt"));
+
+        // An executable folder holding the tables and writable: a portable copy.
+        QFile::copy(seed + "/Codes.txt", exe + "/Codes.txt");
+        c = ChooseProgramFolder(QString(), exe, perUser, {seed});
+        QCOMPARE(QString::fromStdString(c.folder.string()), exe);
+        QVERIFY(QDir(exe + "/User").exists());
+    }
+};
+
+VENQUIL_GUI_TEST(MainWindowPanelsTest);
+VENQUIL_GUI_TEST(ProgramFolderTest);
+#include "test_main_window_panels.moc"
