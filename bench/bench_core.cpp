@@ -9,7 +9,7 @@
 #include "bench_support.h"
 #include "editing/row_validation.h"
 #include "extract/duty_parser.h"
-#include "extract/extraction.h"
+#include "session/extraction.h"
 #include "extract/roster.h"
 #include "extract/station_tables.h"
 #include "schedule/proportion.h"

@@ -7,7 +7,7 @@
 
 #include "app/context.h"
 #include "editing/row_validation.h"
-#include "extract/extraction.h"
+#include "session/extraction.h"
 #include "extract/roster.h"
 #include "schedule/schedule.h"
 #include "store/extract_record.h"

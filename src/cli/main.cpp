@@ -22,7 +22,7 @@
 #include "app/settings.h"
 #include "cli_prompts.h"
 #include "extract/duty_parser.h"
-#include "extract/extraction.h"
+#include "session/extraction.h"
 #include "extract/roster.h"
 #include "extract/station_tables.h"
 #include "output/csv_export.h"
@@ -278,7 +278,7 @@ struct Program {
             if (settings.LoadProblem())
                 throw CliStop(1, "Give the tax year with --tax-year, such as --tax-year 10-11.");
             ProgramContext today = NewContext(home);
-            label = settings.Get("Settings", "Tax Year", CurrentTaxYearLabel(today));
+            label = GetSetting(settings, settings_keys::kTaxYear, today);
         }
         if (!IsTaxYearLabel(*label))
             throw CliStop(2, "The tax year is written like 10-11, not \"" + *label + "\".");

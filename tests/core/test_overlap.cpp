@@ -2,7 +2,7 @@
 
 #include "app/calendar.h"
 #include "extract/duty_parser.h"
-#include "extract/overlap.h"
+#include "session/overlap.h"
 #include "store/month_files.h"
 #include "support.h"
 #include "util/files.h"

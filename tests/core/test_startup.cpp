@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/startup.h"
+#include "session/startup.h"
 #include "session_fixture.h"
 
 using namespace venquil;

@@ -89,6 +89,10 @@ std::string SettingDefault(const Setting& setting, const ProgramContext& ctx);
 // The stored value of a setting, or its default when absent.
 std::string GetSetting(const SettingsStore& store, const Setting& setting,
                        const ProgramContext& ctx);
+// Stores a setting of the table; throws as SettingsStore::Write does.
+inline void PutSetting(SettingsStore& store, const Setting& setting, std::string_view value) {
+    store.Write(setting.section, setting.key, value);
+}
 
 // A store held in memory, for callers that need no file (tests, venquil-cli).
 class MemorySettingsStore : public SettingsStore {

@@ -6,7 +6,7 @@
 #include "app/dates.h"
 #include "editing/field_validation.h"
 #include "extract/duty_parser.h"
-#include "extract/overlap.h"
+#include "session/overlap.h"
 #include "extract/roster.h"
 #include "schedule/proportion.h"
 #include "session/session.h"

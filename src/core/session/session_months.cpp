@@ -4,7 +4,7 @@
 
 #include "app/dates.h"
 #include "extract/duty_parser.h"
-#include "extract/overlap.h"
+#include "session/overlap.h"
 #include "store/extract_record.h"
 #include "store/save_journal.h"
 #include "session/session.h"
@@ -35,8 +35,8 @@ FieldCorrector& Session::Corrector() {
 }
 
 void Session::Load() {
-    printHeader = settings_.Get("Options", "PrintHeader", "0") == "1";
-    backupOnExit = settings_.Get("Options", "Backup", "1") != "0";
+    printHeader = GetSetting(settings_, settings_keys::kPrintHeader, ctx) == "1";
+    backupOnExit = GetSetting(settings_, settings_keys::kBackup, ctx) != "0";
     auto capitalise = [](std::string& name) {
         for (size_t i = 1; i < name.size(); ++i) name[i] = ToLower(name[i]);
     };

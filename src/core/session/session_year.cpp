@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <system_error>
 
-#include "app/startup.h"
+#include "session/startup.h"
 #include "extract/roster.h"
 #include "session/session.h"
 #include "util/files.h"
@@ -212,15 +212,15 @@ bool Session::Close(const std::optional<WindowPlacement>& placement) {
                        "Venquil.exe";
     try {
         if (placement) {
-            settings_.Write("Settings", "WindowState", std::to_string(placement->state));
-            settings_.Write("Settings", "MainLeft", std::to_string(placement->left));
-            settings_.Write("Settings", "MainTop", std::to_string(placement->top));
-            settings_.Write("Settings", "MainWidth", std::to_string(placement->width));
-            settings_.Write("Settings", "MainHeight", std::to_string(placement->height));
+            PutSetting(settings_, settings_keys::kWindowState, std::to_string(placement->state));
+            PutSetting(settings_, settings_keys::kMainLeft, std::to_string(placement->left));
+            PutSetting(settings_, settings_keys::kMainTop, std::to_string(placement->top));
+            PutSetting(settings_, settings_keys::kMainWidth, std::to_string(placement->width));
+            PutSetting(settings_, settings_keys::kMainHeight, std::to_string(placement->height));
         }
-        settings_.Write("Settings", "SMonth", ctx.CurrentMonthName);
-        settings_.Write("Settings", "Tab", std::to_string(static_cast<int>(selectedTab_)));
-        settings_.Write("Settings", "Tax Year", ctx.TaxYearLabel);
+        PutSetting(settings_, settings_keys::kSMonth, ctx.CurrentMonthName);
+        PutSetting(settings_, settings_keys::kTab, std::to_string(static_cast<int>(selectedTab_)));
+        PutSetting(settings_, settings_keys::kTaxYear, ctx.TaxYearLabel);
     } catch (const std::exception& e) {
         prompts_.MessageBox(std::string("Venquil could not store its settings.  ") + e.what(),
                             Buttons::Ok, Icon::Exclamation, "");

@@ -1,4 +1,4 @@
-#include "app/startup.h"
+#include "session/startup.h"
 
 #include "app/calendar.h"
 #include "extract/roster.h"
@@ -42,13 +42,13 @@ StartupResult RunStartup(ProgramContext& ctx, SettingsStore& settings, Prompts& 
                          const std::string& clipboardText) {
     StartupResult result;
     try {
-        ctx.Namecode = settings.Get("User", "NameCode", "");
-        if (!ReadsTrue(settings.Get("Settings", "Disclaimer", "False"))) {
+        ctx.Namecode = GetSetting(settings, settings_keys::kNameCode, ctx);
+        if (!ReadsTrue(GetSetting(settings, settings_keys::kDisclaimer, ctx))) {
             ui.ShowTerms();
             const Answer a = prompts.MessageBox("Do you accept these Terms and Conditions?",
                                                 Buttons::YesNo, Icon::Question, "Continue?");
             if (a != Answer::Yes) return result;
-            settings.Write("Settings", "Disclaimer", "True");
+            PutSetting(settings, settings_keys::kDisclaimer, "True");
             ui.CloseTerms();
         }
         if (ctx.Namecode.empty()) {
@@ -56,19 +56,19 @@ StartupResult RunStartup(ProgramContext& ctx, SettingsStore& settings, Prompts& 
             if (!details || details->namecode.empty()) return result;
             ctx.Namecode = details->namecode;
             ctx.Rank = details->rank;
-            settings.Write("User", "Namecode", details->namecode);
-            settings.Write("User", "FirstName", details->firstName);
-            settings.Write("User", "LastName", details->lastName);
-            settings.Write("User", "Rank", details->rank);
+            PutSetting(settings, settings_keys::kNameCode, details->namecode);
+            PutSetting(settings, settings_keys::kFirstName, details->firstName);
+            PutSetting(settings, settings_keys::kLastName, details->lastName);
+            PutSetting(settings, settings_keys::kRank, details->rank);
         }
-        ctx.FirstName = settings.Get("User", "FirstName", "");
-        ctx.LastName = settings.Get("User", "LastName", "");
+        ctx.FirstName = GetSetting(settings, settings_keys::kFirstName, ctx);
+        ctx.LastName = GetSetting(settings, settings_keys::kLastName, ctx);
 
         result.clipboardAccepted = CheckClipboard(ctx, prompts, clipboardText);
         SetContextFromRoster(ctx);
         const std::string todaysLabel = CurrentTaxYearLabel(ctx);
         if (!result.clipboardAccepted) {
-            ctx.TaxYearLabel = settings.Get("Settings", "Tax Year", todaysLabel);
+            ctx.TaxYearLabel = GetSetting(settings, settings_keys::kTaxYear, ctx);
             if (!IsTaxYearLabel(ctx.TaxYearLabel)) ctx.TaxYearLabel = todaysLabel;
         }
         MakeTaxYearFolder(ctx.programFolder, ctx.TaxYearLabel);

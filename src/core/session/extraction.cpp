@@ -1,7 +1,7 @@
-#include "extract/extraction.h"
+#include "session/extraction.h"
 
 #include "extract/duty_parser.h"
-#include "extract/overlap.h"
+#include "session/overlap.h"
 #include "extract/roster.h"
 #include "store/month_files.h"
 

@@ -1,4 +1,4 @@
-#include "extract/overlap.h"
+#include "session/overlap.h"
 
 #include <vector>
 
