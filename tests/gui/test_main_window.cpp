@@ -273,9 +273,46 @@ private slots:
         QVERIFY(told.contains("LHCodes.txt"));
     }
 
+    void WorkOfAStoppedRunIsOfferedBack() {
+        ProgramFixture f;
+        f.KnownUser();
+        {
+            auto program = f.Start();
+            ImportMayFromClipboard(program->Window());
+            QVERIFY(QFile::exists(f.YearFile("0510.edt")));
+        }  // gone without closing, as a run that was killed
+        QGuiApplication::clipboard()->clear();
+
+        QString asked;
+        auto restore = OnNextModal<QMessageBox>([&](QMessageBox* box) {
+            asked = box->windowTitle() + "|" + box->text();
+            QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+        });
+        auto program = f.Start();
+        QVERIFY(restore->answered);
+        QCOMPARE(asked, QString("Unsaved Changes...|Unsaved changes from an earlier run were "
+                                "found for May 10: restore them?"));
+        frmMain* window = program->Window();
+        QVERIFY(window->isWindowModified());
+        window->ChooseMonth(1);
+        QCOMPARE(window->cmbMonthYr()->currentText(), QString("May 10"));
+        QCOMPARE(Cell(window->ExtractModel(), 1, 0), QString("05/MAY/10"));
+        QCOMPARE(window->StatusPanelLabel(StatusPanel::Saved)->text(),
+                 QString("Data has been edited but is not yet saved to disk"));
+        ProgramFixture::Activate(window);
+        QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(QFile::exists(f.YearFile("0510.ext")));
+        QVERIFY(!QFile::exists(f.YearFile("0510.edt")));
+        window->close();
+        QVERIFY(!window->isVisible());
+    }
+
     void SecondVenquilOnTheFolderQuitsOrOnlyShows() {
         ProgramFixture f;
         f.KnownUser();
+        // The other Venquil's unsaved work, which this one must leave alone.
+        QDir().mkpath(f.home + "/User/10-11");
+        QFile::copy(test::SourcePath("tests/fixtures/cli/home/Codes.txt"), f.YearFile("0610.edt"));
         LockAttempt other = LockProgramFolder(f.home.toStdString());
         QVERIFY(other.lock);
 
@@ -325,7 +362,7 @@ private slots:
         window->close();
         QVERIFY(!window->isVisible());
         QCOMPARE(f.Stored("Settings", "Tab"), std::nullopt);
-        QVERIFY(QDir(f.home + "/User/10-11").entryList(QDir::Files).isEmpty());
+        QCOMPARE(QDir(f.home + "/User/10-11").entryList(QDir::Files), QStringList({"0610.edt"}));
     }
 };
 
@@ -354,6 +391,14 @@ private slots:
         QCOMPARE(window->MenuItem("mnuFilePrintRoster")->shortcut(), QKeySequence("Ctrl+P"));
         QCOMPARE(window->MenuItem("mnuViewOptions")->shortcut(), QKeySequence("F12"));
         QVERIFY(!window->MenuItem("mnuFileMRU0")->isVisible());
+        // Controls without a caption are named for screen readers.
+        for (const char* name :
+             {"Month list", "Extract grid", "Tax schedule grid", "Roster text"}) {
+            int found = 0;
+            for (QWidget* w : window->findChildren<QWidget*>())
+                found += w->accessibleName() == QLatin1String(name);
+            QVERIFY2(found == 1, name);
+        }
 
         struct Case {
             int tab;

@@ -10,7 +10,7 @@
 #include <QTest>
 
 #include "app/dates.h"
-#include "app/startup.h"
+#include "session/startup.h"
 #include "gui/app/personal_details_dialog.h"
 #include "gui/app/qt_prompts.h"
 #include "gui/app/qt_startup_ui.h"

@@ -7,7 +7,7 @@
 #include <array>
 #include <optional>
 
-#include "app/startup.h"
+#include "session/startup.h"
 
 class QLabel;
 class QLineEdit;

@@ -16,12 +16,12 @@
 #include <cmath>
 
 #include "app/dates.h"
-#include "app/startup.h"
 #include "gui/app/qt_prompts.h"
 #include "gui/app/qt_startup_ui.h"
 #include "gui/app/splash_window.h"
 #include "gui/app/text_codec.h"
 #include "gui/ui/main_window.h"
+#include "session/startup.h"
 #include "settings/qt_settings_store.h"
 #include "store/save_journal.h"
 
@@ -140,7 +140,10 @@ bool Program::Start() {
         window_ = std::make_unique<frmMain>(ctx_, tables_, *settings_, *log_);
         window_->SetReadOnly(readOnly_);
         frmSplash splash;
+        // A question during the load (unsaved work of a stopped run) is not hidden by it.
+        window_->SetBeforeQuestion([&splash] { splash.hide(); });
         splash.ShowWhile([this] { window_->LoadWindow(); });
+        window_->SetBeforeQuestion({});
         window_->ShowAtStart();
     } catch (const std::exception& e) {
         window_.reset();

@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <optional>
 
-#include "app/startup.h"
+#include "session/startup.h"
 #include "gui/app/terms_window.h"
 
 namespace venquil {

@@ -4,7 +4,7 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
-#include "app/startup.h"
+#include "session/startup.h"
 #include "gui/app/fonts.h"
 #include "gui/app/text_codec.h"
 

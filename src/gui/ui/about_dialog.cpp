@@ -5,7 +5,7 @@
 #include <QPushButton>
 
 #include "app/prompts.h"
-#include "app/startup.h"
+#include "session/startup.h"
 #include "gui/app/colours.h"
 #include "gui/app/fonts.h"
 #include "gui/app/placement.h"

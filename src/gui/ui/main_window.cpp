@@ -488,7 +488,7 @@ void frmMain::BuildStatusBar() {
     bar->addPermanentWidget(panels_[2]);
 }
 
-// ---- parts by name
+// ---- controls by name
 
 QAction* frmMain::ToolbarButton(int position) const {
     const QList<QAction*> actions = toolbar1_->actions();
@@ -588,6 +588,8 @@ void frmMain::closeEvent(QCloseEvent* event) {
 
 void frmMain::SetReadOnly(bool readOnly) {
     readOnly_ = readOnly;
+    // Working copies on disk belong to the Venquil that writes the folder.
+    session_.offersLeftovers = !readOnly;
     setWindowTitle(readOnly ? QStringLiteral("Venquil (read-only)[*]")
                             : QStringLiteral("Venquil[*]"));
     UpdateWriteActions();

@@ -36,6 +36,40 @@ class ImportFrame;
 class OptionsPanel;
 class ScheduleGridView;
 
+// The window's questions: the dialogs of QtPrompts, after whatever must step aside first
+// (the splash, while the window loads).
+class WindowPrompts final : public QtPrompts {
+public:
+    using QtPrompts::QtPrompts;
+
+    std::function<void()> beforeQuestion;
+
+    Answer MessageBox(std::string_view text, Buttons buttons, Icon icon,
+                      std::string_view title) override {
+        StepAside();
+        return QtPrompts::MessageBox(text, buttons, icon, title);
+    }
+    std::optional<std::string> InputBox(std::string_view prompt, std::string_view title,
+                                        std::string_view defaultText) override {
+        StepAside();
+        return QtPrompts::InputBox(prompt, title, defaultText);
+    }
+    CorrectionReply GetData(int row, std::string_view caption, std::string_view message,
+                            std::string_view defaultText) override {
+        StepAside();
+        return QtPrompts::GetData(row, caption, message, defaultText);
+    }
+    StationType AskStationType(std::string_view code) override {
+        StepAside();
+        return QtPrompts::AskStationType(code);
+    }
+
+private:
+    void StepAside() {
+        if (beforeQuestion) beforeQuestion();
+    }
+};
+
 class frmMain : public QMainWindow, public View {
     Q_OBJECT
 
@@ -55,8 +89,13 @@ public:
     void ShowAtStart();
 
     // Another Venquil writes the program folder: this one only shows it. Nothing that
-    // would write can be done, and closing stores nothing.
+    // would write can be done, the other's unsaved work is left alone, and closing stores
+    // nothing.
     void SetReadOnly(bool readOnly);
+    // Run before each question to the user (the start hides its splash with it).
+    void SetBeforeQuestion(std::function<void()> step) {
+        prompts_.beforeQuestion = std::move(step);
+    }
     bool IsReadOnly() const { return readOnly_; }
 
     // ---- the commands of the menus and the toolbar
@@ -68,7 +107,7 @@ public:
     void ChooseTab(Tab tab);      // the tab strip
     void ChooseMonth(int index);  // the month list
 
-    // ---- the window's parts, by their names
+    // ---- the window's controls, by their names
     QTabBar* Ts1() const { return ts1_; }
     QComboBox* cmbMonthYr() const { return cmbMonthYr_; }
     QTextEdit* Rt1() const { return rt1_; }
@@ -148,7 +187,7 @@ private:
     ProgramContext& ctx_;
     SettingsStore& settings_;
     DiagnosticLog& log_;
-    QtPrompts prompts_;
+    WindowPrompts prompts_;
     Session session_;
     std::unique_ptr<ExtractEditing> editing_;
 
