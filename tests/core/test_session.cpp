@@ -596,3 +596,25 @@ TEST(SessionFailures, WorkOfAStoppedRunIsOfferedBack) {
         }
     }
 }
+
+TEST(SessionFailures, ReadOnlyWritesAndRemovesNothing) {
+    SessionFixture f;
+    f.prompts.answers = {Answer::Yes};
+    f.session->ImportCommand(RosterText("Jun", "2010", {"07 MON    0700 LHR 0800 EDI 0930"}));
+    ASSERT_TRUE(f.session->SaveToDisk().complete);
+    ASSERT_TRUE(f.session->CommitEdit(1, kColDep, "0815"));
+    f.session->SelectMonth(ListIndexOfMonth(7));  // the other Venquil's working copy
+    const std::string saved = Bytes(f.MonthFile(6, ".ext"));
+    const std::string work = Bytes(f.MonthFile(6, ".edt"));
+
+    f.session->readOnly = true;
+    f.session->offersLeftovers = false;
+    f.session->Load();
+    EXPECT_FALSE(f.session->SaveToDisk().complete);
+    f.session->DiscardWorkingCopies();
+    EXPECT_EQ(f.session->BackUpData().copied, 0);
+    EXPECT_TRUE(f.session->Close(std::nullopt));
+    EXPECT_EQ(Bytes(f.MonthFile(6, ".ext")), saved);
+    EXPECT_EQ(Bytes(f.MonthFile(6, ".edt")), work);
+    EXPECT_FALSE(f.Exists(f.dir.path() / "Backup"));
+}

@@ -102,6 +102,9 @@ public:
     // Whether Load offers back the working copies a stopped run left (the desktop program);
     // venquil-cli leaves them for it.
     bool offersLeftovers = true;
+    // Opened while another Venquil holds the program folder: nothing is written, removed or
+    // offered back; whatever would write says so and does nothing.
+    bool readOnly = false;
 
     // ---- the window's load and closing
     void Load();

@@ -15,6 +15,12 @@ namespace fs = std::filesystem;
 
 namespace venquil {
 
+namespace {
+constexpr const char* kReadOnlyText =
+    "This tax year is open read-only because another Venquil is using the program folder.  "
+    "Nothing can be saved.";
+}  // namespace
+
 Session::Session(ProgramContext& c, StationTables& t, SettingsStore& settings, Prompts& prompts,
                  View& view, DiagnosticLog& log)
     : ctx(c),
@@ -53,7 +59,7 @@ void Session::Load() {
     monthListIndex = -1;
     loadedMonth_ = 0;
     view_.TaxYearChanged(ctx.TaxYearLabel);
-    if (offersLeftovers) OfferLeftoverWork();
+    if (offersLeftovers && !readOnly) OfferLeftoverWork();
     FillCombo();
     ShowNonUKProportion(true);
     view_.SetStatusPanel(StatusPanel::TaxYear, TaxYearPanelText(ctx.TaxYearLabel));
@@ -224,6 +230,12 @@ void Session::SaveRosterFile(std::string& roster) {
         }
         if (a == Answer::No) return;
     }
+    if (readOnly) {
+        Fail(ctx.CurrentMonthYear + ": " + kReadOnlyText);
+        prompts_.MessageBox(kReadOnlyText, Buttons::Ok, Icon::Exclamation, "");
+        roster.clear();
+        return;
+    }
     // The new roster waits beside the saved one and replaces it with the month's extract
     // when the year is saved, so that roster and extract always belong together.
     try {
@@ -244,6 +256,11 @@ void Session::SaveRosterFile(std::string& roster) {
 
 bool Session::WriteWorkingCopy(bool emptied) {
     const int m = loadedMonth_ != 0 ? loadedMonth_ : ctx.CurrentMonth;
+    if (readOnly) {
+        Fail(ctx.CurrentMonthYear + ": " + kReadOnlyText);
+        prompts_.MessageBox(kReadOnlyText, Buttons::Ok, Icon::Exclamation, "");
+        return false;
+    }
     try {
         if (WriteExtractFile(paths.strEditPath, Fg1, emptied) == 0 && !emptied)
             return true;  // nothing storable and nothing to empty: no working copy
@@ -277,6 +294,11 @@ bool FileExists(const fs::path& p) {
 
 SaveResult Session::SaveToDisk() {
     SaveResult result;
+    if (readOnly) {
+        result.complete = false;
+        result.problems.push_back(kReadOnlyText);
+        return result;
+    }
     const fs::path user = UserFolder(ctx.programFolder);
     const int shown = ctx.CurrentMonth;
     auto problem = [&](std::string text) {
@@ -416,6 +438,7 @@ bool Session::CheckChanges(bool& cancel) {
 }
 
 void Session::DiscardWorkingCopies() {
+    if (readOnly) return;  // they belong to the Venquil that holds the folder
     std::error_code ec;
     const fs::path folder = TaxYearFolderPath();
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
@@ -432,7 +455,8 @@ void Session::DiscardWorkingCopies() {
 void Session::AbandonChanges() {
     // A save that was stopped half-way still needs the files it lists to be finished.
     std::error_code jec;
-    const bool savePending = fs::exists(SaveJournalPath(UserFolder(ctx.programFolder)), jec);
+    const bool savePending =
+        readOnly || fs::exists(SaveJournalPath(UserFolder(ctx.programFolder)), jec);
     for (int m = 1; m <= 12 && !savePending; ++m) {
         const MonthPaths p = PathsOfMonth(m);
         std::error_code ec;

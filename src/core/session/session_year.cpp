@@ -53,8 +53,9 @@ bool Session::LoadTaxYear(const std::string& label) {
 }
 
 BackupResult Session::BackUpData() {
-    view_.SetBusy(true);
     BackupResult result;
+    if (readOnly) return result;
+    view_.SetBusy(true);
     const fs::path backupRoot = ctx.strBackup;
     for (const auto& folder : SortedEntries(UserFolder(ctx.programFolder))) {
         std::error_code ec;
@@ -203,6 +204,7 @@ bool Session::SaveOrDiscardChanges() {
 }
 
 bool Session::Close(const std::optional<WindowPlacement>& placement) {
+    if (readOnly) return true;  // nothing to store: the other Venquil keeps the folder
     bool cancel = false;
     const bool save = CheckChanges(cancel);
     if (cancel) return false;

@@ -590,6 +590,7 @@ void frmMain::SetReadOnly(bool readOnly) {
     readOnly_ = readOnly;
     // Working copies on disk belong to the Venquil that writes the folder.
     session_.offersLeftovers = !readOnly;
+    session_.readOnly = readOnly;  // and the session itself refuses every write
     setWindowTitle(readOnly ? QStringLiteral("Venquil (read-only)[*]")
                             : QStringLiteral("Venquil[*]"));
     UpdateWriteActions();
