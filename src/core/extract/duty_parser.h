@@ -6,13 +6,11 @@
 #include <vector>
 
 #include "extract/station_tables.h"
+#include "util/grid_columns.h"
 #include "util/text_grid.h"
 
 namespace venquil {
 
-enum ExtractColumn { kColDate = 0, kColDuty, kColFrom, kColDep, kColTo, kColArr, kExtractCols };
-inline constexpr std::string_view kExtractHeadings[kExtractCols] = {"Date", "Duty", "From",
-                                                                    "Dep.", "To",   "Arr."};
 inline constexpr std::string_view kNoExtractData = "No Extract Data";
 inline constexpr std::string_view kOnFile = "On File";
 

@@ -7,16 +7,11 @@
 #include <vector>
 
 #include "extract/station_tables.h"
+#include "util/grid_columns.h"
 #include "util/text_grid.h"
 
 namespace venquil {
 
-inline constexpr int kScheduleCols = 16;
-inline constexpr int kSeparatorCol = 9;
-inline constexpr std::string_view kScheduleHeadings[kScheduleCols] = {
-    "Date",       "Flight No.",  "Destination", "UK Report",  "UK Flight",  "UK T/R",
-    "UK Debrief", "UK Pos'n",    "UK Stby",     "",           "INT Report", "INT Flight",
-    "INT T/R",    "INT Debrief", "INT Pos'n",   "INT Layover"};
 
 struct MonthTotals {
     std::string uk;     // UKMonthTotal, "h:mm" or empty
