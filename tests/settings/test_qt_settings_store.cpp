@@ -16,6 +16,7 @@
 
 using namespace venquil;
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 namespace {
 
@@ -169,12 +170,12 @@ TEST_F(QtSettingsStoreTest, DamagedFileIsReportedIgnoredAndKeptBeforeTheFirstWri
     } cases[] = {
         {"NUL bytes, as a crash can leave a file", zeros},
         {"good lines, then NUL bytes", "[Settings]\nTax Year=09-10\n" + zeros},
-        {"binary bytes", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR=\x01\xff\xfe", 22)},
+        {"binary bytes", "\x89PNG\r\n\x1a\n\0\0\0\rIHDR=\x01\xff\xfe"s},
         {"a JSON document", "{\n  \"Settings\": {\n    \"Tax Year\": \"09-10\"\n  }\n}\n"},
         {"an XML document", "<?xml version=\"1.0\"?>\n<settings tax=\"09-10\"/>\n"},
         {"keys outside any section", "Tax Year=09-10\nTab=3\n"},
         {"cut off inside a section name", "[Settings]\nTax Year=09-10\n[Us"},
-        {"UTF-16", std::string("\xff\xfe[\0S\0]\0\n\0T\0=\0001\0\n\0", 20)},
+        {"UTF-16", "\xff\xfe[\0S\0]\0\n\0T\0=\0" "1\0\n\0"s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
