@@ -1,4 +1,5 @@
 #include "gui/import/import_frame.h"
+#include "gui/ui/frame_caption.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -44,18 +45,7 @@ ImportFrame::ImportFrame(QWidget* parent) : QFrame(parent) {
     setAutoFillBackground(true);
     SetBackground(this, palette().color(QPalette::Button));
 
-    caption_ = new QLabel(ImportCaption(), this);
-    caption_->setObjectName("Frame1_0_Caption");
-    QFont bold = caption_->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.1);
-    caption_->setFont(bold);
-    caption_->setAutoFillBackground(true);
-    caption_->setContentsMargins(8, 4, 8, 4);
-    QPalette captionPalette = caption_->palette();
-    captionPalette.setColor(QPalette::Window, palette().color(QPalette::Highlight));
-    captionPalette.setColor(QPalette::WindowText, palette().color(QPalette::HighlightedText));
-    caption_->setPalette(captionPalette);
+    caption_ = MakeFrameCaption(ImportCaption(), "Frame1_0_Caption", this);
 
     auto* driveLabel = new QLabel("&Drive:", this);
     drive1_ = new QComboBox(this);

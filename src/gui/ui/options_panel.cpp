@@ -1,4 +1,5 @@
 #include "gui/ui/options_panel.h"
+#include "gui/ui/frame_caption.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -53,18 +54,7 @@ OptionsPanel::OptionsPanel(ProgramContext& ctx, SettingsStore& settings, Diagnos
     pal.setColor(QPalette::Window, pal.color(QPalette::Button));
     setPalette(pal);
 
-    auto* caption = new QLabel("Options", this);
-    caption->setObjectName("Frame1_1_Caption");
-    QFont bold = caption->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.1);
-    caption->setFont(bold);
-    caption->setAutoFillBackground(true);
-    caption->setContentsMargins(8, 4, 8, 4);
-    QPalette captionPalette = caption->palette();
-    captionPalette.setColor(QPalette::Window, palette().color(QPalette::Highlight));
-    captionPalette.setColor(QPalette::WindowText, palette().color(QPalette::HighlightedText));
-    caption->setPalette(captionPalette);
+    auto* caption = MakeFrameCaption("Options", "Frame1_1_Caption", this);
 
     // CrewLink URL
     auto* urlGroup = new QGroupBox("CrewLink URL", this);
