@@ -158,7 +158,7 @@ struct GridFixture {
         host->resize(1400, 760);
         auto* layout = new QVBoxLayout(host.get());
         fg1 = new ExtractGridView(extractModel.get(), editing.get(), host.get());
-        fg2 = new ScheduleGridView(scheduleModel.get(), host.get());
+        fg2 = new ScheduleGridView(scheduleModel.get(), host.get(), editing.get());
         layout->addWidget(fg1, 1);
         layout->addWidget(fg2, 1);
         window.extract = extractModel.get();
@@ -556,6 +556,32 @@ private slots:
         QCOMPARE(f.prompts.titles, QStringList{"Data found on Clipboard..."});
         QCOMPARE(f.extractModel->rowCount(), 2);
         QCOMPARE(f.scheduleModel->rowCount(), 7);
+
+        // Typing into the schedule changes the shown cell as typed, unchecked and unsaved;
+        // Esc keeps the cell; the next rebuild of the schedule discards the change.
+        {
+            ScheduleGridView* grid = f.fg2;
+            grid->setFocus();
+            grid->setCurrentIndex(f.scheduleModel->index(0, 3));
+            QTest::keyClicks(grid, "9");
+            QVERIFY(grid->Overlay()->isVisible());
+            QTest::keyClicks(grid->Overlay(), ":99x");
+            QTest::keyClick(grid->Overlay(), Qt::Key_Return);
+            QVERIFY(!grid->Overlay()->isVisible());
+            QCOMPARE(f.session->ScheduleGrid().Cell(1, 3), std::string("9:99x"));
+            QCOMPARE(f.scheduleModel->index(0, 3).data().toString(), QString("9:99x"));
+            QCOMPARE(grid->currentIndex().row(), 1);
+            QTest::keyClick(grid, Qt::Key_Space);
+            QTest::keyClicks(grid->Overlay(), "zz");
+            QTest::keyClick(grid->Overlay(), Qt::Key_Escape);
+            QCOMPARE(QString::fromStdString(f.session->ScheduleGrid().Cell(2, 3)), QString("1:00"));
+            // Showing the month again builds its schedule anew from the extract.
+            f.session->SelectMonth(ListIndexOfMonth(6));
+            f.session->SelectMonth(ListIndexOfMonth(5));
+            QCOMPARE(QString::fromStdString(f.session->ScheduleGrid().Cell(1, 3)), QString(""));
+            QCOMPARE(QString::fromStdString(f.session->ScheduleGrid().Cell(2, 3)), QString("1:00"));
+            f.fg1->setFocus();
+        }
 
         // The schedule: spans over the closing rows, a narrow separator, heights in twips.
         ScheduleGridView* fg2 = f.fg2;

@@ -155,6 +155,10 @@ public:
     // The Delete key on a cell.
     void DeleteKey(int row, int column);
     void InsertRow(int at);
+    // Typing into the schedule grid: the shown cell takes the text as it is, unchecked and
+    // unstored, until the schedule is next built. Enter on its last row adds an empty row.
+    void EditScheduleCell(int row, int column, std::string text);
+    void AppendScheduleRow();
     void SelectTab(Tab tab);
 
     // ---- tax years

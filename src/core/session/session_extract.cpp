@@ -205,6 +205,19 @@ void Session::InsertRow(int at) {
     view_.RowsInserted(Grid::Extract, at, at);
 }
 
+void Session::EditScheduleCell(int row, int column, std::string text) {
+    if (!Fg2.Valid(row, column) || row == 0 || Fg2.Cell(row, column) == text) return;
+    Fg2.Cell(row, column) = std::move(text);
+    view_.CellsChanged(Grid::Schedule, row, column, row, column);
+}
+
+void Session::AppendScheduleRow() {
+    const int at = Fg2.Rows();
+    view_.RowsAboutToBeInserted(Grid::Schedule, at, at);
+    Fg2.InsertRow(at);
+    view_.RowsInserted(Grid::Schedule, at, at);
+}
+
 void Session::ShowTab(Tab tab) {
     selectedTab_ = tab;
     view_.SelectTab(tab);

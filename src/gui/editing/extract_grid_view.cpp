@@ -39,6 +39,14 @@ void SessionEditing::InsertRow(int at) {
     session_.InsertRow(at);
 }
 
+void SessionEditing::EditScheduleCell(int row, int col, const std::string& text) {
+    session_.EditScheduleCell(row, col, text);
+}
+
+void SessionEditing::AppendScheduleRow() {
+    session_.AppendScheduleRow();
+}
+
 ExtractGridView::ExtractGridView(GridModel* model, ExtractEditing* editing, QWidget* parent)
     : QTableView(parent), model_(model), editing_(editing), overlay_(new QLineEdit(viewport())) {
     setObjectName(QStringLiteral("Fg1"));

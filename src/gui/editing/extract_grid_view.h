@@ -11,6 +11,8 @@
 #include <QTableView>
 #include <string>
 
+#include "gui/editing/schedule_grid_view.h"
+
 class QLineEdit;
 
 namespace venquil {
@@ -33,12 +35,14 @@ public:
 };
 
 // The session as the grid's engine.
-class SessionEditing final : public ExtractEditing {
+class SessionEditing final : public ExtractEditing, public ScheduleEditing {
 public:
     explicit SessionEditing(Session& session) : session_(session) {}
     bool CommitEdit(int row, int col, const std::string& text) override;
     void DeleteKey(int row, int col) override;
     void InsertRow(int at) override;
+    void EditScheduleCell(int row, int col, const std::string& text) override;
+    void AppendScheduleRow() override;
 
 private:
     Session& session_;

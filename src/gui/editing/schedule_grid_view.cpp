@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPalette>
 
 #include "gui/app/fonts.h"
+#include "gui/app/text_codec.h"
 #include "gui/app/twips.h"
 #include "gui/editing/grid_model.h"
 #include "schedule/schedule.h"
@@ -43,8 +45,17 @@ void ApplyGridColours(QTableView& grid, bool edited, const QColor& selection) {
                : QString());
 }
 
-ScheduleGridView::ScheduleGridView(GridModel* model, QWidget* parent)
-    : QTableView(parent), model_(model) {
+ScheduleGridView::ScheduleGridView(GridModel* model, QWidget* parent, ScheduleEditing* editing)
+    : QTableView(parent), model_(model), editing_(editing), overlay_(new QLineEdit(viewport())) {
+    overlay_->setObjectName(QStringLiteral("txtEdit2"));
+    overlay_->setAccessibleName(QStringLiteral("Schedule cell editor"));
+    overlay_->setFrame(false);
+    overlay_->setFont(NamedFont(QStringLiteral("Tahoma"), 14.25, true));
+    QPalette overlayPalette = overlay_->palette();
+    overlayPalette.setColor(QPalette::Base, QColor(255, 255, 192));
+    overlay_->setPalette(overlayPalette);
+    overlay_->hide();
+    overlay_->installEventFilter(this);
     setObjectName(QStringLiteral("Fg2"));
     setAccessibleName(QStringLiteral("Tax schedule grid"));
     setModel(model);
@@ -86,6 +97,109 @@ void ScheduleGridView::ApplyLayout() {
     clearSpans();
     for (const GridModel::Span& span : model_->Spans())
         setSpan(span.row, span.column, 1, span.columnCount);
+}
+
+void ScheduleGridView::BeginEdit(const QString& typed) {
+    const QModelIndex cell = currentIndex();
+    if (!editing_ || !cell.isValid()) return;
+    editing_cell_ = cell;
+    overlay_->setGeometry(visualRect(cell));
+    if (typed.isEmpty()) {
+        overlay_->setText(model_->data(cell, Qt::EditRole).toString());
+        overlay_->selectAll();
+    } else {
+        overlay_->setText(typed);
+        overlay_->setCursorPosition(typed.size());
+    }
+    overlay_->show();
+    overlay_->setFocus(Qt::OtherFocusReason);
+}
+
+void ScheduleGridView::CommitPendingEdit() {
+    if (!overlay_->isVisible()) return;
+    const QModelIndex cell = editing_cell_;
+    const QString text = overlay_->text();
+    overlay_->clear();
+    overlay_->hide();
+    if (editing_ && cell.isValid())
+        editing_->EditScheduleCell(GridModel::ToGridRow(cell.row()), cell.column(), ToCore(text));
+}
+
+void ScheduleGridView::MoveRow(int step, bool wrap) {
+    const int rows = model_->rowCount();
+    if (rows == 0) return;
+    int row = currentIndex().isValid() ? currentIndex().row() + step : 0;
+    if (row < 0) row = wrap ? rows - 1 : 0;
+    if (row >= rows) row = wrap ? 0 : rows - 1;
+    setCurrentIndex(model_->index(row, std::max(0, currentIndex().column())));
+}
+
+void ScheduleGridView::keyPressEvent(QKeyEvent* event) {
+    if (!editing_) {
+        QTableView::keyPressEvent(event);
+        return;
+    }
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        // Enter on the last row adds a row first, then the current row moves down.
+        if (currentIndex().row() == model_->rowCount() - 1) editing_->AppendScheduleRow();
+        MoveRow(1, false);
+        return;
+    }
+    const QString text = event->text();
+    if (!text.isEmpty() && text.at(0).unicode() > 32 && !(event->modifiers() & Qt::ControlModifier)) {
+        BeginEdit(text);
+        return;
+    }
+    if (key == Qt::Key_Space || key == Qt::Key_Backspace || key == Qt::Key_Escape) {
+        BeginEdit(QString());
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void ScheduleGridView::mouseDoubleClickEvent(QMouseEvent* event) {
+    QTableView::mouseDoubleClickEvent(event);
+    BeginEdit(QString());
+}
+
+void ScheduleGridView::focusInEvent(QFocusEvent* event) {
+    CommitPendingEdit();
+    QTableView::focusInEvent(event);
+}
+
+void ScheduleGridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    CommitPendingEdit();  // leaving a cell writes what was typed into it
+    QTableView::currentChanged(current, previous);
+}
+
+bool ScheduleGridView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == overlay_ && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        switch (key->key()) {
+            case Qt::Key_Escape:
+                overlay_->clear();
+                overlay_->hide();
+                setFocus(Qt::OtherFocusReason);
+                return true;
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                if (currentIndex().row() < model_->rowCount() - 1) MoveRow(1, false);
+                setFocus(Qt::OtherFocusReason);
+                return true;
+            case Qt::Key_Up:
+                setFocus(Qt::OtherFocusReason);
+                MoveRow(-1, true);
+                return true;
+            case Qt::Key_Down:
+                setFocus(Qt::OtherFocusReason);
+                MoveRow(1, true);
+                return true;
+            default:
+                break;
+        }
+    }
+    return QTableView::eventFilter(watched, event);
 }
 
 }  // namespace venquil

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <QColor>
+#include <QLineEdit>
 #include <QTableView>
+#include <string>
 
 namespace venquil {
 
@@ -22,23 +24,52 @@ inline constexpr int kScheduleRowTwips = 270;
 inline constexpr int kScheduleHeadingTwips = 285;  // the headings and "Column Totals:"
 inline constexpr int kScheduleTotalsTwips = 350;   // the spacers and the month totals
 
+// What typing into the schedule grid changes (grid rows, Windows-1252 text).
+class ScheduleEditing {
+public:
+    virtual ~ScheduleEditing() = default;
+    virtual void EditScheduleCell(int row, int column, const std::string& text) = 0;
+    virtual void AppendScheduleRow() = 0;
+};
+
 class ScheduleGridView : public QTableView {
     Q_OBJECT
 
 public:
-    // `model` must be a model of the schedule grid; it is not owned.
-    explicit ScheduleGridView(GridModel* model, QWidget* parent = nullptr);
+    // `model` must be a model of the schedule grid; it is not owned. Without `editing` the
+    // grid only shows.
+    explicit ScheduleGridView(GridModel* model, QWidget* parent = nullptr,
+                              ScheduleEditing* editing = nullptr);
 
     GridModel* Model() const { return model_; }
+    // The overlay txtEdit2 over the current cell while the user types into it.
+    QLineEdit* Overlay() const { return overlay_; }
+    void SetEditing(ScheduleEditing* editing) { editing_ = editing; }
+    // Writes the overlay's text into the current cell, unchanged, and hides it.
+    void CommitPendingEdit();
+
 
     void ShowSavedState() { ApplyGridColours(*this, false); }
     void ShowEditedState() { ApplyGridColours(*this, true); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Spans, row heights and column widths for what the grid holds now.
     void ApplyLayout();
 
+    void BeginEdit(const QString& typed);
+    void MoveRow(int step, bool wrap);
+
     GridModel* model_;
+    ScheduleEditing* editing_;
+    QLineEdit* overlay_;
+    QModelIndex editing_cell_;
 };
 
 }  // namespace venquil

@@ -109,7 +109,7 @@ private:
 };
 
 // The grid's edits go to the session; a window that may not write refuses them.
-class WindowEditing final : public ExtractEditing {
+class WindowEditing final : public ExtractEditing, public ScheduleEditing {
 public:
     WindowEditing(frmMain& window, std::function<void(const std::function<void()>&)> guard)
         : window_(window), guard_(std::move(guard)) {}
@@ -124,6 +124,13 @@ public:
     }
     void InsertRow(int at) override {
         if (Allowed()) guard_([&] { window_.GetSession().InsertRow(at); });
+    }
+    // Typing into the schedule shows only until the next rebuild; a read-only window may.
+    void EditScheduleCell(int row, int col, const std::string& text) override {
+        guard_([&] { window_.GetSession().EditScheduleCell(row, col, text); });
+    }
+    void AppendScheduleRow() override {
+        guard_([&] { window_.GetSession().AppendScheduleRow(); });
     }
 
 private:
@@ -455,7 +462,8 @@ QWidget* frmMain::BuildViews() {
     roster->addWidget(rt1_, 1);
 
     fg1_ = new ExtractGridView(extractModel_, editing_.get(), views_);
-    fg2_ = new ScheduleGridView(scheduleModel_, views_);
+    fg2_ = new ScheduleGridView(scheduleModel_, views_,
+                                static_cast<WindowEditing*>(editing_.get()));
     views_->addWidget(rosterPage_);
     views_->addWidget(fg1_);
     views_->addWidget(fg2_);
