@@ -164,11 +164,11 @@ static const char* ErrnoName(int e) {
     }
 }
 
-static void ReadCalls(const char* spec) {
+static void ReadCalls(const char* list) {
     g_names[0] = ',';
     g_names[1] = '\0';
     char buf[512];
-    snprintf(buf, sizeof buf, "%s", spec);
+    snprintf(buf, sizeof buf, "%s", list);
     for (char *save = NULL, *tok = strtok_r(buf, ",", &save); tok;
          tok = strtok_r(NULL, ",", &save)) {
         if (strcmp(tok, "all") == 0)

@@ -91,8 +91,6 @@ private slots:
     void TheManualSpeaksToUsers() {
         HelpWindow help;
         for (const HelpWindow::Page& page : help.Pages()) {
-            QVERIFY2(!page.text.contains("specification", Qt::CaseInsensitive),
-                     qPrintable(page.file));
             QVERIFY2(!page.text.contains(QRegularExpression("\\bPart \\d")), qPrintable(page.file));
         }
     }

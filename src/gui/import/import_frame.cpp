@@ -1,5 +1,5 @@
 #include "gui/import/import_frame.h"
-#include "gui/ui/frame_caption.h"
+#include "gui/ui/frame_parts.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -274,21 +274,8 @@ void ImportFrame::keyPressEvent(QKeyEvent* event) {
 
 bool ImportFrame::focusNextPrevChild(bool next) {
     // Tab stays inside the frame while it is open.
-    QList<QWidget*> chain;
-    for (QWidget* w : {static_cast<QWidget*>(drive1_), static_cast<QWidget*>(dir1_),
-                       static_cast<QWidget*>(ok_), static_cast<QWidget*>(cancel_)})
-        if (w->isEnabled() && w->isVisible()) chain.push_back(w);
-    const qsizetype at0 = chain.indexOf(QApplication::focusWidget());
-    if (!isVisible()) {
-        // Hiding moves the focus out through here: it waits with the parent until the
-        // window gives it to the view (see closed()).
-        if (parentWidget()) parentWidget()->setFocus(Qt::OtherFocusReason);
-        return true;
-    }
-    if (at0 < 0) return QFrame::focusNextPrevChild(next);
-    const qsizetype at = (at0 + (next ? 1 : chain.size() - 1)) % chain.size();
-    chain[at]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    return true;
+    return MoveFocusWithinFrame(this, {drive1_, dir1_, ok_, cancel_}, next) ||
+           QFrame::focusNextPrevChild(next);
 }
 
 void ImportFrame::hideEvent(QHideEvent* event) {

@@ -1,5 +1,5 @@
 #include "gui/ui/options_panel.h"
-#include "gui/ui/frame_caption.h"
+#include "gui/ui/frame_parts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -264,23 +264,11 @@ void OptionsPanel::keyPressEvent(QKeyEvent* event) {
 
 bool OptionsPanel::focusNextPrevChild(bool next) {
     // Tab stays inside the panel while it is open.
-    QList<QWidget*> chain;
-    for (QWidget* w : {static_cast<QWidget*>(cmdUnlock_), static_cast<QWidget*>(txtURL_),
-                       static_cast<QWidget*>(chkHeader_), static_cast<QWidget*>(chkBackup_),
-                       static_cast<QWidget*>(cmdChooseBackup_), static_cast<QWidget*>(cmdOK_),
-                       static_cast<QWidget*>(cmdCancel_)})
-        if (w->isEnabled() && w->isVisible()) chain.push_back(w);
-    const qsizetype at0 = chain.indexOf(QApplication::focusWidget());
-    if (!isVisible()) {
-        // Hiding moves the focus out through here: it waits with the parent until the
-        // window gives it to the view (see closed()).
-        if (parentWidget()) parentWidget()->setFocus(Qt::OtherFocusReason);
-        return true;
-    }
-    if (at0 < 0) return QFrame::focusNextPrevChild(next);
-    const qsizetype at = (at0 + (next ? 1 : chain.size() - 1)) % chain.size();
-    chain[at]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    return true;
+    return MoveFocusWithinFrame(this,
+                                {cmdUnlock_, txtURL_, chkHeader_, chkBackup_, cmdChooseBackup_,
+                                 cmdOK_, cmdCancel_},
+                                next) ||
+           QFrame::focusNextPrevChild(next);
 }
 
 }  // namespace venquil
