@@ -5,6 +5,8 @@
 // Results go to stdout, messages to stderr.
 #include <unistd.h>
 
+#include <QGuiApplication>
+#include <QTextDocument>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -28,6 +30,9 @@
 #include "output/csv_export.h"
 #include "output/roster_output.h"
 #include "output/summary.h"
+#include "print/schedule_pack.h"
+#include "print/summary_document.h"
+#include "print/year_pack.h"
 #include "schedule/schedule.h"
 #include "session/session.h"
 #include "settings/qt_settings_store.h"
@@ -58,6 +63,8 @@ constexpr const char* kUsage =
     "  csv --month \"April 10\" [--tax-year L] [-o FILE]\n"
     "      the Export file of that month's saved schedule\n"
     "  summary [--tax-year L]    the months, the year totals and the proportion\n"
+    "  pdf [--tax-year L] [--months \"April 10,May 10\"|--all] [--summary] -o FILE\n"
+    "      the printed schedules of those months (and the summary) as one PDF file\n"
     "  backup                    copy every tax year to the backup folder\n"
     "  save-rosters DIR          save the tax year's rosters as text files\n"
     "\n"
@@ -77,7 +84,8 @@ Args ParseArgs(int argc, char** argv, fs::path& home) {
     static const std::map<std::string, bool> kTakesValue = {
         {"--home", true},     {"--date", true},  {"--unknown-station", true},
         {"--tax-year", true}, {"--month", true}, {"-o", true},
-        {"--yes", false}};
+        {"--months", true},   {"--yes", false},  {"--all", false},
+        {"--summary", false}};
     Args args;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -484,16 +492,38 @@ int MonthsCommand(const Args& args, const fs::path& home, bool summary) {
     return 0;
 }
 
+// "April 10" -> calendar month and two-digit year; month 0 when it is not of that form.
+std::pair<int, std::string> ParseMonthYear(const std::string& text) {
+    const size_t space = text.rfind(' ');
+    const int month = space == std::string::npos ? 0 : MonthFromName(text.substr(0, space));
+    const std::string year = space == std::string::npos ? "" : text.substr(space + 1);
+    if (month == 0 || year.size() != 2 || !AllDigits(year)) return {0, ""};
+    return {month, year};
+}
+
+std::vector<std::string> SplitList(const std::string& text) {
+    std::vector<std::string> items;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t comma = text.find(',', start);
+        if (comma == std::string::npos) comma = text.size();
+        std::string item = text.substr(start, comma - start);
+        while (!item.empty() && item.front() == ' ') item.erase(item.begin());
+        while (!item.empty() && item.back() == ' ') item.pop_back();
+        if (!item.empty()) items.push_back(item);
+        start = comma + 1;
+    }
+    return items;
+}
+
 int CsvCommand(const Args& args, const fs::path& home) {
     const auto it = args.options.find("--month");
     if (it == args.options.end())
         throw CliStop(2, "csv needs --month, such as --month \"April 10\".");
     const std::string& wanted = it->second;
     // "April 10": the month names its own tax year unless --tax-year says otherwise.
-    const size_t space = wanted.rfind(' ');
-    const int month = space == std::string::npos ? 0 : MonthFromName(wanted.substr(0, space));
-    const std::string year = space == std::string::npos ? "" : wanted.substr(space + 1);
-    if (month == 0 || year.size() != 2 || !AllDigits(year))
+    const auto [month, year] = ParseMonthYear(wanted);
+    if (month == 0)
         throw CliStop(2, "--month is a month and two-digit year, such as \"April 10\".");
     Program program(args, home);
     program.Lock(false);
@@ -513,6 +543,77 @@ int CsvCommand(const Args& args, const fs::path& home) {
         ExportScheduleCsv(s.ScheduleGrid(), out->second);
     } else {
         std::cout << ScheduleCsv(s.ScheduleGrid());
+    }
+    return 0;
+}
+
+int PdfCommand(const Args& args, int argc, char** argv, const fs::path& home) {
+    const auto out = args.options.find("-o");
+    if (out == args.options.end() || out->second.empty())
+        throw CliStop(2, "pdf needs -o FILE, the PDF file to write.");
+    const bool all = args.options.count("--all") > 0;
+    const auto monthsOption = args.options.find("--months");
+    const bool summary = args.options.count("--summary") > 0;
+    if (all && monthsOption != args.options.end())
+        throw CliStop(2, "pdf takes either --months or --all, not both.");
+    if (!all && monthsOption == args.options.end() && !summary)
+        throw CliStop(2, "pdf needs --months, --all or --summary: there is nothing to print.");
+
+    Program program(args, home);
+    program.Lock(false);
+    YearSession y(program, program.Label(args, std::nullopt));
+    Session& s = *y.session;
+
+    std::vector<int> months;
+    if (all) {
+        for (int m = 1; m <= 12; ++m) months.push_back(m);
+    } else if (monthsOption != args.options.end()) {
+        for (const std::string& item : SplitList(monthsOption->second)) {
+            const auto [month, year] = ParseMonthYear(item);
+            const std::string caption = month ? std::string(MonthName(month)) + " " + year : "";
+            if (month == 0 || std::find(s.monthList.begin(), s.monthList.end(), caption) ==
+                                  s.monthList.end())
+                throw CliStop(2, "\"" + item + "\" is not a month of tax year " +
+                                     y.ctx.TaxYearLabel + ", such as \"April 10\".");
+            if (std::find(months.begin(), months.end(), month) == months.end())
+                months.push_back(month);
+        }
+        // Printed in calendar order, as the print preview prints.
+        std::sort(months.begin(), months.end());
+    }
+
+    // Pages are drawn with Qt's text engine; no display is needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+
+    YearSchedules schedules = CollectSchedules(s, months);
+    std::vector<std::string> missing;
+    for (const std::string& m : schedules.missing)
+        if (!all) missing.push_back(m);
+    std::unique_ptr<QTextDocument> summaryDocument;
+    if (summary) summaryDocument = BuildSummaryDocument(SummaryValuesOf(s));
+    if (schedules.grids.empty() && !summaryDocument) {
+        std::cerr << "Nothing was written: tax year " << y.ctx.TaxYearLabel
+                  << " has no schedule for the months asked for.\n";
+        PrintList(std::cerr, schedules.missing);
+        return 1;
+    }
+    std::vector<std::string> problems;
+    const PdfPack pack = MakePdfPack(s, schedules, summaryDocument.get());
+    WritePdfPack(pack, out->second, [&](const std::string& source, const std::string& what) {
+        problems.push_back(source + ": " + what);
+    });
+    std::cout << "Wrote " << schedules.grids.size() << " month" << (schedules.grids.size() == 1 ? "" : "s")
+              << (summaryDocument ? " and the summary" : "") << " to " << ForTerminal(out->second)
+              << "\n";
+    if (!missing.empty()) {
+        std::cerr << "Left out, no schedule:\n";
+        PrintList(std::cerr, missing, 12);
+    }
+    if (!problems.empty()) {
+        std::cerr << "Printing errors:\n";
+        PrintList(std::cerr, problems);
+        return 1;
     }
     return 0;
 }
@@ -566,6 +667,7 @@ int main(int argc, char** argv) {
         if (args.command == "months") return MonthsCommand(args, home, false);
         if (args.command == "summary") return MonthsCommand(args, home, true);
         if (args.command == "csv") return CsvCommand(args, home);
+        if (args.command == "pdf") return PdfCommand(args, argc, argv, home);
         if (args.command == "backup") return BackupCommand(args, home);
         if (args.command == "save-rosters") return SaveRostersCommand(args, home);
         throw CliStop(2, "Unknown command " + args.command + ".\n" + kUsage);

@@ -4,8 +4,8 @@
 #include <QFontInfo>
 #include <QTest>
 
-#include "gui/app/fonts.h"
-#include "gui/app/text_codec.h"
+#include "print/fonts.h"
+#include "print/text_codec.h"
 #include "gui/app/twips.h"
 #include "gui/app/version.h"
 #include "support.h"

@@ -442,9 +442,10 @@ private slots:
             later = box->text();
             QTest::keyClick(box, Qt::Key_Return);
         });
-        window->MenuItem("mnuFilePageSetup")->trigger();
+        QTest::mouseClick(window->CrewLinkButton(), Qt::LeftButton);
         QVERIFY(told->answered);
-        QCOMPARE(later, QString("Page setup is not available yet in this version of Venquil."));
+        QCOMPARE(later, QString("Importing rosters from CrewLink Online is not available yet in "
+                                "this version of Venquil."));
     }
 
     void CorrectionPromptNamesTheMonthOverTheList() {

@@ -5,7 +5,7 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 
-#include "gui/app/fonts.h"
+#include "print/fonts.h"
 #include "gui/app/qt_startup_ui.h"
 #include "gui/app/terms_window.h"
 #include "support.h"

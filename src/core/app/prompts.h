@@ -40,5 +40,7 @@ public:
 };
 
 inline constexpr std::string_view kAppTitle = "Venquil";
+// Where the error messages ask users to send what went wrong.
+inline constexpr std::string_view kSupportAddress = "support@venquil.co.uk";
 
 }  // namespace venquil

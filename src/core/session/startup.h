@@ -33,8 +33,6 @@ std::optional<std::string> CheckPersonalDetails(const PersonalDetails& d);
 // Leaves ctx.RosterFound set only when the user wants it.
 bool CheckClipboard(ProgramContext& ctx, Prompts& prompts, const std::string& clipboardText);
 
-inline constexpr std::string_view kSupportAddress = "support@venquil.co.uk";
-
 struct StartupResult {
     bool run = false;                // false: the program ends here
     bool clipboardAccepted = false;  // the last start-up step extracts ctx.ClipboardRoster

@@ -12,9 +12,9 @@
 
 #include "app/prompts.h"
 #include "gui/app/colours.h"
-#include "gui/app/fonts.h"
+#include "print/fonts.h"
 #include "gui/app/placement.h"
-#include "gui/app/text_codec.h"
+#include "print/text_codec.h"
 
 namespace venquil {
 

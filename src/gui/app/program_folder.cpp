@@ -19,7 +19,7 @@
 #include "gui/app/qt_prompts.h"
 #include "gui/app/qt_startup_ui.h"
 #include "gui/app/splash_window.h"
-#include "gui/app/text_codec.h"
+#include "print/text_codec.h"
 #include "gui/ui/main_window.h"
 #include "session/startup.h"
 #include "settings/qt_settings_store.h"

@@ -4,7 +4,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
-#include "gui/app/text_codec.h"
+#include "print/text_codec.h"
 #include "gui/editing/correction_prompt.h"
 #include "gui/extract/add_code_dialog.h"
 

@@ -15,8 +15,8 @@
 
 #include "app/prompts.h"
 #include "gui/app/colours.h"
-#include "gui/app/fonts.h"
-#include "gui/app/text_codec.h"
+#include "print/fonts.h"
+#include "print/text_codec.h"
 #include "gui/app/twips.h"
 
 namespace venquil {

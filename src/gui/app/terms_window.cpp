@@ -5,8 +5,8 @@
 #include <QVBoxLayout>
 
 #include "session/startup.h"
-#include "gui/app/fonts.h"
-#include "gui/app/text_codec.h"
+#include "print/fonts.h"
+#include "print/text_codec.h"
 
 namespace venquil {
 

@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "gui/app/fonts.h"
+#include "print/fonts.h"
 #include "gui/app/placement.h"
-#include "gui/app/text_codec.h"
+#include "print/text_codec.h"
 
 namespace venquil {
 

@@ -7,8 +7,8 @@
 
 #include "extract/duty_parser.h"
 #include "gui/app/colours.h"
-#include "gui/app/fonts.h"
-#include "gui/app/text_codec.h"
+#include "print/fonts.h"
+#include "print/text_codec.h"
 #include "gui/editing/grid_model.h"
 #include "gui/editing/schedule_grid_view.h"
 #include "session/session.h"

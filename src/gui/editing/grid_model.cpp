@@ -1,6 +1,6 @@
 #include "gui/editing/grid_model.h"
 
-#include "gui/app/text_codec.h"
+#include "print/text_codec.h"
 
 namespace venquil {
 

@@ -5,8 +5,8 @@
 #include <QKeyEvent>
 #include <QPalette>
 
-#include "gui/app/fonts.h"
-#include "gui/app/text_codec.h"
+#include "print/fonts.h"
+#include "print/text_codec.h"
 #include "gui/app/twips.h"
 #include "gui/editing/grid_model.h"
 #include "schedule/schedule.h"

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "gui/app/colours.h"
-#include "gui/app/fonts.h"
+#include "print/fonts.h"
 
 namespace venquil {
 

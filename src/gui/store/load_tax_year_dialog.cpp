@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "gui/app/colours.h"
-#include "gui/app/fonts.h"
+#include "print/fonts.h"
 #include "gui/app/placement.h"
 
 namespace venquil {

@@ -7,9 +7,9 @@
 #include "app/prompts.h"
 #include "session/startup.h"
 #include "gui/app/colours.h"
-#include "gui/app/fonts.h"
+#include "print/fonts.h"
 #include "gui/app/placement.h"
-#include "gui/app/text_codec.h"
+#include "print/text_codec.h"
 #include "gui/app/twips.h"
 #include "gui/ui/system_info_dialog.h"
 

@@ -29,8 +29,8 @@
 
 #include "app/calendar.h"
 #include "gui/app/colours.h"
-#include "gui/app/fonts.h"
-#include "gui/app/text_codec.h"
+#include "print/fonts.h"
+#include "print/text_codec.h"
 #include "gui/app/twips.h"
 #include "gui/app/version.h"
 #include "gui/editing/extract_grid_view.h"
@@ -41,6 +41,7 @@
 #include "gui/ui/about_dialog.h"
 #include "gui/ui/help_window.h"
 #include "gui/ui/options_panel.h"
+#include "gui/ui/output_commands.h"
 
 namespace venquil {
 
@@ -179,6 +180,8 @@ frmMain::frmMain(ProgramContext& ctx, StationTables& tables, SettingsStore& sett
     extractModel_ = new GridModel(session_.ExtractGrid(), Grid::Extract, this);
     scheduleModel_ = new GridModel(session_.ScheduleGrid(), Grid::Schedule, this);
     editing_ = std::make_unique<WindowEditing>(*this, [this](const auto& f) { Guard(f); });
+    output_ = std::make_unique<OutputCommands>(session_, prompts_, this);
+    output_->showSeparator = [this](bool shown) { fg2_->setColumnHidden(kSeparatorCol, !shown); };
 
     BuildMenus();
     BuildToolbar();
@@ -228,9 +231,6 @@ void frmMain::BuildMenus() {
         if (!key.isEmpty()) action->setShortcut(key);
         return action;
     };
-    auto later = [this](QAction* action, const QString& what) {
-        connect(action, &QAction::triggered, this, [this, what] { NotAvailableYet(what); });
-    };
 
     QMenu* file = menuBar()->addMenu("&File");
     file->setObjectName("mnuFile");
@@ -239,16 +239,30 @@ void frmMain::BuildMenus() {
     file->addSeparator();
     connect(add(file, "mnuFileSave", "&Save", QKeySequence("Ctrl+S")), &QAction::triggered, this,
             &frmMain::Save);
-    later(add(file, "mnuFileSaveRosters", "Save &Rosters To...", QKeySequence("Ctrl+R")),
-          "Saving the rosters as text files");
+    // The output commands finish what is being typed first, so that they see it.
+    auto output = [this](QAction* action, std::function<void(OutputCommands&)> command) {
+        connect(action, &QAction::triggered, this, [this, command] {
+            Guard([this, &command] {
+                fg1_->CommitPendingEdit();
+                fg2_->CommitPendingEdit();
+                command(*output_);
+            });
+        });
+    };
+    output(add(file, "mnuFileSaveRosters", "Save &Rosters To...", QKeySequence("Ctrl+R")),
+           [](OutputCommands& o) { o.SaveRosters(); });
     file->addSeparator();
     connect(add(file, "mnuFileImport", "&Import"), &QAction::triggered, this, &frmMain::Import);
-    later(add(file, "mnuFileExport", "&Export"), "Export");
+    output(add(file, "mnuFileExport", "&Export"), [](OutputCommands& o) { o.ExportCsv(); });
+    output(add(file, "mnuFileExportPdf", "Export P&DF..."),
+           [](OutputCommands& o) { o.ExportPdf(); });
     file->addSeparator();
-    later(add(file, "mnuFilePageSetup", "Page Set&up..."), "Page setup");
-    later(add(file, "mnuFilePrintPreview", "Print Pre&view"), "Print preview");
-    later(add(file, "mnuFilePrintRoster", "&Print Roster...", QKeySequence("Ctrl+P")),
-          "Printing the roster");
+    output(add(file, "mnuFilePageSetup", "Page Set&up..."),
+           [](OutputCommands& o) { o.PageSetup(); });
+    output(add(file, "mnuFilePrintPreview", "Print Pre&view"),
+           [](OutputCommands& o) { o.PrintPreview(); });
+    output(add(file, "mnuFilePrintRoster", "&Print Roster...", QKeySequence("Ctrl+P")),
+           [](OutputCommands& o) { o.PrintRoster(); });
     file->addSeparator();
     // Room for recently used files, never shown.
     for (int i = 0; i < 4; ++i) {
@@ -261,7 +275,8 @@ void frmMain::BuildMenus() {
 
     QMenu* edit = menuBar()->addMenu("&Edit");
     edit->setObjectName("mnuEdit");
-    later(add(edit, "mnuEditCopy", "&Copy", QKeySequence("Ctrl+C")), "Copying the roster");
+    output(add(edit, "mnuEditCopy", "&Copy", QKeySequence("Ctrl+C")),
+           [this](OutputCommands& o) { o.Copy(fg1_); });
 
     QMenu* view = menuBar()->addMenu("&View");
     view->setObjectName("mnuView");
@@ -320,7 +335,10 @@ void frmMain::BuildToolbar() {
         } else if (key == "Revert") {
             Revert();
         } else {
-            NotAvailableYet("Print preview");
+            Guard([this] {
+                fg2_->CommitPendingEdit();
+                output_->PrintPreview();
+            });
         }
     });
 
@@ -329,8 +347,13 @@ void frmMain::BuildToolbar() {
     summary->setObjectName("tbSummary");
     summary->setData("Summary");
     summary->setToolTip("View Summary");
-    connect(summary, &QAction::triggered, this,
-            [this] { NotAvailableYet("The tax-year summary"); });
+    connect(summary, &QAction::triggered, this, [this] {
+        Guard([this] {
+            fg1_->CommitPendingEdit();
+            fg2_->CommitPendingEdit();
+            output_->ShowSummary();
+        });
+    });
     SetButton4("Revert");
     // The buttons keep one width, so the toolbar stays put as button 4 changes.
     for (QAction* action : toolbar1_->actions())

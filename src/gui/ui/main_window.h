@@ -34,6 +34,7 @@ class ExtractGridView;
 class GridModel;
 class ImportFrame;
 class OptionsPanel;
+class OutputCommands;
 class ScheduleGridView;
 
 // The window's questions: the dialogs of QtPrompts, after whatever must step aside first
@@ -126,6 +127,7 @@ public:
     QLabel* StatusPanelLabel(StatusPanel panel) const;
     QLabel* CorrectionMonthLabel() const { return correctionMonth_; }
     OptionsPanel* Options() const { return options_; }
+    OutputCommands& Output() const { return *output_; }
     ImportFrame* FolderChooser() const { return chooser_; }
     // A menu item by its name, such as "mnuFileSave".
     QAction* MenuItem(const QString& name) const;
@@ -190,6 +192,7 @@ private:
     WindowPrompts prompts_;
     Session session_;
     std::unique_ptr<ExtractEditing> editing_;
+    std::unique_ptr<OutputCommands> output_;
 
     GridModel* extractModel_ = nullptr;
     GridModel* scheduleModel_ = nullptr;

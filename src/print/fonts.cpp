@@ -1,4 +1,4 @@
-#include "gui/app/fonts.h"
+#include "print/fonts.h"
 
 #include <QFontDatabase>
 #include <QStringList>

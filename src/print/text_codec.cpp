@@ -1,4 +1,4 @@
-#include "gui/app/text_codec.h"
+#include "print/text_codec.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>

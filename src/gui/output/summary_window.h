@@ -1,0 +1,45 @@
+// frmSummary: the loaded tax year on one page (each month's UK and Non-UK totals with the
+// year totals, the Non-UK Duty Proportion and the credit line), built afresh each time the
+// window opens, shown read-only and printed on the printer the user picks.
+#pragma once
+
+#include <QDialog>
+#include <memory>
+
+#include "output/summary.h"
+
+class QPrinter;
+class QPushButton;
+class QTextDocument;
+class QTextEdit;
+
+namespace venquil {
+
+class frmSummary : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit frmSummary(const SummaryDocument& values, QWidget* parent = nullptr);
+    ~frmSummary() override;
+
+    QTextDocument* Document() const;
+    QTextEdit* RTsum() const { return rtSum_; }
+    QPushButton* PrintButton() const { return btnPrint_; }
+    // The printer "Print" offers in its dialog: the system's default printer, landscape,
+    // until the user picks another in the dialog.
+    QPrinter& Printer() const { return *printer_; }
+
+public slots:
+    // Asks for the printer and prints the page on it; cancelling prints nothing.
+    void Print();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QTextEdit* rtSum_ = nullptr;
+    QPushButton* btnPrint_ = nullptr;
+    std::unique_ptr<QPrinter> printer_;
+};
+
+}  // namespace venquil

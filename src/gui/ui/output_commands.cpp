@@ -1,0 +1,186 @@
+#include "gui/ui/output_commands.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QItemSelectionModel>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTextDocument>
+#include <algorithm>
+
+#include "app/prompts.h"
+#include "gui/editing/grid_model.h"
+#include "gui/output/print_preview.h"
+#include "gui/output/save_rosters_dialog.h"
+#include "gui/output/summary_window.h"
+#include "output/csv_export.h"
+#include "output/roster_output.h"
+#include "print/fonts.h"
+#include "print/schedule_pack.h"
+#include "print/summary_document.h"
+#include "print/text_codec.h"
+#include "print/year_pack.h"
+#include "session/session.h"
+
+namespace venquil {
+
+namespace {
+
+QString DocumentsFolder() {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return folder.isEmpty() ? QDir::homePath() : folder;
+}
+
+}  // namespace
+
+OutputCommands::OutputCommands(Session& session, Prompts& prompts, QWidget* window)
+    : session_(session),
+      prompts_(prompts),
+      window_(window),
+      printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+    printer_->setPageOrientation(QPageLayout::Landscape);
+}
+
+OutputCommands::~OutputCommands() {
+    if (summary_) delete summary_.data();
+}
+
+frmSummary* OutputCommands::Summary() const { return summary_.data(); }
+
+void OutputCommands::PageSetup() {
+    QPrintDialog dialog(printer_.get(), window_);
+    dialog.setWindowTitle("Page Setup");
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.exec();  // the choice stays with the printer; cancelling leaves it as it was
+}
+
+void OutputCommands::PrintPreview() {
+    if (showSeparator) showSeparator(false);
+    struct Restore {
+        OutputCommands* self;
+        ~Restore() {
+            if (self->showSeparator) self->showSeparator(true);
+        }
+    } restore{this};
+    frmPrintPreview preview(session_, prompts_, *printer_, window_);
+    preview.exec();
+}
+
+void OutputCommands::PrintRoster() {
+    const std::string& roster = session_.rosterView;
+    const std::string_view text = RosterPrintText(roster, session_.ctx.Namecode);
+    if (text.size() == roster.size() && !roster.empty()) {
+        prompts_.MessageBox("Your crew code " +
+                                (session_.ctx.Namecode.empty() ? std::string("(none given)")
+                                                               : session_.ctx.Namecode) +
+                                " is not in this roster, so the whole roster will be printed.",
+                            Buttons::Ok, Icon::Information, "");
+    }
+    QPrintDialog dialog(printer_.get(), window_);
+    dialog.setWindowTitle("Print Roster");
+    if (dialog.exec() != QDialog::Accepted) return;
+    QTextDocument document;
+    document.setDefaultFont(NamedFont("Lucida Console", 7));
+    document.setPlainText(FromCore(text));
+    document.print(printer_.get());
+}
+
+void OutputCommands::ShowSummary() {
+    if (summary_) summary_->close();
+    summary_ = new frmSummary(SummaryValuesOf(session_), window_);
+    summary_->setAttribute(Qt::WA_DeleteOnClose);
+    summary_->show();
+}
+
+bool OutputCommands::ExportCsv(const QString& path) {
+    const int index = session_.monthListIndex;
+    if (index < 0 || index >= int(session_.monthList.size())) return false;
+    QString file = path;
+    if (file.isEmpty()) {
+        const QString name = FromCore(session_.monthList[index]) + ".csv";
+        file = QFileDialog::getSaveFileName(window_, "Export", QDir(DocumentsFolder()).filePath(name),
+                                            "Comma Separated Values (*.csv)");
+        if (file.isEmpty()) return false;
+        if (!file.endsWith(".csv", Qt::CaseInsensitive)) file += ".csv";
+    }
+    try {
+        ExportScheduleCsv(session_.ScheduleGrid(), file.toStdString());
+    } catch (const std::exception& e) {
+        prompts_.MessageBox("The schedule could not be exported to " + ToCore(file) + ".  " +
+                                e.what(),
+                            Buttons::Ok, Icon::Exclamation, "");
+        return false;
+    }
+    return true;
+}
+
+bool OutputCommands::ExportPdf(const QString& path) {
+    QString file = path;
+    if (file.isEmpty()) {
+        const QString name =
+            QStringLiteral("Tax Year %1.pdf").arg(FromCore(session_.ctx.TaxYearLabel));
+        file = QFileDialog::getSaveFileName(window_, "Export PDF",
+                                            QDir(DocumentsFolder()).filePath(name),
+                                            "PDF Files (*.pdf)");
+        if (file.isEmpty()) return false;
+        if (!file.endsWith(".pdf", Qt::CaseInsensitive)) file += ".pdf";
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const YearSchedules schedules = CollectSchedules(session_, MonthsWithSchedules(session_));
+    QApplication::restoreOverrideCursor();
+    if (schedules.stopped) return false;
+    const std::unique_ptr<QTextDocument> summary = BuildSummaryDocument(SummaryValuesOf(session_));
+    try {
+        WritePdfPack(MakePdfPack(session_, schedules, summary.get()), file.toStdString(),
+                     [this](const std::string& source, const std::string& description) {
+                         prompts_.MessageBox(PrintingErrorMessage(source, description),
+                                             Buttons::Ok, Icon::None, "");
+                     });
+    } catch (const std::exception& e) {
+        prompts_.MessageBox("The PDF file " + ToCore(file) + " could not be written.  " + e.what(),
+                            Buttons::Ok, Icon::Exclamation, "");
+        return false;
+    }
+    return true;
+}
+
+void OutputCommands::Copy(QTableView* extractGrid) {
+    if (!extractGrid || !extractGrid->hasFocus() || !extractGrid->isActiveWindow()) return;
+    QItemSelectionModel* selection = extractGrid->selectionModel();
+    if (!selection) return;
+    const QModelIndexList cells = selection->selectedIndexes();
+    int top, left, bottom, right;
+    if (cells.isEmpty()) {
+        const QModelIndex current = extractGrid->currentIndex();
+        if (!current.isValid()) return;
+        top = bottom = current.row();
+        left = right = current.column();
+    } else {
+        top = left = INT_MAX;
+        bottom = right = -1;
+        for (const QModelIndex& cell : cells) {
+            top = std::min(top, cell.row());
+            bottom = std::max(bottom, cell.row());
+            left = std::min(left, cell.column());
+            right = std::max(right, cell.column());
+        }
+    }
+    const std::string text =
+        CopyExtractCells(session_.ExtractGrid(), GridModel::ToGridRow(top), left,
+                         GridModel::ToGridRow(bottom), right);
+    QClipboard* clipboard = QApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(FromCore(text));
+}
+
+void OutputCommands::SaveRosters() {
+    frmSaveRosters dialog(session_.paths.strEditPath.parent_path(), prompts_, window_);
+    dialog.exec();
+}
+
+}  // namespace venquil

@@ -1,0 +1,57 @@
+// The main window's output commands: Page Setup, the print preview, printing the roster,
+// the summary window, Export (CSV), Export PDF, Edit > Copy and Save Rosters To. They share
+// the program's printer: the one Page Setup chooses.
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QPrinter;
+class QTableView;
+class QWidget;
+
+namespace venquil {
+
+class Prompts;
+class Session;
+class frmSummary;
+
+class OutputCommands {
+public:
+    OutputCommands(Session& session, Prompts& prompts, QWidget* window);
+    ~OutputCommands();
+
+    // Hides (false) or shows the schedule grid's separator column: hidden while the
+    // preview is open.
+    std::function<void(bool shown)> showSeparator;
+
+    QPrinter& Printer() { return *printer_; }
+    frmSummary* Summary() const;
+
+    void PageSetup();
+    void PrintPreview();
+    // The roster shown, from the user's crew code on; the whole roster, with a word to the
+    // user, when the code is not in it.
+    void PrintRoster();
+    // Closes an open summary window and shows a new one.
+    void ShowSummary();
+    // The month's schedule as CSV, to a file chosen in a save dialog (or `path`).
+    bool ExportCsv(const QString& path = {});
+    // Every month with a schedule and the summary as one PDF, to a file chosen in a save
+    // dialog (or `path`).
+    bool ExportPdf(const QString& path = {});
+    // The selected block of the extract grid, when the grid is the active control.
+    void Copy(QTableView* extractGrid);
+    void SaveRosters();
+
+private:
+    Session& session_;
+    Prompts& prompts_;
+    QWidget* window_;
+    std::unique_ptr<QPrinter> printer_;
+    QPointer<frmSummary> summary_;
+};
+
+}  // namespace venquil

@@ -1,0 +1,62 @@
+#include "print/year_pack.h"
+
+#include "app/calendar.h"
+#include "print/text_codec.h"
+#include "session/session.h"
+
+namespace venquil {
+
+bool HasSchedule(const Session& session, int month) {
+    return !session.TotalsOf(month).uk.empty();
+}
+
+std::vector<int> MonthsWithSchedules(const Session& session) {
+    std::vector<int> months;
+    for (int month = 1; month <= 12; ++month)
+        if (HasSchedule(session, month)) months.push_back(month);
+    return months;
+}
+
+YearSchedules CollectSchedules(Session& session, const std::vector<int>& calendarMonths) {
+    YearSchedules out;
+    const int shownBefore = session.monthListIndex;
+    for (int month : calendarMonths) {
+        const int index = ListIndexOfMonth(month);
+        const std::string caption = session.monthList.at(index);
+        if (!HasSchedule(session, month)) {
+            out.missing.push_back(caption);
+            continue;
+        }
+        session.SelectMonth(index);
+        if (session.monthListIndex != index) {
+            out.stopped = true;
+            return out;
+        }
+        out.grids.push_back(session.ScheduleGrid());
+        out.captions.push_back(caption);
+    }
+    if (shownBefore >= 0) session.SelectMonth(shownBefore);
+    return out;
+}
+
+SummaryDocument SummaryValuesOf(const Session& session) {
+    return BuildSummaryValues(session.ctx.TaxYearLabel, session.monthTotals,
+                              session.NonUKProportion.value_or(0.0f), session.ctx.FirstName,
+                              session.ctx.LastName);
+}
+
+PdfPack MakePdfPack(const Session& session, const YearSchedules& months, QTextDocument* summary) {
+    PdfPack pack;
+    for (size_t i = 0; i < months.grids.size(); ++i)
+        pack.months.push_back({months.captions[i], &months.grids[i]});
+    pack.summary = summary;
+    pack.text.printHeader = session.printHeader;
+    pack.text.firstName = session.ctx.FirstName;
+    pack.text.lastName = session.ctx.LastName;
+    pack.author = FromCore(session.ctx.FirstName + " " + session.ctx.LastName).trimmed();
+    pack.title = QStringLiteral("Tax year 20%1").arg(FromCore(session.ctx.TaxYearLabel));
+    if (!pack.author.isEmpty()) pack.title += QStringLiteral(" - ") + pack.author;
+    return pack;
+}
+
+}  // namespace venquil

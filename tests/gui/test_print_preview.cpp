@@ -1,0 +1,418 @@
+// Printed schedules as a reader of the PDF sees them (pdftotext -bbox), and the print preview
+// and the output commands of the real program on a tax year imported by venquil-cli.
+#include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QXmlStreamReader>
+
+#include "app/dates.h"
+#include "gui/app/program_folder.h"
+#include "gui/editing/extract_grid_view.h"
+#include "gui/editing/schedule_grid_view.h"
+#include "gui/output/print_preview.h"
+#include "gui/output/summary_window.h"
+#include "gui/ui/main_window.h"
+#include "gui/ui/output_commands.h"
+#include "output/csv_export.h"
+#include "print/schedule_pack.h"
+#include "print/text_codec.h"
+#include "settings/qt_settings_store.h"
+#include "support.h"
+#include "util/grid_columns.h"
+
+using namespace venquil;
+using venquil::test::OnNextModal;
+
+namespace {
+
+// A word of a PDF page as pdftotext places it, in points from the page's top-left corner.
+struct Word {
+    int page;
+    double x, y, right;
+    QString text;
+};
+
+std::vector<Word> ReadWords(const QString& pdf, int* pages = nullptr) {
+    QProcess p;
+    p.start("pdftotext", {"-bbox", pdf, "-"});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
+    std::vector<Word> words;
+    QXmlStreamReader xml(p.readAllStandardOutput());
+    int page = -1;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        if (xml.name() == QLatin1String("page")) ++page;
+        if (xml.name() != QLatin1String("word")) continue;
+        const auto a = xml.attributes();
+        Word w{page, a.value("xMin").toDouble(), a.value("yMin").toDouble(),
+               a.value("xMax").toDouble(), {}};
+        w.text = xml.readElementText();
+        words.push_back(w);
+    }
+    if (pages) *pages = page + 1;
+    return words;
+}
+
+std::vector<Word> Find(const std::vector<Word>& words, const QString& text, int page = -1) {
+    std::vector<Word> found;
+    for (const Word& w : words)
+        if (w.text == text && (page < 0 || w.page == page)) found.push_back(w);
+    return found;
+}
+
+// A schedule as the schedule build leaves it, `duties` duty rows long.
+TextGrid Schedule(int duties) {
+    TextGrid g(2 + duties + 4, kScheduleCols);
+    for (int c = 0; c < kScheduleCols; ++c) g.Cell(0, c) = kScheduleHeadings[c];
+    g.SetRowFlag(0, TextGrid::kBold);
+    for (int r = 0; r < duties; ++r) {
+        g.Cell(2 + r, 0) = "0" + std::to_string(1 + r % 9) + "/APR/10";
+        g.Cell(2 + r, 1) = "BA" + std::to_string(100 + r);
+        g.Cell(2 + r, 10) = "1:00";
+    }
+    const int R = g.Rows();
+    for (int c = 0; c < kScheduleCols; ++c)
+        if (c != kSeparatorCol) g.Cell(R - 4, c) = g.Cell(R - 2, c) = " ";
+    g.Cell(R - 3, 0) = g.Cell(R - 3, 1) = "Column Totals:";
+    g.Cell(R - 3, 10) = std::to_string(duties) + ":00";
+    g.Cell(R - 1, 0) = g.Cell(R - 1, 1) = "Monthly Total Duty Time:";
+    for (int c = 3; c < kScheduleCols; ++c)
+        if (c != kSeparatorCol)
+            g.Cell(R - 1, c) =
+                c < kSeparatorCol ? "UK:   0:45" : "Non-UK:   " + std::to_string(duties) + ":00";
+    return g;
+}
+
+QString WritePack(const QTemporaryDir& dir, const std::vector<std::pair<std::string, TextGrid>>& months,
+                  bool header) {
+    PdfPack pack;
+    for (const auto& [caption, grid] : months) pack.months.push_back({caption, &grid});
+    pack.text = {header, "", "Jane", "Smith"};
+    pack.title = "Tax year 2010-11 - Jane Smith";
+    pack.author = "Jane Smith";
+    const QString file = dir.filePath("pack.pdf");
+    WritePdfPack(pack, file.toStdString());
+    return file;
+}
+
+// A program folder holding tax year 10-11 with the rosters given, imported by venquil-cli,
+// and a user who has started before; the program starts on `month`'s schedule.
+struct YearFixture {
+    QTemporaryDir dir;
+    QString home, settingsFile;
+
+    YearFixture(const QStringList& rosters, int month) {
+        home = dir.filePath("home");
+        QDir().mkpath(home + "/User");
+        for (const QString& table : StationTableFiles())
+            QFile::copy(test::SourcePath("tests/fixtures/cli/home/" + table), home + "/" + table);
+        settingsFile = dir.filePath("settings.ini");
+        qputenv("VENQUIL_HOME", home.toLocal8Bit());
+        qputenv("VENQUIL_SETTINGS", settingsFile.toLocal8Bit());
+        QStringList args{"--home", home, "import", "--tax-year", "10-11",
+                         "--unknown-station", "longhaul"};
+        for (const QString& r : rosters) args << test::SourcePath("tests/fixtures/cli/" + r);
+        QProcess cli;
+        cli.start(VENQUIL_CLI, args);
+        cli.waitForFinished(60000);
+        if (cli.exitCode() != 0) qWarning() << cli.readAllStandardError();
+        QtSettingsStore store(std::filesystem::path(settingsFile.toStdString()));
+        store.Write("Settings", "Disclaimer", "True");
+        store.Write("User", "Namecode", "JSMIT");
+        store.Write("User", "FirstName", "JOHN");
+        store.Write("User", "LastName", "SMITH");
+        store.Write("Settings", "Tax Year", "10-11");
+        store.Write("Settings", "SMonth", std::to_string(month));
+        store.Write("Settings", "Tab", "3");
+    }
+    ~YearFixture() {
+        qunsetenv("VENQUIL_HOME");
+        qunsetenv("VENQUIL_SETTINGS");
+    }
+
+    std::unique_ptr<Program> Start() {
+        Program::Options options;
+        options.programFolder = ProgramFolderOfThisRun(QString()).folder;
+        options.today = SerialFromYmd({2011, 1, 15});
+        auto program = std::make_unique<Program>(options);
+        if (!program->Start()) return nullptr;
+        program->Window()->activateWindow();
+        return program;
+    }
+};
+
+}  // namespace
+
+class SchedulePrintTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void PageReadsAsMeasured() {
+        QTemporaryDir dir;
+        const TextGrid april = Schedule(2);
+        for (bool header : {false, true}) {
+            const QString file = WritePack(dir, {{"April 10", april}}, header);
+            int pages = 0;
+            const auto words = ReadWords(file, &pages);
+            QCOMPARE(pages, 1);
+            // The credit line at the left margin (a quarter inch), one row pitch above the table.
+            const auto produced = Find(words, "Produced");
+            const auto date = Find(words, "Date");
+            QCOMPARE(int(produced.size()), 1);
+            QCOMPARE(int(date.size()), 1);
+            QVERIFY(std::abs(produced[0].x - 18) < 1.5);
+            QVERIFY(produced[0].y < date[0].y);
+            QVERIFY(date[0].y - produced[0].y > 8 && date[0].y - produced[0].y < 16);
+            QCOMPARE(Find(words, "Smith.").size(), size_t(1));
+            // The title only when the option is on, centred half the printable width from the
+            // sheet's left edge; the table then starts lower.
+            const auto title = Find(words, "April");
+            QCOMPARE(int(title.size()), header ? 1 : 0);
+            if (header) {
+                const auto year = Find(words, "10");
+                QCOMPARE(int(year.size()), 1);
+                QVERIFY(std::abs((title[0].x + year[0].right) / 2 - (842 - 36) / 2.0) < 2);
+            }
+            QVERIFY(header ? date[0].y > 36 + 20 : std::abs(date[0].y - (18 + 36 + 1)) < 2);
+
+            // "Column Totals:" once, centred in column 1; the last row's three texts.
+            const double cw = (842 - 36 - 1.44) / 15;
+            const auto totals = Find(words, "Totals:");
+            QCOMPARE(int(totals.size()), 1);
+            const double middle = (Find(words, "Column")[0].x + totals[0].right) / 2;
+            QVERIFY2(std::abs(middle - (18 + 1.5 * cw)) < 2, qPrintable(QString::number(middle)));
+            const double lastY = Find(words, "Monthly")[0].y;
+            QStringList lastRow;
+            for (const Word& w : words)
+                if (std::abs(w.y - lastY) < 3) lastRow << w.text;
+            QCOMPARE(lastRow, QStringList({"Monthly", "Total", "Duty", "Time:", "UK:", "0:45",
+                                           "Non-UK:", "2:00"}));
+            QVERIFY(Find(words, "Column")[0].y < lastY);
+        }
+        // Look at it: a page as a picture.
+        QDir().mkpath("/tmp/venquil-shots");
+        QProcess::execute("pdftoppm", {"-png", "-r", "60", "-singlefile",
+                                       dir.filePath("pack.pdf"), "/tmp/venquil-shots/schedule-page"});
+    }
+
+    void LongMonthContinuesOnAnotherSheet() {
+        QTemporaryDir dir;
+        const TextGrid busy = Schedule(60);
+        int pages = 0;
+        const auto words = ReadWords(WritePack(dir, {{"April 10", busy}}, true), &pages);
+        QCOMPARE(pages, 2);
+        for (int page = 0; page < 2; ++page) {
+            QCOMPARE(Find(words, "Flight", page).size(), size_t(3));  // "Flight No.", "UK Flight", "INT Flight"
+            QCOMPARE(Find(words, "Produced", page).size(), size_t(1));
+            for (const Word& w : words)
+                if (w.page == page) QVERIFY2(w.y < 595 - 18, qPrintable(w.text));
+        }
+        QCOMPARE(Find(words, "Totals:", 1).size(), size_t(1));
+        QCOMPARE(Find(words, "Monthly", 1).size(), size_t(1));
+        QStringList flights;
+        for (const Word& w : words)
+            if (w.text.startsWith("BA")) flights << w.text;
+        QCOMPARE(flights.size(), 60);
+        for (int r = 0; r < 60; ++r) QCOMPARE(flights[r], QString("BA%1").arg(100 + r));
+    }
+
+    void PdfCarriesTitleAuthorAndEmbeddedFonts() {
+        QTemporaryDir dir;
+        const TextGrid april = Schedule(2);
+        const QString file = WritePack(dir, {{"April 10", april}}, false);
+        auto pdfinfo = [](const QStringList& args) {
+            QProcess info;
+            info.start("pdfinfo", args);
+            info.waitForFinished(30000);
+            return QString::fromUtf8(info.readAllStandardOutput());
+        };
+        QString out = pdfinfo({file}) + pdfinfo({"-meta", file});
+        QVERIFY2(out.contains("Title:           Tax year 2010-11 - Jane Smith"), qPrintable(out));
+        QVERIFY(out.contains("<dc:creator><rdf:Seq><rdf:li>Jane Smith</rdf:li>"));
+        QProcess fonts;
+        fonts.start("pdffonts", {file});
+        fonts.waitForFinished(30000);
+        const QStringList lines = QString::fromUtf8(fonts.readAllStandardOutput()).split('\n');
+        int embedded = 0;
+        for (const QString& line : lines.mid(2))
+            if (!line.trimmed().isEmpty()) {
+                QVERIFY2(line.contains(QRegularExpression("\\byes\\b")), qPrintable(line));
+                ++embedded;
+            }
+        QVERIFY(embedded >= 1);
+    }
+
+    void UnwritableTargetLeavesNothingBehind() {
+        QTemporaryDir dir;
+        const TextGrid april = Schedule(2);
+        PdfPack pack;
+        pack.months.push_back({"April 10", &april});
+        const QString file = dir.filePath("missing-folder/pack.pdf");
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, WritePdfPack(pack, file.toStdString()));
+        QVERIFY(!QFile::exists(file));
+        // An existing file is replaced whole or not at all.
+        const QString existing = dir.filePath("old.pdf");
+        QFile old(existing);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+        WritePdfPack(pack, existing.toStdString());
+        QVERIFY(QFileInfo(existing).size() > 1000);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+};
+
+class PrintPreviewTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void PreviewPrintsTickedMonthsInCalendarOrder() {
+        YearFixture f({"april-overlap.txt", "may-layovers.txt", "january-parser.txt"}, 4);
+        auto program = f.Start();
+        QVERIFY(program);
+        frmMain* window = program->Window();
+        QCOMPARE(window->cmbMonthYr()->currentText(), QString("April 10"));
+        const QString printed = f.dir.filePath("printed.pdf");
+        window->Output().Printer().setOutputFileName(printed);
+
+        bool checked = false;
+        auto answer = OnNextModal<frmPrintPreview>([&](frmPrintPreview* preview) {
+            [&] {
+                QVERIFY(window->Fg2()->isColumnHidden(kSeparatorCol));
+                QVERIFY(preview->PreviewScale() > 0);
+                // The current month ticked; the months with schedules enabled and clear.
+                for (int m = 1; m <= 12; ++m) {
+                    const bool scheduled = m == 1 || m == 4 || m == 5;
+                    QCOMPARE(preview->MonthBox(m)->isEnabled(), scheduled);
+                    QCOMPARE(preview->MonthBox(m)->isChecked(), m == 4);
+                }
+                QCOMPARE(preview->MonthBox(1)->text(), QString("Jan"));
+                // Entire Year ticks exactly the enabled boxes; clearing it leaves April.
+                QTest::mouseClick(preview->EntireYear(), Qt::LeftButton, {},
+                                  QPoint(8, preview->EntireYear()->height() / 2));
+                QCOMPARE(preview->TickedMonths(), std::vector<int>({1, 4, 5}));
+                QTest::mouseClick(preview->EntireYear(), Qt::LeftButton, {},
+                                  QPoint(8, preview->EntireYear()->height() / 2));
+                QCOMPARE(preview->TickedMonths(), std::vector<int>({4}));
+
+                // Two clicks on the page: enlarged 1.2 times, then exactly as it opened.
+                const QRect opening = preview->Page()->geometry();
+                QTest::mouseClick(preview->Page(), Qt::LeftButton, {}, QPoint(40, 40));
+                QVERIFY(preview->Zoomed());
+                QVERIFY(std::abs(preview->Page()->width() - opening.width() * 1.2) < 2);
+                test::Shot(preview, "print-preview-zoomed");
+                QTest::mouseClick(preview->Page(), Qt::LeftButton, {}, QPoint(40, 40));
+                QVERIFY(!preview->Zoomed());
+                QCOMPARE(preview->Page()->geometry(), opening);
+
+                // Nothing ticked: no print job.
+                preview->MonthBox(4)->setChecked(false);
+                preview->Print();
+                QVERIFY(!QFile::exists(printed));
+
+                preview->MonthBox(1)->setChecked(true);
+                preview->MonthBox(4)->setChecked(true);
+                preview->IncludeSummary()->setChecked(true);
+                QTest::mouseClick(preview->PrintButton(), Qt::LeftButton);
+                QCOMPARE(window->cmbMonthYr()->currentText(), QString("April 10"));
+                QVERIFY(window->Fg2()->isColumnHidden(kSeparatorCol));
+                test::Shot(preview, "print-preview");
+                checked = true;
+            }();
+            preview->reject();
+        });
+        window->MenuItem("mnuFilePrintPreview")->trigger();
+        QVERIFY(answer->answered);
+        QVERIFY(checked);
+        QVERIFY(!window->Fg2()->isColumnHidden(kSeparatorCol));
+
+        int pages = 0;
+        const auto words = ReadWords(printed, &pages);
+        QCOMPARE(pages, 3);  // January, April, then the summary in the same file
+        QStringList firstDates, secondDates;
+        for (const Word& w : words) {
+            if (w.text.contains("/JAN/")) firstDates << QString::number(w.page);
+            if (w.text.contains("/APR/")) secondDates << QString::number(w.page);
+        }
+        QVERIFY(!firstDates.isEmpty());
+        QCOMPARE(QSet<QString>(firstDates.begin(), firstDates.end()), QSet<QString>{"0"});
+        QCOMPARE(QSet<QString>(secondDates.begin(), secondDates.end()), QSet<QString>{"1"});
+        QCOMPARE(Find(words, "YEAR", 2).size(), size_t(1));
+        QCOMPARE(Find(words, "John", 0).size(), size_t(1));  // the credit line
+    }
+
+    void ExportCopyAndSummaryFromTheMainWindow() {
+        YearFixture f({"april-overlap.txt", "may-layovers.txt"}, 4);
+        auto program = f.Start();
+        QVERIFY(program);
+        frmMain* window = program->Window();
+        Session& session = window->GetSession();
+
+        // Export: the schedule's CSV, written whole.
+        const QString csv = f.dir.filePath("April 10.csv");
+        QVERIFY(window->Output().ExportCsv(csv));
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll().toStdString(), ScheduleCsv(session.ScheduleGrid()));
+
+        // Export PDF of the year: every month with a schedule and the summary.
+        const QString pdf = f.dir.filePath("year.pdf");
+        QVERIFY(window->Output().ExportPdf(pdf));
+        int pages = 0;
+        const auto words = ReadWords(pdf, &pages);
+        QCOMPARE(pages, 3);
+        QCOMPARE(window->cmbMonthYr()->currentText(), QString("April 10"));
+        QVERIFY(!Find(words, "2010-11", 2).empty());
+
+        // Copy: the extract grid's block when the grid is active, nothing otherwise.
+        QGuiApplication::clipboard()->setText("before");
+        window->ChooseMonth(1);  // May 10: rows enough for a block
+        QCOMPARE(window->cmbMonthYr()->currentText(), QString("May 10"));
+        window->ChooseTab(Tab::Extract);
+        ExtractGridView* grid = window->Fg1();
+        grid->setFocus();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        const QModelIndex from = grid->model()->index(1, 2), to = grid->model()->index(0, 0);
+        grid->setCurrentIndex(from);
+        grid->selectionModel()->select(QItemSelection(to, from), QItemSelectionModel::ClearAndSelect);
+        window->MenuItem("mnuEditCopy")->trigger();
+        const TextGrid& extract = session.ExtractGrid();
+        QVERIFY(extract.Rows() >= 3);
+        QString expected;
+        for (int r = 1; r <= 2; ++r)
+            expected += FromCore(extract.Cell(r, 0)) + "\t" + FromCore(extract.Cell(r, 1)) + "\t" +
+                        FromCore(extract.Cell(r, 2)) + "\r";
+        QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+        window->ChooseTab(Tab::Roster);
+        QGuiApplication::clipboard()->setText("before");
+        window->MenuItem("mnuEditCopy")->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("before"));
+
+        // The summary window: one at a time, built afresh.
+        window->ToolbarButton(5)->trigger();
+        QPointer<frmSummary> first = window->Output().Summary();
+        QVERIFY(first && first->isVisible());
+        window->ToolbarButton(5)->trigger();
+        QTest::qWait(50);
+        QVERIFY(!first || !first->isVisible());
+        QVERIFY(window->Output().Summary() && window->Output().Summary()->isVisible());
+        QVERIFY(window->Output().Summary()->RTsum()->toPlainText().contains("2010-11"));
+        window->Output().Summary()->close();
+    }
+};
+
+VENQUIL_GUI_TEST(SchedulePrintTest);
+VENQUIL_GUI_TEST(PrintPreviewTest);
+
+#include "test_print_preview.moc"
