@@ -582,8 +582,13 @@ int PdfCommand(const Args& args, int argc, char** argv, const fs::path& home) {
         std::sort(months.begin(), months.end());
     }
 
-    // Pages are drawn with Qt's text engine; no display is needed.
+    // Pages are drawn with Qt's text engine; no display is needed. Qt's own notes about the
+    // session it runs in are not the user's business; its errors are.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::cerr << "venquil-cli: " << text.toLocal8Bit().constData() << "\n";
+    });
     QGuiApplication app(argc, argv);
 
     YearSchedules schedules = CollectSchedules(s, months);

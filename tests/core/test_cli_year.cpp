@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -156,6 +157,77 @@ TEST_F(CliYearTest, BackupAndSaveRosters) {
     EXPECT_EQ(rosters.out, " 1 roster(s) saved to " + (dir_ / "out").string() + "\n");
     EXPECT_EQ(ReadBytes(dir_ / "out" / "May 10.txt"),
               ReadBytes(home_ / "User" / "10-11" / "0510.ros"));
+}
+
+// Text of a PDF as a reader sees it, page by page (pdftotext, one form feed per page end).
+std::vector<std::string> PdfPages(const fs::path& pdf, const fs::path& scratch) {
+    const fs::path text = scratch / "pdf.txt";
+    const std::string command = "pdftotext -layout '" + pdf.string() + "' '" + text.string() + "'";
+    if (std::system(command.c_str()) != 0) return {};
+    std::vector<std::string> pages;
+    std::string all = ReadBytes(text);
+    size_t start = 0;
+    for (size_t ff; (ff = all.find('\f', start)) != std::string::npos; start = ff + 1)
+        pages.push_back(all.substr(start, ff - start));
+    return pages;
+}
+
+TEST_F(CliYearTest, PdfPackOfTheYear) {
+    Drop("may-worked-example.txt", "1.txt");
+    Drop("january-parser.txt", "2.txt");
+    fs::create_directories(home_ / "User");
+    ASSERT_EQ(Run({"import", inbox_.string(), "--tax-year", "10-11"}).exitCode, 0);
+
+    // Every month with a schedule, January (which ends the tax year) before May, one page
+    // each, then the summary with the proportion in the "00.00%" form.
+    const fs::path pack = dir_ / "year.pdf";
+    const test::CliRun all = Run({"pdf", "--tax-year", "10-11", "--all", "--summary", "-o",
+                                  pack.string()});
+    ASSERT_EQ(all.exitCode, 0) << all.err;
+    EXPECT_EQ(all.out, "Wrote 2 months and the summary to " + pack.string() + "\n");
+    EXPECT_EQ(all.err, "");
+    const std::vector<std::string> pages = PdfPages(pack, dir_);
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_NE(pages[0].find("/JAN/11"), std::string::npos) << pages[0];
+    EXPECT_NE(pages[1].find("/MAY/10"), std::string::npos) << pages[1];
+    for (int page : {0, 1}) {
+        EXPECT_NE(pages[page].find("Produced using Venquil for"), std::string::npos);
+        EXPECT_NE(pages[page].find("Column Totals:"), std::string::npos);
+    }
+    EXPECT_NE(pages[2].find("TAX YEAR"), std::string::npos);
+    EXPECT_NE(pages[2].find("2010-11"), std::string::npos);
+    const size_t proportion = pages[2].find("Non-UK Duty Proportion = ");
+    ASSERT_NE(proportion, std::string::npos) << pages[2];
+    const std::string percent = pages[2].substr(proportion + 25, 6);
+    EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(percent[0])) &&
+                std::isdigit(static_cast<unsigned char>(percent[1])) && percent[2] == '.' &&
+                percent[5] == '%')
+        << percent;
+
+    // Chosen months: those without a schedule are left out and named.
+    const fs::path some = dir_ / "some.pdf";
+    const test::CliRun chosen = Run({"pdf", "--tax-year", "10-11", "--months",
+                                     "May 10, July 10", "-o", some.string()});
+    ASSERT_EQ(chosen.exitCode, 0) << chosen.err;
+    EXPECT_EQ(chosen.err, "Left out, no schedule:\nJuly 10\n");
+    EXPECT_EQ(PdfPages(some, dir_).size(), 1u);
+
+    // Nothing to print, a month of another year, no output file: refused, nothing written.
+    const fs::path none = dir_ / "none.pdf";
+    const test::CliRun nothing =
+        Run({"pdf", "--tax-year", "10-11", "--months", "July 10", "-o", none.string()});
+    EXPECT_EQ(nothing.exitCode, 1);
+    EXPECT_NE(nothing.err.find("July 10"), std::string::npos);
+    EXPECT_EQ(Run({"pdf", "--tax-year", "10-11", "--months", "May 12", "-o", none.string()})
+                  .exitCode,
+              2);
+    EXPECT_EQ(Run({"pdf", "--tax-year", "10-11", "--all"}).exitCode, 2);
+    EXPECT_FALSE(fs::exists(none));
+    // A folder that does not exist: a clear failure.
+    const test::CliRun unwritable = Run(
+        {"pdf", "--tax-year", "10-11", "--all", "-o", (dir_ / "no" / "such.pdf").string()});
+    EXPECT_EQ(unwritable.exitCode, 1);
+    EXPECT_NE(unwritable.err.find("such.pdf"), std::string::npos) << unwritable.err;
 }
 
 }  // namespace

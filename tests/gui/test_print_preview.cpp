@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QPdfWriter>
+#include <QMessageBox>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -409,6 +411,57 @@ private slots:
         QVERIFY(window->Output().Summary() && window->Output().Summary()->isVisible());
         QVERIFY(window->Output().Summary()->RTsum()->toPlainText().contains("2010-11"));
         window->Output().Summary()->close();
+    }
+
+    void PrintRosterFromTheCrewCodeOn() {
+        YearFixture f({"may-layovers.txt"}, 5);
+        {
+            QtSettingsStore store(std::filesystem::path(f.settingsFile.toStdString()));
+            store.Write("User", "Namecode", "ANOTH");
+        }
+        auto program = f.Start();
+        QVERIFY(program);
+        frmMain* window = program->Window();
+        window->ChooseTab(Tab::Roster);
+        // A month without a roster has nothing to print.
+        QString told;
+        auto none = OnNextModal<QMessageBox>([&](QMessageBox* box) {
+            told = box->text();
+            box->accept();
+        });
+        window->MenuItem("mnuFilePrintRoster")->trigger();
+        QVERIFY(none->answered);
+        QCOMPARE(told, QString("There is no roster on file for April 10 to print."));
+        window->ChooseMonth(1);
+        QCOMPARE(window->cmbMonthYr()->currentText(), QString("May 10"));
+        const QString printed = f.dir.filePath("roster.pdf");
+        window->Output().Printer().setOutputFileName(printed);
+        auto accept = OnNextModal<QPrintDialog>([](QPrintDialog* dialog) { dialog->accept(); });
+        window->MenuItem("mnuFilePrintRoster")->trigger();
+        QVERIFY(accept->answered);
+        int pages = 0;
+        auto words = ReadWords(printed, &pages);
+        QVERIFY(pages >= 1);
+        QVERIFY(!words.empty());
+        QCOMPARE(words.front().text, QString("ANOTH"));  // what precedes the code is left out
+        QVERIFY(Find(words, "CREW").empty());
+        // Fixed pitch: the roster's columns stand as they do in the file.
+        QCOMPARE(Find(words, "Base:").size(), size_t(1));
+
+        // A code the roster does not hold: the whole roster, and a word to the user.
+        window->GetSession().ctx.Namecode = "ZZZZZ";
+        QFile::remove(printed);
+        auto note = OnNextModal<QMessageBox>([&](QMessageBox* box) {
+            told = box->text();
+            box->accept();
+            OnNextModal<QPrintDialog>([](QPrintDialog* dialog) { dialog->accept(); });
+        });
+        window->MenuItem("mnuFilePrintRoster")->trigger();
+        QVERIFY(note->answered);
+        QVERIFY2(told.contains("ZZZZZ") && told.contains("whole roster"), qPrintable(told));
+        words = ReadWords(printed, &pages);
+        QVERIFY(!words.empty());
+        QCOMPARE(words.front().text, QString("FLIGHT"));
     }
 };
 

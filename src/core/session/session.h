@@ -68,6 +68,7 @@ public:
     Tab SelectedTab() const { return selectedTab_; }
     MonthPaths paths;
     std::string rosterView;                   // what the roster view shows
+    bool rosterOnFile = false;                // rosterView is the month's roster
     std::array<MonthTotals, 12> monthTotals;  // by calendar month - 1
     std::optional<float> NonUKProportion;
     std::string proportionPanel;

@@ -208,6 +208,7 @@ void Session::LoadExtractGrid() {
 void Session::LoadRosterText() {
     const int m = loadedMonth_ != 0 ? loadedMonth_ : ctx.CurrentMonth;
     auto text = ReadRosterFile(stagedRoster_[m] ? paths.strRosterEditPath : paths.strRosterPath);
+    rosterOnFile = text.has_value();
     rosterView = text ? *text : "No Roster On File.";
     view_.ShowRosterText(rosterView);
 }

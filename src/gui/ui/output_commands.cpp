@@ -73,6 +73,12 @@ void OutputCommands::PrintPreview() {
 
 void OutputCommands::PrintRoster() {
     const std::string& roster = session_.rosterView;
+    if (!session_.rosterOnFile) {
+        prompts_.MessageBox("There is no roster on file for " + session_.ctx.CurrentMonthYear +
+                                " to print.",
+                            Buttons::Ok, Icon::Information, "");
+        return;
+    }
     const std::string_view text = RosterPrintText(roster, session_.ctx.Namecode);
     if (text.size() == roster.size() && !roster.empty()) {
         prompts_.MessageBox("Your crew code " +
