@@ -202,7 +202,7 @@ TEST(SessionStory, NoAtClosingDiscardsWorkingCopies) {
     EXPECT_NE(Bytes(f.dir.path() / "SHCodes.txt").find("BCN\r\n"), std::string::npos);
     // "Backup on Exit" is on by default.
     EXPECT_TRUE(f.Exists(f.dir.path() / "Backup" / "Backup10-11" / "0610.ext"));
-    EXPECT_EQ(f.session->update.UpdateUrl, "https://www.venquil.co.uk/update/Venquil.exe");
+    EXPECT_EQ(f.session->update.UpdateUrl, "https://www.venquil.co.uk/update/venquil");
 }
 
 TEST(SessionStory, CancelAtClosingOrTaxYearChangeKeepsEverything) {

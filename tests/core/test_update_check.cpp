@@ -1,17 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "session_fixture.h"
 #include "support.h"
 #include "update/update_check.h"
 #include "util/files.h"
 
 using namespace venquil;
 using venquil::test::ScriptedPrompts;
+using venquil::test::SessionFixture;
 using venquil::test::TempDir;
 namespace fs = std::filesystem;
 
@@ -48,7 +53,34 @@ std::string UpdaterBody(size_t length) {
     return body;
 }
 
-const std::string kUpdaterAddress = std::string(kDefaultUpdateLocation) + "VQupdate.exe";
+// Stands in for the Ed25519 check (tested against libsodium with the programs): a signature
+// is 64 bytes derived from every byte of the message and a key, so any change to the message
+// or the key makes it fail.
+class KeyedSignatures : public SignatureCheck {
+public:
+    explicit KeyedSignatures(uint64_t key = 0x5eed) : key_(key) {}
+    std::string Sign(std::string_view message) const {
+        std::string signature(kSignatureSize, '\0');
+        uint64_t h = 1469598103934665603ull ^ key_;
+        for (size_t round = 0; round < kSignatureSize; ++round) {
+            for (unsigned char c : message) h = (h ^ c) * 1099511628211ull;
+            h = (h ^ round) * 1099511628211ull;
+            signature[round] = static_cast<char>(h >> 56);
+        }
+        return signature;
+    }
+    bool Verify(std::string_view message, std::string_view signature) const override {
+        ++calls;
+        return signature == Sign(message);
+    }
+    mutable int calls = 0;
+
+private:
+    uint64_t key_;
+};
+
+const std::string kUpdaterAddress = std::string(kDefaultUpdateLocation) + "venquil-update";
+const std::string kSignatureAddress = kUpdaterAddress + ".sig";
 const std::string kDescriptorAddress = std::string(kDefaultUpdateLocation) + "update.txt";
 
 class UpdateCheckTest : public ::testing::Test {
@@ -56,6 +88,7 @@ protected:
     TempDir dir;
     ScriptedNetwork network;
     ScriptedPrompts prompts;
+    KeyedSignatures signatures;
     UpdateState state;
     UpdateConfig config;
 
@@ -64,9 +97,23 @@ protected:
         config.minor = 18;
         config.revision = 0;
         config.programFolder = dir.path();
-        network.bodies[kUpdaterAddress] = UpdaterBody(5000);
+        Publish(kDefaultUpdateLocation, UpdaterBody(5000));
     }
-    fs::path UpdaterPath() const { return dir.path() / "VQupdate.exe"; }
+    // The updater and its signature at `location`.
+    void Publish(std::string_view location, const std::string& body) {
+        const std::string address = AddressInLocation(location, "venquil-update");
+        network.bodies[address] = body;
+        network.bodies[address + ".sig"] = signatures.Sign(body);
+    }
+    fs::path UpdaterPath() const { return dir.path() / "venquil-update"; }
+    fs::path SignaturePath() const { return dir.path() / "venquil-update.sig"; }
+    std::vector<std::string> FolderNames() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 };
 
 }  // namespace
@@ -122,11 +169,39 @@ TEST(UpdateEstimate, WholeMinutesAtFiftySixKPlusOne) {
     }
 }
 
+TEST(UpdateAddress, OnlyHttpsOrTheLocalHostIsAllowed) {
+    struct Case {
+        const char* address;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"https://www.venquil.co.uk/update/", true},
+        {"https://mirror.example", true},
+        {"http://127.0.0.1/update/", true},
+        {"http://127.0.0.1:8080/update/venquil", true},
+        {"http://127.0.0.1", true},
+        {"http://www.venquil.co.uk/update/", false},
+        {"http://localhost/update/", false},
+        {"http://127.0.0.1.evil.example/", false},  // another host that starts the same
+        {"http://127.0.0.1@evil.example/", false},  // user information, then another host
+        {"http://127.0.0.1:80@evil.example/", false},
+        {"http://127.0.0.1:/", false},
+        {"https:///path", false},
+        {"https://", false},
+        {"HTTPS://www.venquil.co.uk/", false},
+        {"ftp://www.venquil.co.uk/", false},
+        {"file:///tmp/update/", false},
+        {"www.venquil.co.uk/update/", false},
+        {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsDownloadAddress(c.address), c.allowed) << c.address;
+}
+
 TEST_F(UpdateCheckTest, NewerVersionIsOfferedAndAccepted) {
     network.bodies[kDescriptorAddress] = Descriptor("1190", "850000");
     prompts.answers = {Answer::Yes};
 
-    EXPECT_TRUE(CheckForUpdate(network, prompts, config, state));
+    EXPECT_TRUE(CheckForUpdate(network, signatures, prompts, config, state));
 
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text,
@@ -139,8 +214,14 @@ TEST_F(UpdateCheckTest, NewerVersionIsOfferedAndAccepted) {
     EXPECT_EQ(state.UpdateSize, 850000.0f);
     EXPECT_EQ(state.UpdateUrl, kDescriptorAddress);
     EXPECT_FALSE(state.UpdateReady);  // the capture stores the answer, not the check
-    EXPECT_EQ(network.fetched, (std::vector<std::string>{kUpdaterAddress, kDescriptorAddress}));
+    EXPECT_EQ(network.fetched,
+              (std::vector<std::string>{kUpdaterAddress, kSignatureAddress, kDescriptorAddress}));
+    // The updater is written whole, runnable, with the signature it came with beside it.
     EXPECT_EQ(ReadWholeFile(UpdaterPath()), UpdaterBody(5000));
+    EXPECT_EQ(ReadWholeFile(SignaturePath()), signatures.Sign(UpdaterBody(5000)));
+    const fs::perms mode = fs::status(UpdaterPath()).permissions();
+    EXPECT_EQ(mode & fs::perms::all, fs::perms(0755));
+    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"venquil-update", "venquil-update.sig"}));
 }
 
 TEST_F(UpdateCheckTest, OfferDependsOnVersionSizeAndAnswer) {
@@ -171,7 +252,7 @@ TEST_F(UpdateCheckTest, OfferDependsOnVersionSizeAndAnswer) {
         config.revision = c.revision;
         network.bodies[kDescriptorAddress] = c.descriptor;
 
-        EXPECT_EQ(CheckForUpdate(network, asked, config, st), c.result);
+        EXPECT_EQ(CheckForUpdate(network, signatures, asked, config, st), c.result);
 
         if (c.minutes == 0) {
             EXPECT_TRUE(asked.messages.empty());
@@ -186,90 +267,190 @@ TEST_F(UpdateCheckTest, OfferDependsOnVersionSizeAndAnswer) {
     }
 }
 
+TEST_F(UpdateCheckTest, LargeSizeIsKeptToTheByte) {
+    network.bodies[kDescriptorAddress] = Descriptor("1190", "33554433");
+    prompts.answers = {Answer::Yes};
+    EXPECT_TRUE(CheckForUpdate(network, signatures, prompts, config, state));
+    EXPECT_EQ(state.UpdateSize, 33554433.0);
+    EXPECT_EQ(prompts.messages.at(0).text, UpgradeQuestion(80));
+}
+
 TEST_F(UpdateCheckTest, ShortUpdaterIsNotWrittenAndNoDescriptorIsFetched) {
-    network.bodies[kUpdaterAddress] = UpdaterBody(999);
+    Publish(kDefaultUpdateLocation, UpdaterBody(999));
     network.bodies[kDescriptorAddress] = Descriptor("1190", "850000");
 
-    EXPECT_FALSE(CheckForUpdate(network, prompts, config, state));
+    EXPECT_FALSE(CheckForUpdate(network, signatures, prompts, config, state));
 
-    EXPECT_FALSE(fs::exists(UpdaterPath()));
+    EXPECT_TRUE(FolderNames().empty());
     EXPECT_EQ(network.fetched, std::vector<std::string>{kUpdaterAddress});
-    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_TRUE(prompts.messages.empty());  // nothing there, or an error page: no news
 }
 
 TEST_F(UpdateCheckTest, UpdaterOfAThousandBytesIsWritten) {
-    network.bodies[kUpdaterAddress] = UpdaterBody(1000);
-    EXPECT_TRUE(FetchUpdater(network, config));
+    Publish(kDefaultUpdateLocation, UpdaterBody(1000));
+    EXPECT_TRUE(FetchUpdater(network, signatures, prompts, config));
     EXPECT_EQ(ReadWholeFile(UpdaterPath()), UpdaterBody(1000));
 }
 
-TEST_F(UpdateCheckTest, PresentUpdaterIsKeptAndNotFetchedAgain) {
+TEST_F(UpdateCheckTest, UpdaterWithoutTheMakersSignatureIsRefusedAndTheUserTold) {
+    const std::string body = UpdaterBody(5000);
+    std::string altered = body;
+    altered[2500] ^= 1;
+    struct Case {
+        const char* name;
+        std::string body;
+        std::optional<std::string> signature;  // nullopt: none published
+        const char* why;
+    };
+    const Case cases[] = {
+        {"no signature", body, std::nullopt, "has no signature"},
+        {"empty signature", body, std::string(), "has no signature"},
+        {"altered on the way", altered, signatures.Sign(body), "does not carry the signature"},
+        {"cut short on the way", body.substr(0, 4000), signatures.Sign(body),
+         "does not carry the signature"},
+        {"signed with another key", body, KeyedSignatures(7).Sign(body),
+         "does not carry the signature"},
+        {"signature cut short", body, signatures.Sign(body).substr(0, 63),
+         "does not carry the signature"},
+        {"signature with a byte more", body, signatures.Sign(body) + "x",
+         "does not carry the signature"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPrompts told;
+        network.fetched.clear();
+        network.bodies[kUpdaterAddress] = c.body;
+        if (c.signature)
+            network.bodies[kSignatureAddress] = *c.signature;
+        else
+            network.bodies.erase(kSignatureAddress);
+        network.bodies[kDescriptorAddress] = Descriptor("1190", "850000");
+
+        EXPECT_FALSE(CheckForUpdate(network, signatures, told, config, state));
+
+        EXPECT_TRUE(FolderNames().empty());  // nothing written, no temporary file left
+        EXPECT_EQ(network.fetched, (std::vector<std::string>{kUpdaterAddress, kSignatureAddress}));
+        ASSERT_EQ(told.messages.size(), 1u);
+        EXPECT_EQ(told.messages[0].title, "Upgrade Not Offered...");
+        EXPECT_EQ(told.messages[0].buttons, Buttons::Ok);
+        EXPECT_NE(told.messages[0].text.find("No upgrade can be offered."), std::string::npos);
+        EXPECT_NE(told.messages[0].text.find(kUpdaterAddress + " " + c.why), std::string::npos)
+            << told.messages[0].text;
+        EXPECT_NE(told.messages[0].text.find("will not be run"), std::string::npos);
+    }
+}
+
+TEST_F(UpdateCheckTest, PresentSignedUpdaterIsKeptAndNotFetchedAgain) {
     WriteFileAtomic(UpdaterPath(), "old updater");
+    WriteFileAtomic(SignaturePath(), signatures.Sign("old updater"));
     network.bodies[kDescriptorAddress] = Descriptor("1190", "850000");
     prompts.answers = {Answer::Yes};
 
-    EXPECT_TRUE(CheckForUpdate(network, prompts, config, state));
+    EXPECT_TRUE(CheckForUpdate(network, signatures, prompts, config, state));
 
     EXPECT_EQ(network.fetched, std::vector<std::string>{kDescriptorAddress});
     EXPECT_EQ(ReadWholeFile(UpdaterPath()), "old updater");
+}
+
+TEST_F(UpdateCheckTest, PresentUpdaterWhoseSignatureFailsIsFetchedAgain) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> updater, signature;
+    };
+    const Case cases[] = {
+        {"changed on disk", "old updater, changed", signatures.Sign("old updater")},
+        {"signature lost", "old updater", std::nullopt},
+        {"signature damaged", "old updater", signatures.Sign("old updater").substr(0, 32)},
+        {"only a signature left", std::nullopt, signatures.Sign("old updater")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(UpdaterPath());
+        fs::remove(SignaturePath());
+        if (c.updater) WriteFileAtomic(UpdaterPath(), *c.updater);
+        if (c.signature) WriteFileAtomic(SignaturePath(), *c.signature);
+        network.fetched.clear();
+
+        EXPECT_TRUE(FetchUpdater(network, signatures, prompts, config));
+
+        EXPECT_EQ(network.fetched, (std::vector<std::string>{kUpdaterAddress, kSignatureAddress}));
+        EXPECT_EQ(ReadWholeFile(UpdaterPath()), UpdaterBody(5000));
+        EXPECT_EQ(ReadWholeFile(SignaturePath()), signatures.Sign(UpdaterBody(5000)));
+    }
+    EXPECT_TRUE(prompts.messages.empty());
 }
 
 TEST_F(UpdateCheckTest, UnwritableProgramFolderOffersNothing) {
     config.programFolder = dir.path() / "missing";
     network.bodies[kDescriptorAddress] = Descriptor("1190", "850000");
 
-    EXPECT_FALSE(CheckForUpdate(network, prompts, config, state));
+    EXPECT_FALSE(CheckForUpdate(network, signatures, prompts, config, state));
 
-    EXPECT_EQ(network.fetched, std::vector<std::string>{kUpdaterAddress});
+    EXPECT_EQ(network.fetched, (std::vector<std::string>{kUpdaterAddress, kSignatureAddress}));
     EXPECT_TRUE(prompts.messages.empty());
 }
 
 TEST_F(UpdateCheckTest, NetworkErrorOffersNothing) {
     network.fail = true;
-    EXPECT_FALSE(FetchUpdater(network, config));
-    EXPECT_FALSE(CheckForUpdate(network, prompts, config, state));
+    EXPECT_FALSE(FetchUpdater(network, signatures, prompts, config));
+    EXPECT_FALSE(CheckForUpdate(network, signatures, prompts, config, state));
     EXPECT_FALSE(fs::exists(UpdaterPath()));
     EXPECT_TRUE(prompts.messages.empty());
 }
 
 TEST_F(UpdateCheckTest, AddressesFollowTheConfiguredLocation) {
     config.updateLocation = "https://mirror.example/venquil";  // no closing "/"
-    network.bodies["https://mirror.example/venquil/VQupdate.exe"] = UpdaterBody(2000);
+    Publish(config.updateLocation, UpdaterBody(2000));
     network.bodies["https://mirror.example/venquil/update.txt"] = Descriptor("1190", "850000");
     prompts.answers = {Answer::Yes};
 
-    EXPECT_TRUE(CheckForUpdate(network, prompts, config, state));
+    EXPECT_TRUE(CheckForUpdate(network, signatures, prompts, config, state));
 
     EXPECT_EQ(network.fetched,
-              (std::vector<std::string>{"https://mirror.example/venquil/VQupdate.exe",
+              (std::vector<std::string>{"https://mirror.example/venquil/venquil-update",
+                                        "https://mirror.example/venquil/venquil-update.sig",
                                         "https://mirror.example/venquil/update.txt"}));
     EXPECT_EQ(state.UpdateUrl, "https://mirror.example/venquil/update.txt");
 }
 
 TEST_F(UpdateCheckTest, LocationWithoutHttpsIsRefused) {
     for (const std::string location :
-         {"http://www.venquil.co.uk/update/", "ftp://www.venquil.co.uk/update/",
-          "file:///tmp/update/", "www.venquil.co.uk/update/", ""}) {
+         {"http://www.venquil.co.uk/update/", "http://localhost:8080/update/",
+          "ftp://www.venquil.co.uk/update/", "file:///tmp/update/", "www.venquil.co.uk/update/",
+          ""}) {
         SCOPED_TRACE(location);
         UpdateConfig plain = config;
         plain.updateLocation = location;
-        for (const std::string name : {"VQupdate.exe", "update.txt"})
-            network.bodies[location + name] =
-                name == "update.txt" ? Descriptor("1190", "850000") : UpdaterBody(5000);
+        Publish(location, UpdaterBody(5000));
+        network.bodies[AddressInLocation(location, "update.txt")] = Descriptor("1190", "850000");
         prompts.answers = {Answer::Yes};
 
-        EXPECT_FALSE(FetchUpdater(network, plain));
-        EXPECT_FALSE(CheckForUpdate(network, prompts, plain, state));
+        EXPECT_FALSE(FetchUpdater(network, signatures, prompts, plain));
+        EXPECT_FALSE(CheckForUpdate(network, signatures, prompts, plain, state));
 
         EXPECT_TRUE(network.fetched.empty());
         EXPECT_TRUE(prompts.messages.empty());
         EXPECT_FALSE(fs::exists(UpdaterPath()));
     }
 
-    // Even an updater already on disk does not let a plain-text descriptor through.
+    // Even a signed updater already on disk does not let a plain-text descriptor through.
     WriteFileAtomic(UpdaterPath(), "old updater");
+    WriteFileAtomic(SignaturePath(), signatures.Sign("old updater"));
     config.updateLocation = "http://www.venquil.co.uk/update/";
-    EXPECT_FALSE(CheckForUpdate(network, prompts, config, state));
+    EXPECT_FALSE(CheckForUpdate(network, signatures, prompts, config, state));
     EXPECT_TRUE(network.fetched.empty());
     EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST(UpdateLocationSetting, SessionTakesItAndClosingHandsOnTheProgramAddress) {
+    {
+        SessionFixture f;
+        EXPECT_EQ(f.session->updateLocation, kDefaultUpdateLocation);
+    }
+    SessionFixture f;
+    f.settings.Write("Options", "UpdateLocation", "https://mirror.example/vq");
+    f.session->Load();
+    EXPECT_EQ(f.session->updateLocation, "https://mirror.example/vq");
+    EXPECT_TRUE(f.session->Close(std::nullopt));
+    EXPECT_EQ(f.session->update.UpdateUrl, "https://mirror.example/vq/venquil");
 }

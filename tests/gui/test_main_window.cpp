@@ -435,17 +435,6 @@ private slots:
         QTest::mouseClick(window->cmbMonthYr(), Qt::LeftButton);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);  // the list's popup
         QVERIFY(window->NavBar()->isVisible());
-
-        // What later versions bring says so plainly.
-        QString later;
-        auto told = OnNextModal<QMessageBox>([&](QMessageBox* box) {
-            later = box->text();
-            QTest::keyClick(box, Qt::Key_Return);
-        });
-        QTest::mouseClick(window->CrewLinkButton(), Qt::LeftButton);
-        QVERIFY(told->answered);
-        QCOMPARE(later, QString("Importing rosters from CrewLink Online is not available yet in "
-                                "this version of Venquil."));
     }
 
     void CorrectionPromptNamesTheMonthOverTheList() {

@@ -51,6 +51,13 @@ struct Setting {
 inline constexpr std::string_view kDefaultStatementsUrl =
     "https://www.venquil.co.uk/currentstatements.php";
 
+// Where the update descriptor, the updater and the new program are published.
+inline constexpr std::string_view kDefaultUpdateLocation = "https://www.venquil.co.uk/update/";
+// The maker's Ed25519 public key (base64 of its 32 bytes): every downloaded program must
+// carry a detached signature made with the matching secret key, which the maker keeps
+// offline (venquil-sign makes both).
+inline constexpr std::string_view kMakerUpdateKey = "6J3LBJAIAdU/X3vjIRxoChTGK44DzTZv11S0kx5L+hk=";
+
 namespace settings_keys {
 
 inline constexpr Setting kNameCode{"User", "NameCode", ""};
@@ -67,14 +74,18 @@ inline constexpr Setting kMainTop{"Settings", "MainTop", "1000"};
 inline constexpr Setting kMainWidth{"Settings", "MainWidth", "6500"};
 inline constexpr Setting kMainHeight{"Settings", "MainHeight", "6500"};
 inline constexpr Setting kNewUrl{"Options", "newURL", kDefaultStatementsUrl};
+// The maker's site: its pre-login and current-statements pages.
+inline constexpr Setting kMakerSite{"Options", "MakerSite", "https://www.venquil.co.uk/"};
 inline constexpr Setting kPrintHeader{"Options", "PrintHeader", "0"};
 inline constexpr Setting kBackup{"Options", "Backup", "1"};
 inline constexpr Setting kBackupFolder{"Options", "BackupFolder", "", true};
+inline constexpr Setting kUpdateLocation{"Options", "UpdateLocation", kDefaultUpdateLocation};
+inline constexpr Setting kUpdateKey{"Options", "UpdateKey", kMakerUpdateKey};
 
 inline constexpr std::array kAll{kNameCode, kFirstName,   kLastName,   kRank,        kDisclaimer,
                                  kTaxYear,  kSMonth,      kTab,        kWindowState, kMainLeft,
                                  kMainTop,  kMainWidth,   kMainHeight, kNewUrl,      kPrintHeader,
-                                 kBackup,   kBackupFolder};
+                                 kBackup,   kBackupFolder, kUpdateLocation, kUpdateKey, kMakerSite};
 
 }  // namespace settings_keys
 

@@ -43,6 +43,7 @@ FieldCorrector& Session::Corrector() {
 void Session::Load() {
     printHeader = GetSetting(settings_, settings_keys::kPrintHeader, ctx) == "1";
     backupOnExit = GetSetting(settings_, settings_keys::kBackup, ctx) != "0";
+    updateLocation = GetSetting(settings_, settings_keys::kUpdateLocation, ctx);
     auto capitalise = [](std::string& name) {
         for (size_t i = 1; i < name.size(); ++i) name[i] = ToLower(name[i]);
     };

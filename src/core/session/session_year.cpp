@@ -209,9 +209,7 @@ bool Session::Close(const std::optional<WindowPlacement>& placement) {
     const bool save = CheckChanges(cancel);
     if (cancel) return false;
     // The updater is handed the program download, not the descriptor it was offered from.
-    update.UpdateUrl = updateLocation +
-                       (updateLocation.empty() || updateLocation.back() == '/' ? "" : "/") +
-                       "Venquil.exe";
+    update.UpdateUrl = AddressInLocation(updateLocation, kProgramFileName);
     try {
         if (placement) {
             PutSetting(settings_, settings_keys::kWindowState, std::to_string(placement->state));

@@ -14,21 +14,74 @@ namespace {
 
 constexpr double kModemBytesPerMinute = 420000;
 constexpr size_t kMinimumUpdaterSize = 1000;
+constexpr std::string_view kLocalTestAddress = "http://127.0.0.1";
 
-// The updater is started by the program after it is fetched, so it and the descriptor that
-// triggers it may only come from a server whose identity TLS has checked.
-bool IsTrustedLocation(const UpdateConfig& config) {
-    return config.updateLocation.starts_with("https://");
+// Told when a downloaded updater is refused, so the user knows why nothing is offered.
+constexpr std::string_view kRefusedTitle = "Upgrade Not Offered...";
+
+fs::path SignaturePathOf(const fs::path& program) {
+    return program.parent_path() / (program.filename().string() + std::string(kSignatureSuffix));
 }
 
-std::string AddressOf(const UpdateConfig& config, std::string_view file) {
-    std::string address = config.updateLocation;
+// A kept updater is trusted only while its kept signature still verifies: a file changed on
+// disk since it was fetched is never started.
+bool KeptUpdaterVerifies(const fs::path& updater, const SignatureCheck& signatures) {
+    const auto body = ReadWholeFile(updater);
+    const auto signature = ReadWholeFile(SignaturePathOf(updater));
+    return body && signature && signature->size() == kSignatureSize &&
+           signatures.Verify(*body, *signature);
+}
+
+// Written under a hidden name, made executable, then renamed into place: the updater's name
+// never stands for half a file or for a file that cannot be run.
+void WriteProgramAtomic(const fs::path& target, std::string_view body) {
+    const fs::path temp = target.parent_path() / ("." + target.filename().string() + ".new");
+    WriteFileAtomic(temp, body);
+    std::error_code ec;
+    fs::permissions(temp,
+                    fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                        fs::perms::others_read | fs::perms::others_exec,
+                    fs::perm_options::replace, ec);
+    if (ec) {
+        fs::remove(temp, ec);
+        throw FileError("Cannot make " + target.string() + " executable.");
+    }
+    try {
+        RenameFile(temp, target);
+    } catch (...) {
+        fs::remove(temp, ec);
+        throw;
+    }
+}
+
+void TellRefused(Prompts& prompts, const std::string& address, std::string_view why) {
+    prompts.MessageBox("No upgrade can be offered.  The updater program downloaded from " +
+                           address + " " + std::string(why) +
+                           ", so it has been discarded and will not be run.",
+                       Buttons::Ok, Icon::Exclamation, kRefusedTitle);
+}
+
+}  // namespace
+
+bool IsDownloadAddress(std::string_view address) {
+    if (address.starts_with("https://")) return address.size() > 8 && address[8] != '/';
+    if (!address.starts_with(kLocalTestAddress)) return false;
+    std::string_view rest = address.substr(kLocalTestAddress.size());
+    if (rest.starts_with(':')) {
+        size_t digits = 1;
+        while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
+        if (digits == 1) return false;
+        rest = rest.substr(digits);
+    }
+    return rest.empty() || rest.starts_with('/');
+}
+
+std::string AddressInLocation(std::string_view location, std::string_view file) {
+    std::string address(location);
     if (!address.ends_with('/')) address += '/';
     address += file;
     return address;
 }
-
-}  // namespace
 
 long VersionNumber(int major, int minor, int revision) {
     const std::string digits =
@@ -59,33 +112,55 @@ std::string UpgradeQuestion(long minutes) {
            "recent changes.";
 }
 
-bool FetchUpdater(Network& network, const UpdateConfig& config) {
+bool FetchUpdater(Network& network, const SignatureCheck& signatures, Prompts& prompts,
+                  const UpdateConfig& config) {
     try {
-        if (!IsTrustedLocation(config)) return false;
+        // The updater is run by the program, so it may only come from a server whose
+        // identity TLS has checked.
+        if (!IsDownloadAddress(config.updateLocation)) return false;
         const fs::path target = config.programFolder / kUpdaterFileName;
-        if (fs::exists(target)) return true;
-        const std::string body = network.FetchUrl(AddressOf(config, kUpdaterFileName));
+        const fs::path signaturePath = SignaturePathOf(target);
+        if (fs::exists(target) || fs::exists(signaturePath)) {
+            if (fs::exists(target) && KeptUpdaterVerifies(target, signatures)) return true;
+            RemoveFile(target);
+            RemoveFile(signaturePath);
+        }
+        const std::string address = AddressInLocation(config.updateLocation, kUpdaterFileName);
+        const std::string body = network.FetchUrl(address);
         if (body.size() < kMinimumUpdaterSize) return false;
-        WriteFileAtomic(target, body);
+        const std::string signature = network.FetchUrl(address + std::string(kSignatureSuffix));
+        if (signature.empty()) {
+            TellRefused(prompts, address, "has no signature");
+            return false;
+        }
+        if (signature.size() != kSignatureSize || !signatures.Verify(body, signature)) {
+            TellRefused(prompts, address,
+                        "does not carry the signature of Venquil's maker (it may have been "
+                        "altered or cut short on the way)");
+            return false;
+        }
+        // The signature first: an updater in place always has the signature it came with.
+        WriteFileAtomic(signaturePath, signature);
+        WriteProgramAtomic(target, body);
         return fs::exists(target);
     } catch (...) {
         return false;
     }
 }
 
-bool CheckForUpdate(Network& network, Prompts& prompts, const UpdateConfig& config,
-                    UpdateState& state) {
+bool CheckForUpdate(Network& network, const SignatureCheck& signatures, Prompts& prompts,
+                    const UpdateConfig& config, UpdateState& state) {
     try {
-        if (!IsTrustedLocation(config)) return false;
-        if (!FetchUpdater(network, config)) return false;
+        if (!IsDownloadAddress(config.updateLocation)) return false;
+        if (!FetchUpdater(network, signatures, prompts, config)) return false;
         const long current = VersionNumber(config.major, config.minor, config.revision);
-        state.UpdateUrl = AddressOf(config, kUpdateDescriptorName);
+        state.UpdateUrl = AddressInLocation(config.updateLocation, kUpdateDescriptorName);
         const UpdateDescriptor descriptor =
             ParseUpdateDescriptor(network.FetchUrl(state.UpdateUrl));
         if (!descriptor.valid) return false;
         const long minutes = DownloadMinutes(descriptor.size);
         if (current >= descriptor.version) return false;
-        state.UpdateSize = static_cast<float>(descriptor.size);
+        state.UpdateSize = descriptor.size;
         return prompts.MessageBox(UpgradeQuestion(minutes), Buttons::YesNo, Icon::Question,
                                   "Upgrade Available...") != Answer::No;
     } catch (...) {

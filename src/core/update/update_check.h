@@ -1,13 +1,16 @@
 // The update check: asks the maker's update location whether a newer version exists, fetches
-// the separate updater program, and asks the user whether to upgrade now. The network is
-// behind an interface so the check runs without windows and is tested with a scripted server.
+// the separate updater program, and asks the user whether to upgrade now. The network and the
+// signature check are behind interfaces so the check runs without windows and is tested with
+// a scripted server.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "app/prompts.h"
+#include "app/settings.h"
 
 namespace venquil {
 
@@ -19,12 +22,31 @@ public:
     virtual std::string FetchUrl(const std::string& address) = 0;
 };
 
-inline constexpr std::string_view kDefaultUpdateLocation = "https://www.venquil.co.uk/update/";
-inline constexpr std::string_view kUpdaterFileName = "VQupdate.exe";
+// Checks a detached signature of a downloaded program against the maker's public key.
+class SignatureCheck {
+public:
+    virtual ~SignatureCheck() = default;
+    // True only when `signature` is the maker's signature of exactly `message`.
+    virtual bool Verify(std::string_view message, std::string_view signature) const = 0;
+};
+
+inline constexpr std::string_view kUpdaterFileName = "venquil-update";
+inline constexpr std::string_view kProgramFileName = "venquil";
 inline constexpr std::string_view kUpdateDescriptorName = "update.txt";
+// A program's signature is published at the program's address with this appended, and kept
+// beside the program under its name with this appended.
+inline constexpr std::string_view kSignatureSuffix = ".sig";
+inline constexpr size_t kSignatureSize = 64;
+
+// The addresses a program may be fetched from: https, or the local host for tests
+// ("http://127.0.0.1", with or without a port, then "/" or nothing).
+bool IsDownloadAddress(std::string_view address);
+
+// `location` (a folder address) joined with a file name, with one "/" between.
+std::string AddressInLocation(std::string_view location, std::string_view file);
 
 struct UpdateConfig {
-    std::string updateLocation{kDefaultUpdateLocation};  // folder address, ending in "/"
+    std::string updateLocation{kDefaultUpdateLocation};  // folder address
     int major = 0;
     int minor = 0;
     int revision = 0;
@@ -35,7 +57,9 @@ struct UpdateConfig {
 // capture stores CheckForUpdate's result in UpdateReady.
 struct UpdateState {
     bool UpdateReady = false;
-    float UpdateSize = 0;
+    // Bytes, kept exactly: the updater refuses a download of any other size, and a
+    // single-precision number would round odd sizes above 16 MiB.
+    double UpdateSize = 0;
     std::string UpdateUrl;
 };
 
@@ -56,14 +80,18 @@ long DownloadMinutes(double size);
 
 std::string UpgradeQuestion(long minutes);
 
-// True when the updater program is in the program folder afterwards. An updater already
-// there is kept, however old; a body under 1000 bytes (nothing, or an error page) is not
-// written.
-bool FetchUpdater(Network& network, const UpdateConfig& config);
+// True when a signed updater program is in the program folder afterwards, with its
+// signature beside it. An updater already there is kept, however old, as long as its kept
+// signature still verifies; otherwise both are deleted and fetched again. A body under 1000
+// bytes (nothing, or an error page) is not written. A body whose signature is missing or does
+// not verify is not written either, and the user is told why no upgrade is offered.
+bool FetchUpdater(Network& network, const SignatureCheck& signatures, Prompts& prompts,
+                  const UpdateConfig& config);
 
 // True when a newer version is offered and the user does not answer No. Every failure
-// (no updater, no descriptor, no newer version, any error) is a quiet false.
-bool CheckForUpdate(Network& network, Prompts& prompts, const UpdateConfig& config,
-                    UpdateState& state);
+// (no updater, no descriptor, no newer version, any error) is a false; only an updater
+// refused for its signature is explained to the user.
+bool CheckForUpdate(Network& network, const SignatureCheck& signatures, Prompts& prompts,
+                    const UpdateConfig& config, UpdateState& state);
 
 }  // namespace venquil

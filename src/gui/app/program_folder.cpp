@@ -21,8 +21,10 @@
 #include "gui/app/splash_window.h"
 #include "print/text_codec.h"
 #include "gui/ui/main_window.h"
+#include "net/signed_start.h"
 #include "session/startup.h"
 #include "settings/qt_settings_store.h"
+#include "sign/signatures.h"
 #include "store/save_journal.h"
 
 namespace venquil {
@@ -207,11 +209,17 @@ void Program::Terminate() {
     if (!window_) return;
     const UpdateState& update = window_->GetSession().update;
     if (update.UpdateReady) {
-        const QString updater =
-            QDir(QString::fromStdString(ctx_.programFolder.string())).filePath("venquil-update");
-        if (QFileInfo(updater).isExecutable())
-            QProcess::startDetached(updater, {QString::number(std::llround(update.UpdateSize)),
-                                              FromCore(update.UpdateUrl)});
+        // Only the updater the maker signed is run; one changed since it was fetched is
+        // deleted, and the next capture fetches it again.
+        const QString updater = QDir(QString::fromStdString(ctx_.programFolder.string()))
+                                    .filePath(QString::fromLatin1(kUpdaterFileName));
+        QString why;
+        if (!StartSignedProgram(updater,
+                                {QString::number(std::llround(update.UpdateSize)),
+                                 FromCore(update.UpdateUrl)},
+                                UpdateKeyCheck(*settings_), why))
+            prompts_->MessageBox("Venquil could not be upgraded.  " + ToCore(why), Buttons::Ok,
+                                 Icon::Exclamation, "");
     }
     if (log_ && log_->LogEnabled &&
         QFileInfo::exists(QString::fromStdString(log_->LogPath().string())))

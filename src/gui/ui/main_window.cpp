@@ -42,6 +42,11 @@
 #include "gui/ui/help_window.h"
 #include "gui/ui/options_panel.h"
 #include "gui/ui/output_commands.h"
+#include "gui/capture/capture_runner.h"
+#include "gui/app/version.h"
+#include "net/qt_network.h"
+#include "sign/signatures.h"
+#include "app/calendar.h"
 
 namespace venquil {
 
@@ -453,8 +458,7 @@ QWidget* frmMain::BuildViews() {
     command2_ = new QPushButton("&CrewLink Online", frame2_);
     command2_->setObjectName("Command2");
     command2_->setAutoDefault(true);
-    connect(command2_, &QPushButton::clicked, this,
-            [this] { NotAvailableYet("Importing rosters from CrewLink Online"); });
+    connect(command2_, &QPushButton::clicked, this, &frmMain::CrewLinkOnline);
     endAutoImport_ = new QPushButton("End Auto Import", frame2_);
     endAutoImport_->setObjectName("cmdEndAutoImport");
     endAutoImport_->setEnabled(false);
@@ -657,11 +661,6 @@ void frmMain::Guard(const std::function<void()>& command) {
                         Icon::Exclamation, "");
 }
 
-void frmMain::NotAvailableYet(const QString& what) {
-    prompts_.MessageBox(ToCore(what) + " is not available yet in this version of Venquil.",
-                        Buttons::Ok, Icon::Information, "");
-}
-
 void frmMain::ShowHelp() {
     HelpWindow* help = ShowHelpContents(this);
     if (help && options_->isVisible()) help->ShowPage("options.html");
@@ -723,6 +722,76 @@ void frmMain::ImportFolder(const QString& folder) {
             chooser_->raise();
             PlaceOverlays();
         }
+    });
+}
+
+void frmMain::CrewLinkOnline() {
+    if (readOnly_) return;
+    Guard([this] {
+        fg1_->CommitPendingEdit();
+        command2_->setEnabled(false);
+        const Qt::WindowStates state = windowState();
+        showMaximized();
+        QCoreApplication::processEvents();
+        // The browser stands over the roster view, whose text box steps aside meanwhile.
+        const QRect area(rosterPage_->mapToGlobal(QPoint(0, 0)), rosterPage_->size());
+        rt1_->hide();
+        struct Restore {
+            frmMain* window;
+            ~Restore() {
+                window->rt1_->show();
+                window->command2_->setEnabled(!window->readOnly_);
+            }
+        } restore{this};
+
+        const CaptureSites sites{GetSetting(settings_, settings_keys::kMakerSite, ctx_),
+                                 ctx_.strURL};
+        QtNetwork network;
+        const SodiumSignatureCheck signatures = UpdateKeyCheck(settings_);
+        const AppVersion version = CurrentVersion();
+        UpdateConfig config;
+        config.updateLocation = session_.updateLocation;
+        config.major = version.major;
+        config.minor = version.minor;
+        config.revision = version.revision;
+        config.programFolder = ctx_.programFolder;
+        OnlineCapture::Services services;
+        services.canConnect = [](const std::string& address) {
+            return CanReachHost(QUrl(FromCore(address)), 5000);
+        };
+        services.checkForUpdate = [&] {
+            return CheckForUpdate(network, signatures, prompts_, config, session_.update);
+        };
+        const CaptureOutcome outcome = RunOnlineCapture(this, area, ctx_, prompts_,
+                                                        session_.tempRosters, sites, services);
+        lastCaptureShownMs_ = outcome.browserShownMs;
+        lastCaptureFirstPageMs_ = outcome.firstPageMs;
+        setWindowState(state);
+        QCoreApplication::processEvents();
+        if (!outcome.ran) {
+            prompts_.MessageBox(ToCore(outcome.error), Buttons::Ok, Icon::None, "");
+            prompts_.MessageBox(
+                "You must have Qt WebEngine 6 or later installed to use this feature.",
+                Buttons::Ok, Icon::Critical, "Unable To Initialise Qt WebEngine...");
+            return;
+        }
+        // An empty statements address led to the maker's page, which is kept.
+        if (ctx_.strURL.empty() && !outcome.statementsAddress.empty()) {
+            ctx_.strURL = outcome.statementsAddress;
+            PutSetting(settings_, settings_keys::kNewUrl, ctx_.strURL);
+        }
+        if (outcome.updateReady) {
+            session_.update.UpdateReady = true;
+            close();
+            return;
+        }
+        const std::filesystem::path temp = UserFolder(ctx_.programFolder) / "temp";
+        std::error_code ec;
+        if (!std::filesystem::is_directory(temp, ec)) return;
+        session_.ImportRosterFolder(temp, true);
+        for (const auto& entry : std::filesystem::directory_iterator(temp, ec))
+            std::filesystem::remove(entry.path(), ec);
+        std::filesystem::remove(temp, ec);
     });
 }
 

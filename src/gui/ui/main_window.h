@@ -104,6 +104,13 @@ public:
     void Save();                  // File > Save, toolbar "Save"
     void Import();                // File > Import, toolbar "Import"
     void Revert();                // toolbar "Revert"
+    // "CrewLink Online": the online capture, then the import of what it captured (or, after
+    // an accepted upgrade, the program's closing).
+    void CrewLinkOnline();
+    // Milliseconds from the start of the last capture to its browser window shown, and to
+    // its first page loaded.
+    qint64 LastCaptureShownMs() const { return lastCaptureShownMs_; }
+    qint64 LastCaptureFirstPageMs() const { return lastCaptureFirstPageMs_; }
     void OpenOptions();           // View > Options
     void ChooseTab(Tab tab);      // the tab strip
     void ChooseMonth(int index);  // the month list
@@ -177,7 +184,6 @@ private:
     void PlaceOverlays();
     void FolderChooserClicked(int index);
     void ImportFolder(const QString& folder);
-    void NotAvailableYet(const QString& what);
     void ShowHelp();
     void ApplyPlacementFromSettings();
     std::optional<WindowPlacement> PlacementNow() const;
@@ -193,6 +199,8 @@ private:
     Session session_;
     std::unique_ptr<ExtractEditing> editing_;
     std::unique_ptr<OutputCommands> output_;
+    qint64 lastCaptureShownMs_ = -1;
+    qint64 lastCaptureFirstPageMs_ = -1;
 
     GridModel* extractModel_ = nullptr;
     GridModel* scheduleModel_ = nullptr;

@@ -1,0 +1,18 @@
+// The module of venquil_bare_browser: a QWebEngineView and nothing else.
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+#include <functional>
+
+extern "C" Q_DECL_EXPORT void BareBrowserOpen(const QString& url,
+                                              const std::function<void()>& loaded) {
+    auto* profile = new QWebEngineProfile();
+    auto* page = new QWebEnginePage(profile);
+    auto* view = new QWebEngineView();
+    view->setPage(page);
+    view->resize(1000, 700);
+    QObject::connect(page, &QWebEnginePage::loadFinished, view, [loaded] { loaded(); },
+                     Qt::SingleShotConnection);
+    view->show();
+    page->load(QUrl(url));
+}

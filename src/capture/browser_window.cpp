@@ -1,0 +1,237 @@
+#include "capture/browser_window.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+namespace venquil {
+
+// The page of the capture: its own dialogs (alerts, confirmations) are kept quiet while the
+// capture logs out. Nothing of the session is kept on disk: the profile is off the record.
+class SilentPage : public QWebEnginePage {
+public:
+    SilentPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {}
+    bool silent = false;
+
+protected:
+    void javaScriptAlert(const QUrl& origin, const QString& message) override {
+        if (!silent) QWebEnginePage::javaScriptAlert(origin, message);
+    }
+    bool javaScriptConfirm(const QUrl& origin, const QString& message) override {
+        return silent ? false : QWebEnginePage::javaScriptConfirm(origin, message);
+    }
+    bool javaScriptPrompt(const QUrl& origin, const QString& message, const QString& value,
+                          QString* result) override {
+        return silent ? false : QWebEnginePage::javaScriptPrompt(origin, message, value, result);
+    }
+};
+
+namespace {
+
+const QColor kButtonFace = QColor(240, 240, 240);
+const QColor kImportedYellow(255, 255, 192);
+const QColor kUnableRed(235, 77, 101);
+
+}  // namespace
+
+frmWB::frmWB(CaptureRequest& request)
+    : QDialog(request.parent), request_(request), events_(*request.events) {
+    setObjectName("frmWB");
+    setWindowTitle("CrewLink Online");
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setGeometry(request.area);
+
+    frame2_ = new QGroupBox("Internet Import", this);
+    frame2_->setObjectName("Frame2");
+    command2_ = new QPushButton("CrewLink Online", frame2_);
+    command2_->setObjectName("Command2");
+    command2_->setEnabled(false);
+    label1_ = new QLabel(frame2_);
+    label1_->setObjectName("Label1");
+    label1_->setAlignment(Qt::AlignCenter);
+    label1_->setAutoFillBackground(true);
+    cmdEndImport_ = new QPushButton("&End Auto Import", frame2_);
+    cmdEndImport_->setObjectName("cmdEndImport");
+    cmdEndImport_->setEnabled(false);
+    cmdEndImport_->setAutoDefault(false);
+    auto* strip = new QHBoxLayout(frame2_);
+    strip->addWidget(command2_);
+    strip->addWidget(label1_, 1);
+    strip->addWidget(cmdEndImport_);
+
+    auto* profile = new QWebEngineProfile(this);  // off the record
+    profile->setHttpUserAgent(profile->httpUserAgent() + " Venquil");
+    page_ = new SilentPage(profile, this);
+    wb_ = new QWebEngineView(this);
+    wb_->setObjectName("WB");
+    wb_->setPage(page_);
+    wb_->hide();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(frame2_);
+    layout->addWidget(wb_, 1);
+
+    connect(page_, &QWebEnginePage::loadFinished, this, &frmWB::PageLoaded);
+    // Pressing the button logs out at once; the quit follows from the capture's rules.
+    connect(cmdEndImport_, &QPushButton::clicked, this, [this] {
+        SetLabelColour(kButtonFace);
+        cmdEndImport_->setStyleSheet(QString());
+        events_.EndImportPressed(*this);
+    });
+    timer1_.setInterval(200);
+    timer2_.setInterval(200);
+    connect(&timer1_, &QTimer::timeout, this, &frmWB::Timer1Tick);
+    connect(&timer2_, &QTimer::timeout, this, &frmWB::Timer2Tick);
+
+    events_.Load(*this);
+    timer1_.start();
+    timer2_.start();
+}
+
+frmWB::~frmWB() {
+    timer1_.stop();
+    timer2_.stop();
+    if (quitting_) QApplication::restoreOverrideCursor();
+    // The page goes before its profile.
+    delete wb_;
+    wb_ = nullptr;
+    delete page_;
+    page_ = nullptr;
+}
+
+void frmWB::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (request_.browserShownMs < 0) request_.browserShownMs = SinceRequest();
+}
+
+void frmWB::resizeEvent(QResizeEvent* event) { QDialog::resizeEvent(event); }
+
+void frmWB::reject() {
+    // Escape ends the capture as "End Auto Import" does, once the capture can be ended.
+    if (cmdEndImport_->isEnabled() && !quitting_) cmdEndImport_->click();
+}
+
+void frmWB::Navigate(const std::string& address) {
+    page_->load(QUrl(QString::fromStdString(address)));
+}
+
+void frmWB::SetSilent(bool silent) { page_->silent = silent; }
+
+void frmWB::SetLabel(const std::string& text, int points) {
+    QFont font = label1_->font();
+    font.setPointSize(points);
+    label1_->setFont(font);
+    QString shown = events_.FromCoreText(text);
+    shown.replace("\r\n", "\n");
+    label1_->setText(shown);
+    LayOut();
+}
+
+void frmWB::LayOut() {
+    if (layout()) layout()->activate();
+}
+
+void frmWB::ShowBrowser() { wb_->show(); }
+
+void frmWB::EnableEndImport() { cmdEndImport_->setEnabled(true); }
+
+void frmWB::StopPageTimer() { timer2_.stop(); }
+
+void frmWB::CloseNow() { QDialog::done(QDialog::Rejected); }
+
+void frmWB::QuitAfterDots() {
+    if (quitting_) return;
+    quitting_ = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    frame2_->show();
+    QPointer<frmWB> self(this);
+    for (int ms : {500, 1500, 2500})
+        QTimer::singleShot(ms, this, [this] { label1_->setText(label1_->text() + "."); });
+    QTimer::singleShot(3000, this, [this] {
+        QApplication::restoreOverrideCursor();
+        quitting_ = false;
+        timer1_.stop();
+        timer2_.stop();
+        QDialog::done(QDialog::Accepted);
+    });
+}
+
+void frmWB::SetLabelColour(const QColor& colour) {
+    QPalette palette = label1_->palette();
+    palette.setColor(QPalette::Window, colour);
+    label1_->setPalette(palette);
+}
+
+void frmWB::Timer1Tick() {
+    if (counter_ <= 0) step_ = 5;
+    counter_ += step_;
+    if (counter_ > 100) step_ = -5;
+    const QString text = label1_->text();
+    if (text.startsWith("Imported") || text.startsWith("Unable")) {
+        flash_ = !flash_;
+        SetLabelColour(flash_ ? (text.startsWith("Imported") ? kImportedYellow : kUnableRed)
+                              : kButtonFace);
+    }
+    // The button pulses: red 168 plus the counter's hexadecimal digits read as a decimal
+    // number; a tick whose hexadecimal form holds a letter leaves the colour as it was.
+    const QString hex = QString::number(counter_, 16);
+    bool decimal = false;
+    const int add = hex.toInt(&decimal, 10);
+    if (decimal && cmdEndImport_->isEnabled() && !quitting_)
+        cmdEndImport_->setStyleSheet(
+            QStringLiteral("background-color: %1").arg(QColor(168 + add, 176, 251).name()));
+}
+
+void frmWB::Timer2Tick() {
+    if ((events_.PageChecked() && events_.CaptureStarted()) || tickPending_) return;
+    tickPending_ = true;
+    QPointer<frmWB> self(this);
+    page_->toPlainText([self](const QString& text) {
+        if (!self) return;
+        self->tickPending_ = false;
+        self->events_.PageTimerTick(*self, self->events_.ToCoreText(text));
+    });
+}
+
+qint64 frmWB::SinceRequest() const {
+    QElapsedTimer now;
+    now.start();
+    return now.msecsSinceReference() - request_.startedAtMs;
+}
+
+void frmWB::PageLoaded(bool) {
+    if (request_.firstPageMs < 0) request_.firstPageMs = SinceRequest();
+    QPointer<frmWB> self(this);
+    const std::string location = events_.ToCoreText(page_->url().toString());
+    page_->toHtml([self, location](const QString& html) {
+        if (!self) return;
+        const std::string htmlText = self->events_.ToCoreText(html);
+        self->page_->toPlainText([self, location, htmlText](const QString& text) {
+            if (!self) return;
+            self->events_.DocumentComplete(*self, location, htmlText,
+                                           self->events_.ToCoreText(text));
+        });
+    });
+}
+
+}  // namespace venquil
+
+// The module's entry point.
+extern "C" Q_DECL_EXPORT int VenquilRunCapture(venquil::CaptureRequest* request) {
+    if (!request || !request->events) return 1;
+    try {
+        venquil::frmWB window(*request);
+        window.exec();
+        return 0;
+    } catch (...) {
+        return 1;
+    }
+}

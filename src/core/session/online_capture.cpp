@@ -1,0 +1,169 @@
+#include "session/online_capture.h"
+
+#include <exception>
+
+#include "extract/roster.h"
+#include "update/update_check.h"
+
+namespace venquil {
+
+namespace {
+
+// The scheme and host (with port) of an address, with a slash: "https://host:443/".
+std::string OriginOf(std::string_view address) {
+    const size_t scheme = address.find("://");
+    if (scheme == std::string_view::npos) return {};
+    const size_t end = address.find_first_of("/?#", scheme + 3);
+    return std::string(address.substr(0, end == std::string_view::npos ? address.size() : end)) +
+           "/";
+}
+
+std::string WithSlash(std::string site) {
+    if (!site.empty() && site.back() != '/') site += '/';
+    return site;
+}
+
+std::string PercentEncoded(std::string_view text) {
+    static const char* const kHex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                           (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~';
+        if (plain) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+bool IsAllowedAddress(std::string_view address) { return IsDownloadAddress(address); }
+
+std::string PreLoginAddress(const CaptureSites& sites, std::string_view firstName,
+                            std::string_view lastName) {
+    // The names go in as the Windows-1252 bytes the settings hold, each byte encoded.
+    return WithSlash(sites.makerSite) + "prelogin.php?username=" + PercentEncoded(firstName) +
+           "%20" + PercentEncoded(lastName);
+}
+
+std::string CurrentStatementsAddress(const CaptureSites& sites) {
+    return WithSlash(sites.makerSite) + "currentstatements.php";
+}
+
+std::string LogoutAddress(const CaptureSites& sites) {
+    const std::string statements =
+        sites.strURL.empty() ? CurrentStatementsAddress(sites) : sites.strURL;
+    return OriginOf(statements) + "pkmslogout.html?filename=crewlinklogout.html";
+}
+
+OnlineCapture::OnlineCapture(ProgramContext& ctx, Prompts& prompts, TempRosterStore& store,
+                             CaptureSites sites, Services services)
+    : ctx_(ctx),
+      prompts_(prompts),
+      store_(store),
+      sites_(std::move(sites)),
+      services_(std::move(services)) {}
+
+void OnlineCapture::SetLabel(CaptureWindow& window, std::string text, int points) {
+    label_ = std::move(text);
+    window.SetLabel(label_, points);
+}
+
+void OnlineCapture::Load(CaptureWindow& window) {
+    CaptureStarted = false;
+    const std::string prelogin = PreLoginAddress(sites_, ctx_.FirstName, ctx_.LastName);
+    if (IsAllowedAddress(prelogin)) window.Navigate(prelogin);
+}
+
+void OnlineCapture::PageTimerTick(CaptureWindow& window, const std::string& pageText) {
+    if (!PageChecked) {
+        PageChecked = true;
+        CheckPageForRoster(window, pageText);
+    }
+    if (CaptureStarted) return;
+    CaptureStarted = true;
+    try {
+        SetLabel(window, std::string(kConnectingText), 16);
+        statements_ = sites_.strURL.empty() ? CurrentStatementsAddress(sites_) : sites_.strURL;
+        // The program opens only addresses whose server TLS has checked (or this machine's).
+        if (!IsAllowedAddress(statements_) || !services_.canConnect ||
+            !services_.canConnect(statements_)) {
+            window.EnableEndImport();
+            window.ShowBrowser();
+            SetLabel(window, std::string(kNoConnectionText), 14);
+            window.QuitAfterDots();
+            return;
+        }
+        window.EnableEndImport();
+        updateReady_ = services_.checkForUpdate && services_.checkForUpdate();
+        if (updateReady_) {
+            SetLabel(window, std::string(kUpgradeText), 14);
+            window.QuitAfterDots();
+            return;
+        }
+        window.Navigate(statements_);
+    } catch (const std::exception& e) {
+        window.StopPageTimer();
+        prompts_.MessageBox(e.what(), Buttons::Ok, Icon::None, "");
+        prompts_.MessageBox("You must have Qt WebEngine 6 or later installed to use this feature.",
+                            Buttons::Ok, Icon::Critical, "Unable To Initialise Qt WebEngine...");
+        window.CloseNow();
+    }
+}
+
+void OnlineCapture::DocumentComplete(CaptureWindow& window, const std::string& location,
+                                     const std::string& html, const std::string& text) {
+    window.ShowBrowser();
+    PageChecked = false;
+    if (label_.starts_with("Logging Out/") || location.empty()) return;
+    if (location.find("logout") != std::string::npos) {
+        SetLabel(window, std::string(kLogoutText), 14);
+        window.QuitAfterDots();
+        return;
+    }
+    if (html.find("pkmslogin.form") != std::string::npos) {
+        SetLabel(window, std::string(kLoginText), 16);
+    } else if (text.find("unavailable offline") != std::string::npos) {
+        SetLabel(window, std::string(kOfflineText), 14);
+        window.QuitAfterDots();
+        return;
+    } else {
+        SetLabel(window, std::string(kBrowseText), 14);
+    }
+    CheckPageForRoster(window, text);
+}
+
+void OnlineCapture::EndImportPressed(CaptureWindow& window) {
+    SetLabel(window, std::string(kLogoutText), 14);
+    window.SetSilent(true);
+    const std::string logout = LogoutAddress(sites_);
+    if (IsAllowedAddress(logout)) window.Navigate(logout);
+    window.QuitAfterDots();
+}
+
+bool OnlineCapture::CheckPageForRoster(CaptureWindow& window, const std::string& pageText) {
+    try {
+        ctx_.RosterFound = false;
+        FindRosterMonth(std::string(pageText), ctx_, prompts_);
+        if (!ctx_.RosterFound) return false;
+        PageChecked = true;
+        store_.SaveTempRoster(ctx_.programFolder, pageText);
+        ++stored_;
+        prompts_.Beep();
+        SetLabel(window,
+                 "Imported Roster for " + ctx_.RosterMonthName + ctx_.RosterYearText + "." +
+                     "  Use the menu above your roster\r\nto import another or the button on "
+                     "the right to finish.",
+                 10);
+        return true;
+    } catch (...) {
+        return false;  // a page that cannot be read or stored yields no roster
+    }
+}
+
+}  // namespace venquil

@@ -1,0 +1,92 @@
+#include "gui/capture/capture_runner.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLibrary>
+#include <unistd.h>
+
+#include "gui/capture/capture_plugin.h"
+#include "print/text_codec.h"
+
+namespace venquil {
+
+namespace {
+
+// The capture's rules behind the module's pure interface.
+class Events final : public CaptureEvents {
+public:
+    explicit Events(OnlineCapture& capture) : capture_(capture) {}
+    void Load(CaptureWindow& window) override { capture_.Load(window); }
+    void PageTimerTick(CaptureWindow& window, const std::string& pageText) override {
+        capture_.PageTimerTick(window, pageText);
+    }
+    void DocumentComplete(CaptureWindow& window, const std::string& location,
+                          const std::string& html, const std::string& text) override {
+        capture_.DocumentComplete(window, location, html, text);
+    }
+    void EndImportPressed(CaptureWindow& window) override { capture_.EndImportPressed(window); }
+    bool PageChecked() const override { return capture_.PageChecked; }
+    bool CaptureStarted() const override { return capture_.CaptureStarted; }
+    std::string ToCoreText(const QString& text) const override { return ToCore(text); }
+    QString FromCoreText(const std::string& text) const override { return FromCore(text); }
+
+private:
+    OnlineCapture& capture_;
+};
+
+}  // namespace
+
+QString CaptureModulePath() {
+    const QString dir = QCoreApplication::applicationDirPath();
+    for (const QString& candidate :
+         {dir + "/libvenquil_capture.so", dir + "/../lib/venquil/libvenquil_capture.so",
+          dir + "/../lib/x86_64-linux-gnu/venquil/libvenquil_capture.so"})
+        if (QFileInfo::exists(candidate)) return QDir::cleanPath(candidate);
+    return dir + "/libvenquil_capture.so";
+}
+
+CaptureOutcome RunOnlineCapture(QWidget* parent, const QRect& area, ProgramContext& ctx,
+                                Prompts& prompts, TempRosterStore& store,
+                                const CaptureSites& sites, OnlineCapture::Services services) {
+    CaptureOutcome outcome;
+    // Chromium ends the whole process when it is started as root with its sandbox on: say
+    // so instead.
+    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX") &&
+        !qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").contains("--no-sandbox")) {
+        outcome.error = QStringLiteral(
+            "The browser does not run for the system administrator (root).  Start Venquil as "
+            "yourself to use CrewLink Online.");
+        return outcome;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    QLibrary module(CaptureModulePath());
+    auto run = reinterpret_cast<RunCaptureFunction>(module.resolve(kRunCaptureSymbol));
+    if (!run) {
+        outcome.error = module.errorString();
+        return outcome;
+    }
+    OnlineCapture capture(ctx, prompts, store, sites, std::move(services));
+    Events events(capture);
+    CaptureRequest request;
+    request.parent = parent;
+    request.area = area;
+    request.events = &events;
+    request.startedAtMs = clock.msecsSinceReference();
+    if (run(&request) != 0) {
+        outcome.error = QStringLiteral("The browser window could not be opened.");
+        return outcome;
+    }
+    outcome.ran = true;
+    outcome.updateReady = capture.UpdateReady();
+    outcome.rostersStored = capture.RostersStored();
+    outcome.statementsAddress = capture.StatementsAddress();
+    outcome.browserShownMs = request.browserShownMs;
+    outcome.firstPageMs = request.firstPageMs;
+    // The module stays loaded: Qt WebEngine cannot be unloaded and started again.
+    return outcome;
+}
+
+}  // namespace venquil

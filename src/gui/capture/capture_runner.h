@@ -1,0 +1,34 @@
+// Runs one online capture: loads the browser module (Qt WebEngine is loaded here, and only
+// here), shows the browser window over the roster view and returns when the capture has
+// ended. The capture's rules are OnlineCapture's; this is the glue.
+#pragma once
+
+#include <QRect>
+#include <QString>
+#include <functional>
+#include <string>
+
+#include "session/online_capture.h"
+
+class QWidget;
+
+namespace venquil {
+
+struct CaptureOutcome {
+    bool ran = false;         // false: the browser could not be started (`error` says why)
+    QString error;
+    bool updateReady = false;
+    int rostersStored = 0;
+    std::string statementsAddress;
+    qint64 browserShownMs = -1;  // from the call to the browser window shown
+    qint64 firstPageMs = -1;     // from the call to the first page loaded
+};
+
+// The browser module's path: beside the program, or in the installed library folder.
+QString CaptureModulePath();
+
+CaptureOutcome RunOnlineCapture(QWidget* parent, const QRect& area, ProgramContext& ctx,
+                                Prompts& prompts, TempRosterStore& store,
+                                const CaptureSites& sites, OnlineCapture::Services services);
+
+}  // namespace venquil

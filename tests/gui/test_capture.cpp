@@ -1,0 +1,254 @@
+// The online capture in the real browser (Qt WebEngine, loaded from its module) against a
+// small web server on 127.0.0.1: the pre-login page, a login page, two roster pages (one slow),
+// a logout page, the statements site offline, no connection at all, and an accepted upgrade.
+// Every wait is bounded.
+#include <QAbstractButton>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "app/dates.h"
+#include "gui/app/program_folder.h"
+#include "gui/ui/main_window.h"
+#include "http_fixture.h"
+#include "settings/qt_settings_store.h"
+#include "sign/signatures.h"
+#include "support.h"
+
+using namespace venquil;
+using venquil::test::HttpFixture;
+
+namespace {
+
+bool WebEngineLoaded() {
+    QFile maps("/proc/self/maps");
+    if (!maps.open(QIODevice::ReadOnly)) return false;
+    return maps.readAll().contains("libQt6WebEngineCore");
+}
+
+QByteArray Fixture(const QString& name) {
+    QFile file(test::SourcePath("tests/fixtures/cli/" + name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A page that goes on to `next` after `ms` milliseconds.
+QByteArray PageThen(const QByteArray& body, const QString& next, int ms = 1200) {
+    return "<html><head><title>CrewLink</title></head><body>" + body +
+           "<script>setTimeout(function(){location.href='" + next.toUtf8() + "';}, " +
+           QByteArray::number(ms) + ");</script></body></html>";
+}
+
+QByteArray RosterPage(const QString& fixture, const QString& next) {
+    return PageThen("<pre>" + QString::fromLatin1(Fixture(fixture)).toHtmlEscaped().toUtf8() + "</pre>", next);
+}
+
+// What the capture shows and asks while it runs: every status text, and the answers to the
+// questions that follow (the import report, the upgrade question).
+struct Watcher {
+    QStringList labels;
+    QStringList questions;
+    QMessageBox::StandardButton answer = QMessageBox::Yes;
+    QTimer timer;
+
+    Watcher() {
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal) return;
+            if (modal->objectName() == "frmWB") {
+                if (auto* label = modal->findChild<QLabel*>("Label1")) {
+                    const QString text = label->text();
+                    if (!text.isEmpty() && (labels.isEmpty() || labels.last() != text)) {
+                        labels << text;
+                        if (text.startsWith("Imported Roster for June")) test::Shot(modal, "capture-imported");
+                    }
+                }
+            } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                questions << box->windowTitle() + "|" + box->text();
+                QAbstractButton* button = box->button(answer);
+                if (!button) button = box->button(QMessageBox::Ok);
+                if (!button) button = box->buttons().value(0);
+                if (button) button->click();
+            }
+        });
+        timer.start();
+    }
+    bool Saw(const QString& start) const {
+        for (const QString& l : labels)
+            if (l.startsWith(start)) return true;
+        return false;
+    }
+};
+
+struct CaptureFixture {
+    QTemporaryDir dir;
+    QString home, settingsFile;
+    HttpFixture web;
+
+    CaptureFixture() {
+        home = dir.filePath("home");
+        QDir().mkpath(home + "/User");
+        for (const QString& table : StationTableFiles())
+            QFile::copy(test::SourcePath("tests/fixtures/cli/home/" + table), home + "/" + table);
+        settingsFile = dir.filePath("settings.ini");
+        qputenv("VENQUIL_HOME", home.toLocal8Bit());
+        qputenv("VENQUIL_SETTINGS", settingsFile.toLocal8Bit());
+        Write("Settings", "Disclaimer", "True");
+        Write("User", "Namecode", "ANOTH");
+        Write("User", "FirstName", "ANNE");
+        Write("User", "LastName", "O'NEIL & CO");
+        Write("Settings", "Tax Year", "10-11");
+        Write("Settings", "Tab", "1");
+        Write("Options", "MakerSite", web.Url().toStdString());
+        Write("Options", "newURL", web.Url("statements.html").toStdString());
+        Write("Options", "UpdateLocation", web.Url("update/").toStdString());
+        web.Serve("prelogin.php", {"<html><body>Welcome</body></html>"});
+    }
+    ~CaptureFixture() {
+        qunsetenv("VENQUIL_HOME");
+        qunsetenv("VENQUIL_SETTINGS");
+    }
+    void Write(const char* section, const char* key, const std::string& value) {
+        QtSettingsStore(std::filesystem::path(settingsFile.toStdString())).Write(section, key, value);
+    }
+    std::unique_ptr<Program> Start() {
+        Program::Options options;
+        options.programFolder = ProgramFolderOfThisRun(QString()).folder;
+        options.today = SerialFromYmd({2011, 1, 15});
+        auto program = std::make_unique<Program>(options);
+        if (!program->Start()) return nullptr;
+        program->Window()->activateWindow();
+        return program;
+    }
+};
+
+// Presses "CrewLink Online" and waits (bounded) until the capture and what follows it end.
+bool RunCapture(frmMain* window, int limitMs = 60000) {
+    bool done = false;
+    QTimer::singleShot(0, window, [window, &done] {
+        window->CrewLinkButton()->click();
+        done = true;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    while (!done && clock.elapsed() < limitMs) QTest::qWait(50);
+    return done;
+}
+
+}  // namespace
+
+class CaptureTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void RostersAreCapturedAndImportedAndLogoutEndsTheCapture() {
+        // The program starts without the browser engine.
+        QVERIFY(!WebEngineLoaded());
+        CaptureFixture f;
+        f.web.Serve("statements.html",
+                    {PageThen("<form action='pkmslogin.form'>User <input name=u></form>",
+                              "roster-may.html")});
+        f.web.Serve("roster-may.html", {RosterPage("may-layovers.txt", "roster-june.html")});
+        HttpFixture::Page june{RosterPage("june-turnround.txt", "pkmslogout.html")};
+        june.delayMs = 1500;  // slow to load
+        f.web.Serve("roster-june.html", june);
+        f.web.Serve("pkmslogout.html", {"<html><body>You have logged out.</body></html>"});
+        auto program = f.Start();
+        QVERIFY(program);
+        QVERIFY(!WebEngineLoaded());
+        frmMain* window = program->Window();
+
+        Watcher watch;
+        QVERIFY(RunCapture(window));
+        QVERIFY(WebEngineLoaded());
+        // The names reach the pre-login page encoded, the login page is seen but not stored.
+        QVERIFY2(f.web.requests.value(0).startsWith("prelogin.php?username=Anne%20O%27neil%20%26%20co"),
+                 qPrintable(f.web.requests.join(", ")));
+        QVERIFY(watch.Saw("Connecting, Please Wait..."));
+        QVERIFY(watch.Saw("Please Login..."));
+        QVERIFY(watch.Saw("Imported Roster for May 10."));
+        QVERIFY(watch.Saw("Imported Roster for June 10."));
+        QVERIFY2(watch.Saw("Logging Out/Quitting Browser.  Please Wait..."),
+                 qPrintable(watch.labels.join(" / ")));
+        // Both rosters were imported when the capture ended, and the folder is gone.
+        QVERIFY2(watch.questions.join("\n").contains("May 10") &&
+                     watch.questions.join("\n").contains("June 10"),
+                 qPrintable(watch.questions.join("\n")));
+        QVERIFY(!window->GetSession().TotalsOf(5).uk.empty());
+        QVERIFY(!window->GetSession().TotalsOf(6).uk.empty());
+        QVERIFY(!QDir(f.home + "/User/temp").exists());
+        QVERIFY(window->LastCaptureShownMs() >= 0);
+        // No update was offered: the maker's update location has nothing.
+        QVERIFY(!window->GetSession().update.UpdateReady);
+    }
+
+    void UnreachableStatementsHostQuitsByItself() {
+        CaptureFixture f;
+        f.Write("Options", "newURL", "http://127.0.0.1:1/statements.html");
+        auto program = f.Start();
+        QVERIFY(program);
+        Watcher watch;
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(RunCapture(program->Window()));
+        QVERIFY2(watch.Saw("Unable to connect.  Quitting browser"),
+                 qPrintable(watch.labels.join(" / ")));
+        QVERIFY(clock.elapsed() >= 3000);  // the three seconds with their dots
+        QVERIFY(watch.questions.isEmpty());
+    }
+
+    void OfflineStatementsSiteQuits() {
+        CaptureFixture f;
+        f.web.Serve("statements.html",
+                    {"<html><body>CrewLink is unavailable offline.</body></html>"});
+        auto program = f.Start();
+        QVERIFY(program);
+        Watcher watch;
+        QVERIFY(RunCapture(program->Window()));
+        QVERIFY2(watch.Saw("Unable to connect.  Quitting Browser"),
+                 qPrintable(watch.labels.join(" / ")));
+    }
+
+    void AcceptedUpgradeClosesTheWindowWithoutTheStatementsPage() {
+        CaptureFixture f;
+        const KeyPair keys = GenerateKeyPair();
+        f.Write("Options", "UpdateKey", ToBase64(keys.publicKey));
+        const QByteArray updater = "#!/bin/sh\n# venquil-update stand-in\n" + QByteArray(2000, '#');
+        f.web.Serve("update/venquil-update", {updater, "application/octet-stream"});
+        const std::string signature =
+            *SignDetached(std::string_view(updater.constData(), size_t(updater.size())),
+                          keys.secretKey);
+        f.web.Serve("update/venquil-update.sig",
+                    {QByteArray(signature.data(), int(signature.size())),
+                     "application/octet-stream"});
+        f.web.Serve("update/update.txt",
+                    {"VQok      9990" + QByteArray("    850000"), "text/plain"});
+        f.web.Serve("statements.html", {"<html><body>Statements</body></html>"});
+        auto program = f.Start();
+        QVERIFY(program);
+        QPointer<frmMain> window = program->Window();
+        Watcher watch;
+        QVERIFY(RunCapture(window));
+        const QString asked = watch.questions.join("\n");
+        QVERIFY2(asked.contains("Upgrade Available...|Would you like to download and install this "
+                                "upgrade now? (Less than 3 minute(s) using a 56k modem)."),
+                 qPrintable(asked));
+        QVERIFY(watch.Saw("Preparing for upgrade.  Quitting browser"));
+        QVERIFY(!f.web.requests.contains("statements.html"));
+        QVERIFY(window->GetSession().update.UpdateReady);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 10000);
+        QVERIFY(QFileInfo(f.home + "/venquil-update").isExecutable());
+    }
+};
+
+VENQUIL_GUI_TEST(CaptureTest);
+
+#include "test_capture.moc"
