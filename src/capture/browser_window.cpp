@@ -1,6 +1,7 @@
 #include "capture/browser_window.h"
 
 #include <QApplication>
+#include <QUrl>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,6 +11,8 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
+
+#include <utility>
 
 namespace venquil {
 
@@ -79,6 +82,10 @@ frmWB::frmWB(CaptureRequest& request)
     layout->addWidget(frame2_);
     layout->addWidget(wb_, 1);
 
+    connect(page_, &QWebEnginePage::loadStarted, this, [this] {
+        ++loadsStarted_;
+        loading_ = true;
+    });
     connect(page_, &QWebEnginePage::loadFinished, this, &frmWB::PageLoaded);
     // Pressing the button logs out at once; the quit follows from the capture's rules.
     connect(cmdEndImport_, &QPushButton::clicked, this, [this] {
@@ -120,7 +127,23 @@ void frmWB::reject() {
 }
 
 void frmWB::Navigate(const std::string& address) {
-    page_->load(QUrl(QString::fromStdString(address)));
+    const QUrl url(QString::fromStdString(address));
+    if (!loading_) {
+        page_->load(url);
+        return;
+    }
+    // A load begun over one still in progress can share its start and finish with it, and
+    // the new page's completion would never be reported. The page being loaded is stopped
+    // first; the new one is loaded when it has ended (or after a while, should it not say).
+    pending_ = url;
+    page_->triggerAction(QWebEnginePage::Stop);
+    QTimer::singleShot(5000, this, [this] { LoadPending(); });
+}
+
+void frmWB::LoadPending() {
+    if (pending_.isEmpty()) return;
+    const QUrl url = std::exchange(pending_, QUrl());
+    page_->load(url);
 }
 
 void frmWB::SetSilent(bool silent) { page_->silent = silent; }
@@ -208,14 +231,22 @@ qint64 frmWB::SinceRequest() const {
 }
 
 void frmWB::PageLoaded(bool) {
+    loading_ = false;
+    if (!pending_.isEmpty()) {  // a page left for another before it completed
+        LoadPending();
+        return;
+    }
     if (request_.firstPageMs < 0) request_.firstPageMs = SinceRequest();
     QPointer<frmWB> self(this);
     const std::string location = events_.ToCoreText(page_->url().toString());
-    page_->toHtml([self, location](const QString& html) {
-        if (!self) return;
+    // The page's HTML and text arrive later; a page left meanwhile (another load started)
+    // is not reported, so that what it says cannot overwrite what the newer page says.
+    const int load = loadsStarted_;
+    page_->toHtml([self, location, load](const QString& html) {
+        if (!self || self->loadsStarted_ != load) return;
         const std::string htmlText = self->events_.ToCoreText(html);
-        self->page_->toPlainText([self, location, htmlText](const QString& text) {
-            if (!self) return;
+        self->page_->toPlainText([self, location, htmlText, load](const QString& text) {
+            if (!self || self->loadsStarted_ != load) return;
             self->events_.DocumentComplete(*self, location, htmlText,
                                            self->events_.ToCoreText(text));
         });

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <QUrl>
 
 #include "gui/capture/capture_plugin.h"
 
@@ -45,6 +46,7 @@ private:
     void Timer1Tick();
     void Timer2Tick();
     void PageLoaded(bool ok);
+    void LoadPending();
     void LayOut();
     void SetLabelColour(const QColor& colour);
     qint64 SinceRequest() const;
@@ -62,6 +64,9 @@ private:
     bool flash_ = false;
     bool tickPending_ = false;
     bool quitting_ = false;
+    int loadsStarted_ = 0;
+    bool loading_ = false;
+    QUrl pending_;  // the address to load once the page being loaded has stopped
 };
 
 }  // namespace venquil

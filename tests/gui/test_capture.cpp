@@ -40,7 +40,9 @@ QByteArray Fixture(const QString& name) {
 }
 
 // A page that goes on to `next` after `ms` milliseconds.
-QByteArray PageThen(const QByteArray& body, const QString& next, int ms = 1200) {
+// The dwell leaves the capture time to read each page also in the sanitizer build on a busy
+// machine; a page read after it was left would tell nothing.
+QByteArray PageThen(const QByteArray& body, const QString& next, int ms = 2500) {
     return "<html><head><title>CrewLink</title></head><body>" + body +
            "<script>setTimeout(function(){location.href='" + next.toUtf8() + "';}, " +
            QByteArray::number(ms) + ");</script></body></html>";
@@ -155,7 +157,7 @@ private slots:
         CaptureFixture f;
         f.web.Serve("statements.html",
                     {PageThen("<form action='pkmslogin.form'>User <input name=u></form>",
-                              "roster-may.html")});
+                              "roster-may.html", 4000)});
         f.web.Serve("roster-may.html", {RosterPage("may-layovers.txt", "roster-june.html")});
         HttpFixture::Page june{RosterPage("june-turnround.txt", "pkmslogout.html")};
         june.delayMs = 1500;  // slow to load
@@ -172,10 +174,11 @@ private slots:
         // The names reach the pre-login page encoded, the login page is seen but not stored.
         QVERIFY2(f.web.requests.value(0).startsWith("prelogin.php?username=Anne%20O%27neil%20%26%20co"),
                  qPrintable(f.web.requests.join(", ")));
-        QVERIFY(watch.Saw("Connecting, Please Wait..."));
-        QVERIFY(watch.Saw("Please Login..."));
-        QVERIFY(watch.Saw("Imported Roster for May 10."));
-        QVERIFY(watch.Saw("Imported Roster for June 10."));
+        const QByteArray seen = watch.labels.join(" / ").toUtf8();
+        QVERIFY2(watch.Saw("Connecting, Please Wait..."), seen.constData());
+        QVERIFY2(watch.Saw("Please Login..."), seen.constData());
+        QVERIFY2(watch.Saw("Imported Roster for May 10."), seen.constData());
+        QVERIFY2(watch.Saw("Imported Roster for June 10."), seen.constData());
         QVERIFY2(watch.Saw("Logging Out/Quitting Browser.  Please Wait..."),
                  qPrintable(watch.labels.join(" / ")));
         // Both rosters were imported when the capture ended, and the folder is gone.
