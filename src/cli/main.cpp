@@ -3,10 +3,16 @@
 //   venquil-cli [--home DIR] COMMAND ...
 //
 // Results go to stdout, messages to stderr.
+//
+// The program links no Qt: it starts in a few milliseconds. Only `pdf` draws pages with Qt;
+// that command is this same source built with VENQUIL_CLI_PDF as venquil-cli-pdf, which
+// venquil-cli runs in its own place (exec) with the command line unchanged.
 #include <unistd.h>
 
+#ifdef VENQUIL_CLI_PDF
 #include <QGuiApplication>
 #include <QTextDocument>
+#endif
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -21,6 +27,7 @@
 #include "app/calendar.h"
 #include "app/context.h"
 #include "app/dates.h"
+#include "app/ini_settings_store.h"
 #include "app/settings.h"
 #include "cli_prompts.h"
 #include "extract/duty_parser.h"
@@ -30,12 +37,13 @@
 #include "output/csv_export.h"
 #include "output/roster_output.h"
 #include "output/summary.h"
+#ifdef VENQUIL_CLI_PDF
 #include "print/schedule_pack.h"
 #include "print/summary_document.h"
 #include "print/year_pack.h"
+#endif
 #include "schedule/schedule.h"
 #include "session/session.h"
-#include "settings/qt_settings_store.h"
 #include "store/save_journal.h"
 #include "util/files.h"
 #include "util/folder_lock.h"
@@ -237,7 +245,7 @@ struct Program {
     CliAnswers answers;
     StationTables tables;
     std::string loadedTables;  // the three tables as loaded, to write them only when changed
-    QtSettingsStore settings;
+    IniSettingsStore settings;
     DiagnosticLog log;
     CliPrompts prompts;
     CliCorrector corrector;
@@ -501,7 +509,7 @@ std::pair<int, std::string> ParseMonthYear(const std::string& text) {
     return {month, year};
 }
 
-std::vector<std::string> SplitList(const std::string& text) {
+[[maybe_unused]] std::vector<std::string> SplitList(const std::string& text) {
     std::vector<std::string> items;
     size_t start = 0;
     while (start <= text.size()) {
@@ -546,6 +554,36 @@ int CsvCommand(const Args& args, const fs::path& home) {
     }
     return 0;
 }
+
+#ifndef VENQUIL_CLI_PDF
+
+// The folders where venquil-cli-pdf may be: beside this program, as built, and the
+// installed program's library folder.
+std::vector<fs::path> PdfProgramCandidates() {
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    const fs::path folder = self.parent_path();
+    return {folder / "venquil-cli-pdf", folder.parent_path() / "libexec" / "venquil" / "venquil-cli-pdf"};
+}
+
+// Runs the command in venquil-cli-pdf, in this process's place: its output, messages and
+// exit status are the command's. The program folder goes with it, since the other program
+// lives elsewhere.
+int PdfCommand(const Args&, int, char** argv, const fs::path& home) {
+    std::cout.flush();
+    ::setenv("VENQUIL_HOME", home.c_str(), 1);
+    for (const fs::path& program : PdfProgramCandidates()) {
+        if (::access(program.c_str(), X_OK) != 0) continue;
+        ::execv(program.c_str(), argv);
+        throw CliStop(1, "venquil-cli: cannot start " + program.string() + ": " +
+                             SystemReason(errno) + ".");
+    }
+    throw CliStop(1, "venquil-cli: the pdf command needs venquil-cli-pdf, which is not installed "
+                     "beside venquil-cli.");
+}
+
+#else
 
 int PdfCommand(const Args& args, int argc, char** argv, const fs::path& home) {
     const auto out = args.options.find("-o");
@@ -622,6 +660,8 @@ int PdfCommand(const Args& args, int argc, char** argv, const fs::path& home) {
     }
     return 0;
 }
+
+#endif  // VENQUIL_CLI_PDF
 
 int BackupCommand(const Args& args, const fs::path& home) {
     Program program(args, home);

@@ -198,6 +198,12 @@ int PrintRoutine(DrawingSurface& s, double p, const PrintJob& job) {
             });
         }
     }
+    // The title was measured before the sheets: a sheet the month does not have (a preview
+    // asking past the last) draws nothing, and the size goes back all the same.
+    Step(job, [&] {
+        s.SetBold(false);
+        s.SetFontSize(savedSize);
+    });
     return static_cast<int>(pages.size());
 }
 

@@ -14,7 +14,8 @@ namespace venquil {
 void WriteRosterFile(const fs::path& path, std::string_view text) {
     std::string bytes(text);
     bytes += "\r\n";
-    WriteFileAtomic(path, bytes);
+    // Rosters are written to wait for the save, which flushes their folder once for all.
+    WriteFileAtomic(path, bytes, FolderFlush::Later);
 }
 
 std::optional<std::string> ReadRosterFile(const fs::path& path) {
@@ -79,7 +80,7 @@ std::vector<ExtractRecord> StorableRecords(const TextGrid& grid) {
 int WriteExtractFile(const fs::path& path, const TextGrid& grid, bool keepEmpty) {
     const std::vector<ExtractRecord> records = StorableRecords(grid);
     if (records.empty() && !keepEmpty) return 0;
-    WriteFileAtomic(path, EncodeRecords(records));
+    WriteFileAtomic(path, EncodeRecords(records), FolderFlush::Later);
     return static_cast<int>(records.size());
 }
 

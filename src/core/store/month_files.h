@@ -12,6 +12,10 @@
 
 namespace venquil {
 
+// The writers below replace their file atomically with its data on the disk; the folder's
+// new entry is left for FlushFolders (util/files.h), which a save calls before it names the
+// files in its journal.
+
 // A roster file holds the text followed by CR LF.
 void WriteRosterFile(const std::filesystem::path& path, std::string_view text);
 // The stored roster text without the CR LF the file adds; nullopt when there is none.

@@ -65,10 +65,12 @@ void Apply(const std::vector<SaveStep>& steps,
         if (!Exists(s.from)) continue;  // done before the save was stopped
         if (beforeStep) beforeStep(s);
         if (s.kind == SaveStep::Replace) {
-            RenameFile(s.from, s.to);
+            RenameFile(s.from, s.to, FolderFlush::Later);
         } else {
             RemoveFile(s.to);
             RemoveFile(s.from);
+            FlushFolderLater(s.to.parent_path());
+            FlushFolderLater(s.from.parent_path());
         }
     }
 }
@@ -83,8 +85,15 @@ void CommitSave(const fs::path& userFolder, const std::vector<SaveStep>& steps,
                 const std::function<void(const SaveStep&)>& beforeStep) {
     if (steps.empty()) return;
     const fs::path journal = SaveJournalPath(userFolder);
+    // The files the journal names are on the disk, under their names, before it is; each
+    // folder is flushed once however many files it got.
+    for (const SaveStep& s : steps) FlushFolderLater(s.from.parent_path());
+    FlushFolders();
     WriteFileAtomic(journal, Encode(userFolder, steps));
     Apply(steps, beforeStep);
+    // Every replacement is on the disk before the journal goes. Its removal needs no flush:
+    // a journal that comes back finds its steps done and is removed again.
+    FlushFolders();
     RemoveFile(journal);
 }
 
@@ -96,6 +105,7 @@ bool FinishInterruptedSave(const fs::path& userFolder) {
     bool whole = false;
     const std::vector<SaveStep> steps = Decode(userFolder, *text, whole);
     if (whole) Apply(steps, {});
+    FlushFolders();
     RemoveFile(journal);
     return whole;
 }

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -89,14 +91,40 @@ fs::path TempPathFor(const fs::path& path) {
                                  std::to_string(::getpid()) + "-" + std::to_string(++counter));
 }
 
-void SyncFolder(const fs::path& folder) {
+// Folders whose new names wait for FlushFolders, shared by every thread of the process.
+std::mutex waitingMutex;
+std::set<std::string> waitingFolders;
+
+void AfterRename(const fs::path& folder, FolderFlush flush) {
+    if (flush == FolderFlush::Now) {
+        FlushFolder(folder);
+    } else {
+        FlushFolderLater(folder);
+    }
+}
+
+}  // namespace
+
+void FlushFolderLater(const fs::path& folder) {
+    const std::lock_guard<std::mutex> guard(waitingMutex);
+    waitingFolders.insert(folder.empty() ? std::string(".") : folder.lexically_normal().string());
+}
+
+void FlushFolder(const fs::path& folder) {
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;  // the rename itself has happened; the flush is best effort
     ::fsync(fd);
     ::close(fd);
 }
 
-}  // namespace
+void FlushFolders() {
+    std::set<std::string> folders;
+    {
+        const std::lock_guard<std::mutex> guard(waitingMutex);
+        folders.swap(waitingFolders);
+    }
+    for (const std::string& folder : folders) FlushFolder(folder);
+}
 
 std::optional<std::string> ReadWholeFile(const fs::path& path) {
     std::string why;
@@ -107,7 +135,7 @@ std::optional<std::string> ReadUserFile(const fs::path& path, size_t maxBytes, s
     return ReadRegular(path, maxBytes, why);
 }
 
-void WriteFileAtomic(const fs::path& path, std::string_view bytes) {
+void WriteFileAtomic(const fs::path& path, std::string_view bytes, FolderFlush flush) {
     const fs::path temp = TempPathFor(path);
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) Fail(path, "write", errno);
@@ -139,12 +167,12 @@ void WriteFileAtomic(const fs::path& path, std::string_view bytes) {
         ::unlink(temp.c_str());
         Fail(path, "replace", err);
     }
-    SyncFolder(path.parent_path());
+    AfterRename(path.parent_path(), flush);
 }
 
-void RenameFile(const fs::path& from, const fs::path& to) {
+void RenameFile(const fs::path& from, const fs::path& to, FolderFlush flush) {
     if (::rename(from.c_str(), to.c_str()) != 0) Fail(to, "replace", errno);
-    SyncFolder(to.parent_path());
+    AfterRename(to.parent_path(), flush);
 }
 
 void RemoveFile(const fs::path& path) {

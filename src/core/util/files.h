@@ -30,12 +30,31 @@ std::optional<std::string> ReadUserFile(const std::filesystem::path& path, size_
 // The most a roster text may hold: a month's roster is a few kilobytes.
 inline constexpr size_t kMaxRosterBytes = 1024 * 1024;
 
+// When the folder that holds a new name is flushed to the disk. The data of a file is
+// always flushed before its name replaces another; the folder's entry can wait when many
+// files of one folder are written together, so that the folder is flushed once for all.
+enum class FolderFlush {
+    Now,    // flushed before the call returns
+    Later,  // noted, and flushed by the next FlushFolders()
+};
+
 // Throws FileError with a readable message when the file cannot be written; the old file,
 // if any, is then unchanged and no temporary file is left behind.
-void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
+void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes,
+                     FolderFlush flush = FolderFlush::Now);
 
-// Renames `from` over `to` and flushes the folder; throws FileError when it cannot.
-void RenameFile(const std::filesystem::path& from, const std::filesystem::path& to);
+// Renames `from` over `to`; throws FileError when it cannot.
+void RenameFile(const std::filesystem::path& from, const std::filesystem::path& to,
+                FolderFlush flush = FolderFlush::Now);
+
+// Flushes each folder that a write or rename with FolderFlush::Later left waiting, once.
+// A folder that cannot be opened is passed over: its renames have happened, only not yet
+// surely on the disk.
+void FlushFolders();
+// Flushes one folder now (best effort, as above).
+void FlushFolder(const std::filesystem::path& folder);
+// Leaves a folder for the next FlushFolders(), as a write with FolderFlush::Later does.
+void FlushFolderLater(const std::filesystem::path& folder);
 // Removes a file; a file that is already gone is no failure. Throws FileError otherwise.
 void RemoveFile(const std::filesystem::path& path);
 

@@ -1,0 +1,131 @@
+// Any bytes as the per-user settings file, read through the Qt settings store as the
+// programs read it: the load problem, every setting of the table, the start-up loading of
+// month, tab and options, and a write over the file (which keeps a damaged file beside it).
+// Reading must neither crash nor hang, a file the store calls sound must give its values,
+// and a value written must read back as written. The store venquil-cli uses (without Qt)
+// must read the same bytes exactly as the Qt store does.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "app/context.h"
+#include "app/dates.h"
+#include "app/ini_settings_store.h"
+#include "app/settings.h"
+#include "fuzz_support.h"
+#include "settings/qt_settings_store.h"
+#include "util/text.h"
+
+using namespace venquil;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The store as GetSettings sees it, with the backup folder (which GetSettings creates when
+// missing) kept inside the process's folder, however the file names it.
+class ConfinedBackup : public SettingsStore {
+public:
+    ConfinedBackup(const SettingsStore& inner, fs::path folder)
+        : inner_(inner), folder_(std::move(folder)) {}
+    std::optional<std::string> Read(std::string_view section,
+                                    std::string_view key) const override {
+        auto value = inner_.Read(section, key);
+        if (!value || !EqualsNoCase(key, settings_keys::kBackupFolder.key)) return value;
+        std::string name = "backup-" + value->substr(0, 100);
+        for (char& c : name)
+            if (c == '/' || c == '\0') c = '_';
+        return (folder_ / name).string();
+    }
+    void Write(std::string_view, std::string_view, std::string_view) override {}
+
+private:
+    const SettingsStore& inner_;
+    fs::path folder_;
+};
+
+// Values a Windows-1252 text can hold and the INI file keeps as they are.
+std::string WritableValue(std::string_view bytes) {
+    std::string value;
+    for (unsigned char c : bytes.substr(0, 40))
+        if (c >= 0x20 && c < 0x7f) value += static_cast<char>(c);
+    return value;
+}
+
+// Text of the kind the programs write: printable ASCII, tabs and line ends.
+bool AsciiText(std::string_view bytes) {
+    for (unsigned char c : bytes)
+        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c > 0x7e) return false;
+    return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const fs::path home = fuzz::ProcessFolder("settings");
+    const fs::path work = home / "run";
+    fs::remove_all(work);
+    fs::create_directories(work);
+    // A new name each run: Qt keeps what it read of a file by its name and could answer
+    // from an earlier input of the same size and time.
+    static unsigned run = 0;
+    const std::string name = "Venquil-" + std::to_string(++run) + ".ini";
+    const fs::path file = work / name;
+    std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(size));
+
+    ProgramContext ctx;
+    ctx.programFolder = work;
+    ctx.today = SerialFromYmd({2010, 6, 1});
+    ctx.TaxYearLabel = "10-11";
+    if (AsciiText(bytes)) {
+        // Both programs see the same file alike, whatever its lines, quotes and escapes say.
+        // (Other bytes go through text codecs, whose treatment of broken sequences and
+        // characters Windows-1252 lacks is Qt's own; the store's tests cover real text.)
+        const IniSettingsStore plain(file);
+        const QtSettingsStore qt(file);
+        FUZZ_CHECK(plain.LoadProblem().has_value() == qt.LoadProblem().has_value());
+        for (const Setting& setting : settings_keys::kAll) {
+            const std::string a = GetSetting(plain, setting, ctx), b = GetSetting(qt, setting, ctx);
+            if (a != b) {
+                std::fprintf(stderr, "%.*s/%.*s differs; without Qt, then with Qt:\n",
+                             int(setting.section.size()), setting.section.data(),
+                             int(setting.key.size()), setting.key.data());
+                for (const std::string* v : {&a, &b}) {
+                    for (unsigned char c : *v) std::fprintf(stderr, "%02x ", c);
+                    std::fprintf(stderr, "\n");
+                }
+            }
+            FUZZ_CHECK(a == b);
+        }
+    }
+    {
+        QtSettingsStore store(file);
+        const auto problem = store.LoadProblem();
+        for (const Setting& setting : settings_keys::kAll) {
+            const std::string value = GetSetting(store, setting, ctx);
+            // A file that cannot be used gives the defaults.
+            if (problem) FUZZ_CHECK(value == SettingDefault(setting, ctx));
+        }
+        ConfinedBackup confined(store, work);
+        fuzz::ScriptedPrompts prompts;
+        DiagnosticLog log(work);
+        GetSettings(ctx, confined, prompts, log, false);
+        FUZZ_CHECK(ctx.StartTab >= 1 && ctx.StartTab <= 3);
+        FUZZ_CHECK(MonthFromName(TrimSpaces(ctx.CurrentMonthName)) == ctx.CurrentMonth);
+
+        // A write replaces a damaged file, keeping it beside; then the store is sound.
+        const std::string value = WritableValue(bytes);
+        store.Write("User", "NameCode", value);
+        FUZZ_CHECK(store.Read("user", "namecode") == value);
+        if (problem) FUZZ_CHECK(fs::exists(work / (name + ".damaged")));
+    }
+    // And a fresh store reads the file that was written.
+    QtSettingsStore reread(file);
+    FUZZ_CHECK(!reread.LoadProblem());
+    FUZZ_CHECK(reread.Read("User", "NameCode") == WritableValue(bytes));
+    return 0;
+}
