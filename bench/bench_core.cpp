@@ -14,6 +14,7 @@
 #include "extract/station_tables.h"
 #include "schedule/proportion.h"
 #include "schedule/schedule.h"
+#include "store/extract_record.h"
 #include "store/month_files.h"
 #include "util/files.h"
 
@@ -121,7 +122,7 @@ void BM_StageValidate(benchmark::State& state) {
 BENCHMARK(BM_StageValidate)->Unit(benchmark::kMicrosecond);
 
 void BM_StageRecordRoundTrip(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(RoundTripThroughRecords(Staged().validated));
+    for (auto _ : state) benchmark::DoNotOptimize(ThroughRecords(Staged().validated));
 }
 BENCHMARK(BM_StageRecordRoundTrip)->Unit(benchmark::kMicrosecond);
 

@@ -45,6 +45,41 @@ TEST(ExtractRecord, WidthsAndTimes) {
         test::ExtractOf({{"05/APR/10", "1", "LHR", "09:30", "JFK", "1000"}}), 1, r));
 }
 
+TEST(ExtractRecord, RowsInStoredFormAreCopiedAndTheRestGoThroughRecords) {
+    // Rows already as a record gives them back, rows that change on the way (case, padding,
+    // widths, short times, other date forms) and rows that cannot be stored at all.
+    const TextGrid g = test::ExtractOf({
+        {"05/APR/10", "0117", "LHR", "1030", "JFK", "1800"},
+        {"05/APR/10", "", "", "0000", "", "2400"},
+        {"05/apr/10", "0117", "LHR", "1030", "JFK", "1800"},
+        {"5/APR/10", "0117", "LHR", "1030", "JFK", "1800"},
+        {"05-APR-10", "0117", "LHR", "1030", "JFK", "1800"},
+        {"05/APR/2010", "0117", "LHR", "1030", "JFK", "1800"},
+        {"31/APR/10", "0117", "LHR", "1030", "JFK", "1800"},
+        {"05/APR/10", " 0117", "LHR ", "930", "JFK", "1800"},
+        {"05/APR/10", "ABCDEFG", "LHRXYZ", "1030", "J K", "18"},
+        {"05/APR/10", "0117", "LHR", "10:30", "JFK", "1800"},
+        {"05/APR/10", "0117", "LHR", "1030.5", "JFK", "12345"},
+        {"06/APR/10", "UK", "LHR", "1030", "END", "1800"},
+    });
+    const TextGrid out = ThroughRecords(g);
+    EXPECT_EQ(out, RoundTripThroughRecords(g));
+    EXPECT_EQ(out.Rows(), 1 + 10);  // 31 April and 10:30 cannot be stored
+    EXPECT_EQ(test::RowOf(out, 1), test::RowOf(g, 1));
+    for (int row : {3, 4, 5, 6}) EXPECT_EQ(test::RowOf(out, row), test::RowOf(g, 1)) << row;
+    EXPECT_EQ(test::RowOf(out, 7),
+              (std::vector<std::string>{"05/APR/10", "0117", "LHR", "0930", "JFK", "1800"}));
+    EXPECT_EQ(test::RowOf(out, 8),
+              (std::vector<std::string>{"05/APR/10", "ABCDEF", "LHRXY", "1030", "J K", "0018"}));
+    EXPECT_EQ(test::RowOf(out, 9),
+              (std::vector<std::string>{"05/APR/10", "0117", "LHR", "1031", "JFK", "12345"}));
+
+    // Nothing storable leaves the placeholder.
+    const TextGrid none = ThroughRecords(test::ExtractOf({{"No Extract Data", "On File"}}));
+    EXPECT_TRUE(ShowsNoExtractData(none));
+    EXPECT_EQ(none, RoundTripThroughRecords(test::ExtractOf({{"No Extract Data", "On File"}})));
+}
+
 TEST(ExtractFile, MissingEmptyAndDamagedFiles) {
     test::TempDir dir;
     std::vector<std::string> problems;

@@ -313,3 +313,41 @@ TEST(Layovers, DaysGoInBelowTheirDutyRowsAndEveryRowKeepsItsPlace) {
         EXPECT_EQ(b.g.RowHas(row, TextGrid::kMerged), row >= b.R() - 4) << row;
     }
 }
+
+TEST(Layovers, OnePassLayoutMatchesRowByRowBuild) {
+    // The build lays the duty rows and their layover days out at once; filling the rows in
+    // place and inserting the days afterwards gives the same grid, presentation included.
+    Rows hops;
+    const int first = *ParseDateText("01/MAY/10");
+    for (int i = 0; i < 20; ++i)
+        hops.push_back({FormatGridDate(first + 3 * i), "0201", "DUB", "1000", "CDG", "1100"});
+    const std::vector<Rows> extracts = {
+        hops,  // the walk stops thirty rows past its start
+        {{"05/APR/10", "0117", "LHR", "1030", "JFK", "2345"},
+         {"08/APR/10", "0112", "JFK", "0030", "LHR", "0730"},
+         {"09/APR/10", "0201", "LHR", "1000", "XYZ", "1100"},
+         {"12/APR/10", "UK", "XYZ", "1200", "END", "1300"},
+         {"13/APR/10", "0202", "LHR", "1200", "DUB", "1300"},
+         {"bad", "0203", "DUB", "1400", "LHR", "1500"}},
+        {{"05/APR/10", "0117", "LHR", "1030", "JFK", "1800"}},
+    };
+    const StationTables tables = test::SmallTables();
+    for (const Rows& rows : extracts) {
+        const TextGrid extract = test::ExtractOf(rows);
+        const std::vector<Leg> legs = ReadLegs(extract);
+        TextGrid stepwise(extract.Rows() + 1, kScheduleCols), onePass(1, kScheduleCols);
+        stepwise.SetRowFlag(0, TextGrid::kBold);
+        onePass.SetRowFlag(0, TextGrid::kBold);
+        bool dutyOpen = false;
+        for (size_t r = 0; r < legs.size(); ++r) FillScheduleRow(legs, r, tables, stepwise, dutyOpen);
+        AddLayoverDays(legs, tables, stepwise);
+        FillScheduleRows(legs, tables, onePass);
+
+        ASSERT_EQ(onePass, stepwise) << rows.size() << " rows";
+        for (int row = 0; row < onePass.Rows(); ++row) {
+            EXPECT_EQ(onePass.RowHas(row, TextGrid::kBold), stepwise.RowHas(row, TextGrid::kBold));
+            for (int c = 0; c < kScheduleCols; ++c)
+                EXPECT_EQ(onePass.FontSize(row, c), stepwise.FontSize(row, c));
+        }
+    }
+}

@@ -13,3 +13,16 @@ TEST(Text, HoursAndMinutesFormatting) {
     EXPECT_EQ(hm.minutes, 0);
     EXPECT_FALSE(ParseHm("", hm));
 }
+
+TEST(Text, FourDigits) {
+    int v = -1;
+    EXPECT_TRUE(FourDigits("0935", v));
+    EXPECT_EQ(v, 935);
+    EXPECT_TRUE(FourDigits("2359", v));
+    EXPECT_EQ(v, 2359);
+    for (const char* notFour : {"", "935", "09350", " 935", "09:3", "093a"}) {
+        v = -1;
+        EXPECT_FALSE(FourDigits(notFour, v)) << notFour;
+        EXPECT_EQ(v, -1) << notFour;
+    }
+}

@@ -77,15 +77,16 @@ std::string_view MonthAbbrev(int month) {
 namespace {
 // 1..12 for a three-letter abbreviation in any letter case, else 0. Called for every date
 // read, so it compares packed letters rather than strings.
+constexpr int AbbrevKey(char a, char b, char c) {
+    return (ToUpper(a) << 16) | (ToUpper(b) << 8) | ToUpper(c);
+}
 int MonthFromAbbrev(const char* p) {
-    auto key = [](char a, char b, char c) {
-        return (ToUpper(a) << 16) | (ToUpper(b) << 8) | ToUpper(c);
-    };
-    static const int kKeys[12] = {key('J', 'A', 'N'), key('F', 'E', 'B'), key('M', 'A', 'R'),
-                                  key('A', 'P', 'R'), key('M', 'A', 'Y'), key('J', 'U', 'N'),
-                                  key('J', 'U', 'L'), key('A', 'U', 'G'), key('S', 'E', 'P'),
-                                  key('O', 'C', 'T'), key('N', 'O', 'V'), key('D', 'E', 'C')};
-    const int k = key(p[0], p[1], p[2]);
+    static constexpr int kKeys[12] = {
+        AbbrevKey('J', 'A', 'N'), AbbrevKey('F', 'E', 'B'), AbbrevKey('M', 'A', 'R'),
+        AbbrevKey('A', 'P', 'R'), AbbrevKey('M', 'A', 'Y'), AbbrevKey('J', 'U', 'N'),
+        AbbrevKey('J', 'U', 'L'), AbbrevKey('A', 'U', 'G'), AbbrevKey('S', 'E', 'P'),
+        AbbrevKey('O', 'C', 'T'), AbbrevKey('N', 'O', 'V'), AbbrevKey('D', 'E', 'C')};
+    const int k = AbbrevKey(p[0], p[1], p[2]);
     for (int m = 0; m < 12; ++m)
         if (kKeys[m] == k) return m + 1;
     return 0;

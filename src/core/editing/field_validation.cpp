@@ -7,8 +7,10 @@
 namespace venquil {
 namespace {
 
-bool ValidDate(std::string& text, const FieldContext& fc) {
-    if (text.empty() || !IsDigit(text[0])) return false;
+// The day of the current month a Date entry names, or nullopt when the entry is invalid.
+std::optional<Ymd> EnteredDate(std::string_view text, std::string_view currentMonthName,
+                               std::string_view currentYearText) {
+    if (text.empty() || !IsDigit(text[0])) return std::nullopt;
     int day = 0;
     const size_t n = text.size();
     if ((n == 2 || (n == 3 && text[2] == '/')) && IsDigit(text[1])) {
@@ -18,19 +20,24 @@ bool ValidDate(std::string& text, const FieldContext& fc) {
     } else if (auto parts = ParseDateParts(text)) {
         day = parts->day;
     } else {
-        return false;
+        return std::nullopt;
     }
-    const int month = MonthFromName(fc.currentMonthName.substr(0, 3));
-    const int year = 2000 + static_cast<int>(LeadingNumber(fc.currentYearText));
-    if (month == 0 || fc.currentYearText.size() != 2 || !IsRealDate(year, month, day)) return false;
+    const int month = MonthFromName(currentMonthName.substr(0, 3));
+    const int year = 2000 + static_cast<int>(LeadingNumber(currentYearText));
+    if (month == 0 || currentYearText.size() != 2 || !IsRealDate(year, month, day))
+        return std::nullopt;
     // The day must be the number the entry starts with (5/ gives 5, 05 gives 5).
-    if (day != LeadingNumber(std::string_view(text).substr(0, 2))) return false;
+    if (day != LeadingNumber(text.substr(0, 2))) return std::nullopt;
+    return Ymd{year, month, day};
+}
 
-    const Ymd candidate{year, month, day};
-    if (fc.row > 1 && fc.dateAbove && *fc.dateAbove - SerialFromYmd(candidate) >= 1) {
-        text = FormatGridDate(AddMonths(SerialFromYmd(candidate), 1));
+bool ValidDate(std::string& text, const FieldContext& fc) {
+    const auto candidate = EnteredDate(text, fc.currentMonthName, fc.currentYearText);
+    if (!candidate) return false;
+    if (fc.row > 1 && fc.dateAbove && *fc.dateAbove - SerialFromYmd(*candidate) >= 1) {
+        text = FormatGridDate(AddMonths(SerialFromYmd(*candidate), 1));
     } else {
-        text = FormatGridDate(candidate);
+        text = FormatGridDate(*candidate);
     }
     return true;
 }
@@ -79,8 +86,7 @@ bool ValidStation(int column, std::string& text, const FieldContext& fc) {
 }
 
 bool ValidTime(std::string& text) {
-    if ((text.size() == 3 || text.size() == 4) && AllDigits(text))
-        text.insert(0, 4 - text.size(), '0');
+    if (text.size() == 3 && AllDigits(text)) text.insert(0, 1, '0');
     if (text.size() == 5 && text[2] == ':' && AllDigits(text.substr(0, 2)) &&
         AllDigits(text.substr(3, 2)))
         text.erase(2, 1);
@@ -111,6 +117,11 @@ bool EditValid(int column, std::string& text, const FieldContext& fc) {
         default:
             return false;
     }
+}
+
+bool DateEntryValid(std::string_view text, std::string_view currentMonthName,
+                    std::string_view currentYearText) {
+    return EnteredDate(text, currentMonthName, currentYearText).has_value();
 }
 
 std::optional<int> DateAbove(const TextGrid& grid, int row) {

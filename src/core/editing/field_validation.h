@@ -23,6 +23,11 @@ struct FieldContext {
 // (upper case, padded, reformatted) whether or not the verdict is valid.
 bool EditValid(int column, std::string& text, const FieldContext& fc);
 
+// The verdict EditValid gives a Date entry, without its normal form: that needs the date
+// of the row above, the verdict does not. Letter case does not matter to it.
+bool DateEntryValid(std::string_view text, std::string_view currentMonthName,
+                    std::string_view currentYearText);
+
 // The date of the row above (or the grid's heading row: none) as EditValid needs it.
 std::optional<int> DateAbove(const TextGrid& grid, int row);
 

@@ -47,9 +47,16 @@ bool ValidateExtract(TextGrid& grid, const MonthText& month, const StationTables
     for (int row = 1; row < rows && row < grid.Rows(); ++row) {
         for (int col = 0; col < kExtractCols; ++col) {
             text.assign(TrimSpaces(grid.Cell(row, col)));
-            FieldContext fc{month.monthName, month.yearText, &tables, row,
-                            col == kColDate ? DateAbove(grid, row) : std::nullopt};
-            if (!EditValid(col, text, fc)) {
+            bool valid;
+            if (col == kColDate) {
+                // Date cells keep their text, so only the verdict is wanted; the text goes
+                // to the corrector as EditValid would leave it.
+                for (char& c : text) c = ToUpper(c);
+                valid = DateEntryValid(text, month.monthName, month.yearText);
+            } else {
+                valid = EditValid(col, text, {month.monthName, month.yearText, &tables, row, {}});
+            }
+            if (!valid) {
                 const CorrectionOutcome outcome = corrector.Correct(grid, row, col, text);
                 if (outcome == CorrectionOutcome::Cancelled) return false;
                 continue;

@@ -1,5 +1,7 @@
 #include "extract/duty_parser.h"
 
+#include <optional>
+
 #include "app/dates.h"
 #include "util/text.h"
 
@@ -50,7 +52,8 @@ private:
 enum class LineResult { Rows, NoRows };
 
 LineResult Tokenize(std::string_view line, const StationTables& tables, LineTokens& t) {
-    const bool lineHasSM = ContainsShort(line, "SM");
+    // Whole lines are long enough for the library's search to pay; tokens are not.
+    const bool lineHasSM = line.find("SM") != std::string_view::npos;
     size_t pos = 10;  // duty text starts at character 11
     bool endedByLimo = false;
     for (;;) {
@@ -105,6 +108,14 @@ LineResult Tokenize(std::string_view line, const StationTables& tables, LineToke
     }
 }
 
+// Whether a row dated `text` (read as `here`) below a row dated `textAbove` (read as
+// `above`) lies in the month after the roster's: it is earlier than the row above by a
+// day or more. Rows of the same day never roll.
+bool RollsIntoNextMonth(std::string_view text, std::string_view textAbove,
+                        const std::optional<int>& here, const std::optional<int>& above) {
+    return text != textAbove && here && above && *above - *here >= 1;
+}
+
 }  // namespace
 
 void ParseDuties(const std::vector<std::string_view>& lines, std::string_view rosterMonthName,
@@ -114,36 +125,48 @@ void ParseDuties(const std::vector<std::string_view>& lines, std::string_view ro
     const std::string monthPart =
         "/" + UpperCase(rosterMonthName.substr(0, 3)) + "/" + std::string(rosterYearText);
     std::vector<std::string> slots(64);
+    std::string date;
+    // The date of the row above as read, so that each line's date is read once.
+    std::optional<int> above;
+    // The grid grows in steps ahead of the rows and is cut to the rows used at the end.
+    int used = 1;
     for (const std::string_view line : lines) {
-        if (line.size() <= 13 || ContainsShort(line, "-")) continue;
+        if (line.size() <= 13 || line.find('-') != std::string_view::npos) continue;
         LineTokens tokens(slots);
         if (Tokenize(line, tables, tokens) == LineResult::NoRows) continue;
-        grid.Reserve(grid.Rows() + tokens.Kept() / 5 + 1);
 
         const int n = tokens.Kept();
         const int rows = (n + 2) / 5;  // n / 5 to the nearest whole number
-        const std::string date =
-            std::string(TrimSpaces(std::string_view(line).substr(0, 2))) + monthPart;
+        date.assign(TrimSpaces(line.substr(0, 2)));
+        date += monthPart;
+        const std::optional<int> day = rows > 0 ? ParseDateText(date) : std::nullopt;
         int token = 0;
         for (int r = 0; r < rows; ++r) {
-            const int row = grid.Rows();
-            grid.SetRows(row + 1);
-            grid.Cell(row, kColDate) = date;
-            if (row != 1) CheckMonthRollover(grid, row);
+            const int row = used++;
+            if (row >= grid.Rows()) grid.SetRows(2 * row);
+            std::string& cell = grid.Cell(row, kColDate);
+            cell = date;
+            std::optional<int> here = day;
+            if (row >= 2 && RollsIntoNextMonth(cell, grid.Cell(row - 1, kColDate), here, above)) {
+                cell = FormatGridDate(AddMonths(*here, 1));
+                here = ParseDateText(cell);
+            }
+            above = here;
             for (int c = 1; c <= 5 && token < n; ++c)
                 grid.Cell(row, c) = std::move(tokens.Slot(token++));
         }
     }
+    grid.SetRows(used);
 }
 
 void CheckMonthRollover(TextGrid& grid, int row) {
     if (row < 2 || row >= grid.Rows()) return;
-    if (grid.Cell(row, kColDate) == grid.Cell(row - 1, kColDate))
-        return;  // same day: nothing to roll
-    const auto here = ParseDateText(grid.Cell(row, kColDate));
-    const auto above = ParseDateText(grid.Cell(row - 1, kColDate));
-    if (!here || !above) return;
-    if (*above - *here >= 1) grid.Cell(row, kColDate) = FormatGridDate(AddMonths(*here, 1));
+    std::string& cell = grid.Cell(row, kColDate);
+    const std::string& cellAbove = grid.Cell(row - 1, kColDate);
+    if (cell == cellAbove) return;  // same day: nothing to roll
+    const auto here = ParseDateText(cell);
+    if (RollsIntoNextMonth(cell, cellAbove, here, ParseDateText(cellAbove)))
+        cell = FormatGridDate(AddMonths(*here, 1));
 }
 
 }  // namespace venquil

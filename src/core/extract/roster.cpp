@@ -19,8 +19,8 @@ void FindRosterMonth(std::string_view text, ProgramContext& ctx, Prompts& prompt
     // occurs anywhere wins; one pass over the text finds every key.
     int month = 13;
     size_t at = std::string_view::npos;
-    for (size_t p = 0; p + 5 <= text.size(); ++p) {
-        if (text[p] != '0' || text[p + 1] != '1') continue;
+    for (size_t p = text.find("01"); p != std::string_view::npos && p + 5 <= text.size();
+         p = text.find("01", p + 1)) {
         const int m = MonthFromName(text.substr(p + 2, 3));
         if (m != 0 && m < month) {
             month = m;
@@ -104,13 +104,15 @@ RosterLines CleanRoster(std::string_view text, int sectionStart) {
 
     size_t pos = 0;
     while (pos < section.size()) {
-        size_t cr = pos;
-        while (cr < section.size() && section[cr] != '\r') ++cr;
-        if (cr == section.size()) break;  // text after the last CR is not a line
+        const size_t cr = section.find('\r', pos);
+        if (cr == std::string_view::npos) break;  // text after the last CR is not a line
         const std::string_view line = section.substr(pos, cr - pos);
         pos = cr + 2;
         if (line.size() < 5) continue;
-        if (ContainsShort(line, "Crew") || ContainsShort(line, "Remarks")) break;
+        // Whole roster lines are long enough for the library's search to pay.
+        if (line.find("Crew") != std::string_view::npos ||
+            line.find("Remarks") != std::string_view::npos)
+            break;
         lines.push_back(TrimSpaces(line));
     }
     return lines;

@@ -6,18 +6,6 @@
 #include "util/files.h"
 
 namespace venquil {
-namespace {
-
-// Never 0: the length sits in the top byte.
-uint32_t Gram(const char* p, size_t n) {
-    uint32_t g = static_cast<uint32_t>(n) << 24;
-    for (size_t i = 0; i < n; ++i)
-        g |= static_cast<uint32_t>(static_cast<unsigned char>(p[i])) << (8 * (2 - i));
-    return g;
-}
-
-}  // namespace
-
 void CodeTable::Assign(std::string text) {
     text_ = std::move(text);
     grams_.clear();
@@ -29,11 +17,6 @@ void CodeTable::Append(std::string_view more) {
     const size_t from = text_.size() >= 2 ? text_.size() - 2 : 0;  // grams spanning the join
     text_ += more;
     Index(from);
-}
-
-// Fibonacci hashing: the top bits of the product spread neighbouring codes apart.
-static size_t Slot(uint32_t gram, size_t mask) {
-    return static_cast<size_t>((static_cast<uint64_t>(gram) * 0x9E3779B97F4A7C15ull) >> 40) & mask;
 }
 
 void CodeTable::Insert(uint32_t gram) {
@@ -55,26 +38,11 @@ void CodeTable::Insert(uint32_t gram) {
     }
 }
 
-bool CodeTable::Contains(uint32_t gram) const {
-    if (grams_.empty()) return false;
-    const size_t mask = grams_.size() - 1;
-    for (size_t i = Slot(gram, mask);; i = (i + 1) & mask) {
-        if (grams_[i] == gram) return true;
-        if (grams_[i] == 0) return false;
-    }
-}
-
 void CodeTable::Index(size_t from) {
     for (size_t i = from; i < text_.size(); ++i) {
         if (i + 2 <= text_.size()) Insert(Gram(text_.data() + i, 2));
         if (i + 3 <= text_.size()) Insert(Gram(text_.data() + i, 3));
     }
-}
-
-bool CodeTable::Found(std::string_view s) const {
-    if (text_.empty()) return false;
-    if (s.size() == 2 || s.size() == 3) return Contains(Gram(s.data(), s.size()));
-    return text_.find(s) != std::string::npos;
 }
 
 void StationTables::Assign(std::string codes, std::string uk, std::string shorthaul,

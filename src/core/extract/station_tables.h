@@ -22,7 +22,12 @@ public:
     void Assign(std::string text);
     void Append(std::string_view more);
     const std::string& Text() const { return text_; }
-    bool Found(std::string_view s) const;
+    // Inline: a schedule build asks a dozen times per duty row.
+    bool Found(std::string_view s) const {
+        if (text_.empty()) return false;
+        if (s.size() == 2 || s.size() == 3) return Contains(Gram(s.data(), s.size()));
+        return text_.find(s) != std::string::npos;
+    }
 
 private:
     void Index(size_t from);
@@ -31,7 +36,27 @@ private:
     std::vector<uint32_t> grams_;
     size_t count_ = 0;
     void Insert(uint32_t gram);
-    bool Contains(uint32_t gram) const;
+
+    // Never 0: the length sits in the top byte.
+    static uint32_t Gram(const char* p, size_t n) {
+        uint32_t g = static_cast<uint32_t>(n) << 24;
+        for (size_t i = 0; i < n; ++i)
+            g |= static_cast<uint32_t>(static_cast<unsigned char>(p[i])) << (8 * (2 - i));
+        return g;
+    }
+    // Fibonacci hashing: the top bits of the product spread neighbouring codes apart.
+    static size_t Slot(uint32_t gram, size_t mask) {
+        return static_cast<size_t>((static_cast<uint64_t>(gram) * 0x9E3779B97F4A7C15ull) >> 40) &
+               mask;
+    }
+    bool Contains(uint32_t gram) const {
+        if (grams_.empty()) return false;
+        const size_t mask = grams_.size() - 1;
+        for (size_t i = Slot(gram, mask);; i = (i + 1) & mask) {
+            if (grams_[i] == gram) return true;
+            if (grams_[i] == 0) return false;
+        }
+    }
 };
 
 class StationTables {

@@ -30,6 +30,19 @@ bool IntPositioningShape(std::string_view duty) {
     return duty.size() >= 2 && IsUpper(duty[0]) && IsUpper(duty[1]);
 }
 
+// A time cell as the rules read it: the number, and the hours and minutes taken from the
+// first two and the last two characters.
+void ReadTime(std::string_view t, int& number, int& hours, int& minutes) {
+    if (FourDigits(t, number)) {  // the validated "0935"
+        hours = number / 100;
+        minutes = number % 100;
+        return;
+    }
+    number = static_cast<int>(LeadingNumber(t));
+    hours = static_cast<int>(LeadingNumber(t.substr(0, 2)));
+    minutes = static_cast<int>(LeadingNumber(t.size() >= 2 ? t.substr(t.size() - 2) : t));
+}
+
 }  // namespace
 
 std::vector<Leg> ReadLegs(const TextGrid& extract) {
@@ -47,18 +60,8 @@ std::vector<Leg> ReadLegs(const TextGrid& extract) {
             l.dateOk = true;
             l.day = *d;
         }
-        l.depNum = static_cast<int>(LeadingNumber(l.dep));
-        l.arrNum = static_cast<int>(LeadingNumber(l.arr));
-        auto hoursOf = [](std::string_view t) {
-            return static_cast<int>(LeadingNumber(t.substr(0, 2)));
-        };
-        auto minutesOf = [](std::string_view t) {
-            return static_cast<int>(LeadingNumber(t.size() >= 2 ? t.substr(t.size() - 2) : t));
-        };
-        l.depH = hoursOf(l.dep);
-        l.depM = minutesOf(l.dep);
-        l.arrH = hoursOf(l.arr);
-        l.arrM = minutesOf(l.arr);
+        ReadTime(l.dep, l.depNum, l.depH, l.depM);
+        ReadTime(l.arr, l.arrNum, l.arrH, l.arrM);
         legs.push_back(l);
     }
     return legs;
@@ -80,14 +83,21 @@ int GroundTimeAfter(const std::vector<Leg>& legs, size_t r) {
            wrap;
 }
 
-void FillScheduleRow(const std::vector<Leg>& legs, size_t r, const StationTables& t, TextGrid& g,
-                     bool& dutyOpen) {
+namespace {
+
+// The destination a duty row shows.
+std::string_view Destination(const Leg& leg) {
+    return leg.to == "END" ? std::string_view("UK") : leg.to;
+}
+
+// Fills schedule row `s` for leg r.
+void FillDutyRow(const std::vector<Leg>& legs, size_t r, const StationTables& t, TextGrid& g,
+                 int s, bool& dutyOpen) {
     if (r == 0) dutyOpen = false;
     const Leg& leg = legs[r];
-    const int s = static_cast<int>(r) + 2;
 
     const std::string_view from = TrimSpaces(leg.from);
-    const std::string_view destination = leg.to == "END" ? std::string_view("UK") : leg.to;
+    const std::string_view destination = Destination(leg);
     const std::string_view dest = TrimSpaces(destination);
     // Each table is searched once per row; the rules below read the answers many times.
     const bool ukFrom = t.IsUKStation(from);
@@ -179,6 +189,13 @@ void FillScheduleRow(const std::vector<Leg>& legs, size_t r, const StationTables
     if (g.Cell(s, 6) == "0:30" || g.Cell(s, 13) == "0:30") dutyOpen = false;
 }
 
+}  // namespace
+
+void FillScheduleRow(const std::vector<Leg>& legs, size_t r, const StationTables& t, TextGrid& g,
+                     bool& dutyOpen) {
+    FillDutyRow(legs, r, t, g, static_cast<int>(r) + 2, dutyOpen);
+}
+
 namespace {
 
 // One layover day to insert below original schedule row `after`.
@@ -200,20 +217,25 @@ void MoveRow(TextGrid& src, int from, TextGrid& dst, int to) {
 
 }  // namespace
 
-void AddLayoverDays(const std::vector<Leg>& legs, const StationTables& t, TextGrid& g) {
+namespace {
+
+// Works out the layover days of a schedule of `rows` rows whose duty rows (from row 2) show
+// the destinations `destinationOf(row)`.
+template <typename DestinationOf>
+std::vector<LayoverDay> PlanLayoverDays(const std::vector<Leg>& legs, const StationTables& t,
+                                        int rows, DestinationOf destinationOf) {
     // The walk is over the grid as the days go in, but every row it visits is a duty row
     // of the grid as it came: row j of the growing grid is row j - (days so far) of the
-    // original. So the days are worked out first and the grid is then rebuilt once;
-    // inserting row by row would move the rows below each time and grow quadratically
-    // with a long (damaged) extract.
-    const int rows = g.Rows();
+    // original. So the days are worked out first and the grid laid out once; inserting
+    // row by row would move the rows below each time and grow quadratically with a long
+    // (damaged) extract.
     const int limit = rows + 30;
     std::vector<LayoverDay> added;
     size_t n = 0;
     int row = 2;  // the original row visited; it stands at row + added.size() by now
     while (row + static_cast<int>(added.size()) <= limit && row <= rows - 2 && n < legs.size()) {
         const Leg& leg = legs[n++];
-        const std::string_view dest = TrimSpaces(g.Cell(row, 2));
+        const std::string_view dest = TrimSpaces(destinationOf(row));
         if (t.IsUKStation(dest) || dest == "UK") {
             ++row;
             continue;
@@ -262,28 +284,62 @@ void AddLayoverDays(const std::vector<Leg>& legs, const StationTables& t, TextGr
         }
         ++row;
     }
+    return added;
+}
+
+// Fills the layover day rows of `days` below the duty row `after` that stand from row `at` on.
+// Each day shows the destination of the duty row above it.
+void FillLayoverRows(std::vector<LayoverDay>::iterator day, std::vector<LayoverDay>::iterator end,
+                     int after, std::string_view destination, TextGrid& g, int at) {
+    for (; day != end && day->after == after; ++day, ++at) {
+        g.Cell(at, 0) = FormatGridDate(day->date);
+        g.Cell(at, 1) = "Layover";
+        g.Cell(at, 2) = destination;
+        g.Cell(at, 15) = std::move(day->credit);
+    }
+}
+
+}  // namespace
+
+void AddLayoverDays(const std::vector<Leg>& legs, const StationTables& t, TextGrid& g) {
+    const int rows = g.Rows();
+    std::vector<LayoverDay> added =
+        PlanLayoverDays(legs, t, rows, [&g](int row) -> std::string_view { return g.Cell(row, 2); });
     if (added.empty()) return;
 
     TextGrid out(rows + static_cast<int>(added.size()), g.Cols());
     out.Reserve(out.Rows() + 4);  // the closing rows the totals add
-    size_t k = 0;
+    auto day = added.begin();
     int to = 0;
     for (int from = 0; from < rows; ++from) {
-        // Each inserted day shows the destination of the duty row above it.
-        for (size_t d = k; d < added.size() && added[d].after == from; ++d) {
-            const int at = to + 1 + static_cast<int>(d - k);
-            out.Cell(at, 0) = FormatGridDate(added[d].date);
-            out.Cell(at, 1) = "Layover";
-            out.Cell(at, 2) = g.Cell(from, 2);
-            out.Cell(at, 15) = std::move(added[d].credit);
-        }
         MoveRow(g, from, out, to++);
-        while (k < added.size() && added[k].after == from) {
-            ++k;
-            ++to;
-        }
+        const auto first = day;
+        while (day != added.end() && day->after == from) ++day;
+        FillLayoverRows(first, day, from, out.Cell(to - 1, 2), out, to);
+        to += static_cast<int>(day - first);
     }
     g = std::move(out);
+}
+
+void FillScheduleRows(const std::vector<Leg>& legs, const StationTables& t, TextGrid& g) {
+    // Row 0 the headings, row 1 empty, a row for each leg from row 2 and the layover days
+    // below the duty rows they follow.
+    const int rows = static_cast<int>(legs.size()) + 2;
+    std::vector<LayoverDay> added = PlanLayoverDays(
+        legs, t, rows, [&legs](int row) { return Destination(legs[static_cast<size_t>(row) - 2]); });
+    g.Reserve(rows + static_cast<int>(added.size()) + 4);  // and the closing rows of the totals
+    g.SetRows(rows + static_cast<int>(added.size()));
+    auto day = added.begin();
+    int s = 2;
+    bool dutyOpen = false;
+    for (size_t r = 0; r < legs.size(); ++r, ++s) {
+        FillDutyRow(legs, r, t, g, s, dutyOpen);
+        const int from = static_cast<int>(r) + 2;
+        const auto first = day;
+        while (day != added.end() && day->after == from) ++day;
+        FillLayoverRows(first, day, from, g.Cell(s, 2), g, s + 1);
+        s += static_cast<int>(day - first);
+    }
 }
 
 }  // namespace venquil

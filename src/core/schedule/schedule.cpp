@@ -64,15 +64,11 @@ bool BuildSchedule(const TextGrid& extract, const StationTables& tables, TextGri
         totals = MonthTotals();
         return false;
     }
-    g.Reset(extract.Rows() + 1, kScheduleCols);
-    g.Reserve(extract.Rows() + 40);  // layover days and the closing rows
+    g.Reset(1, kScheduleCols);
     for (int c = 0; c < kScheduleCols; ++c) g.Cell(0, c) = kScheduleHeadings[c];
     g.SetRowFlag(0, TextGrid::kBold);
 
-    const std::vector<Leg> legs = ReadLegs(extract);
-    bool dutyOpen = false;
-    for (size_t r = 0; r < legs.size(); ++r) FillScheduleRow(legs, r, tables, g, dutyOpen);
-    AddLayoverDays(legs, tables, g);
+    FillScheduleRows(ReadLegs(extract), tables, g);
     TotalSchedule(g, totals);
 
     const int R = g.Rows();

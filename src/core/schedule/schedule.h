@@ -45,6 +45,10 @@ bool BuildSchedule(const TextGrid& extract, const StationTables& tables, TextGri
 void FillScheduleRow(const std::vector<Leg>& legs, size_t r, const StationTables& tables,
                      TextGrid& schedule, bool& dutyOpen);
 void AddLayoverDays(const std::vector<Leg>& legs, const StationTables& tables, TextGrid& schedule);
+// FillScheduleRow for every leg followed by AddLayoverDays, with the rows laid out once.
+// `schedule` holds its heading row.
+void FillScheduleRows(const std::vector<Leg>& legs, const StationTables& tables,
+                      TextGrid& schedule);
 void TotalSchedule(TextGrid& schedule, MonthTotals& totals);
 
 }  // namespace venquil

@@ -3,7 +3,7 @@
 #include "extract/duty_parser.h"
 #include "session/overlap.h"
 #include "extract/roster.h"
-#include "store/month_files.h"
+#include "store/extract_record.h"
 
 namespace venquil {
 
@@ -19,7 +19,7 @@ InMemoryExtraction ExtractInMemory(std::string_view text, const ProgramContext& 
     const MonthText month{ctx.CurrentMonthName, ctx.CurrentYearText, ctx.CurrentMonthYear};
     result.cancelled = !ValidateExtract(grid, month, tables, corrector);
     if (ctx.CurrentMonth == 4) MoveOverlapDuties(grid, ctx, {}, prompts);
-    result.grid = RoundTripThroughRecords(grid);
+    result.grid = ThroughRecords(grid);
     return result;
 }
 

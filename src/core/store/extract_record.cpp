@@ -34,7 +34,11 @@ void PutText(std::array<char, N>& field, std::string_view s) {
 bool ReadNumber(std::string_view s, float& out) {
     s = TrimSpaces(s);
     if (s.empty()) return false;
-    if (s.size() <= 6 && AllDigits(s)) {  // the usual "0935"
+    if (int n = 0; FourDigits(s, n)) {  // the usual "0935"
+        out = static_cast<float>(n);
+        return true;
+    }
+    if (s.size() <= 6 && AllDigits(s)) {
         out = static_cast<float>(LeadingNumber(s));
         return true;
     }
@@ -135,28 +139,88 @@ bool CellsFromRecord(const ExtractRecord& r, std::array<std::string, 6>& cells) 
     if (!std::isfinite(r.Date) || r.Date < kFirstSerial || r.Date > kLastSerial) return false;
     if (!std::isfinite(r.Dep) || !std::isfinite(r.Arr)) return false;
     if (std::fabs(r.Dep) > 1e9f || std::fabs(r.Arr) > 1e9f) return false;
-    auto text = [](const auto& field) {
-        return std::string(TrimSpaces(std::string_view(field.data(), field.size())));
+    auto text = [](const auto& field, std::string& cell) {
+        cell.assign(TrimSpaces(std::string_view(field.data(), field.size())));
     };
-    auto time = [](float v) {
+    auto time = [](float v, std::string& cell) {
         const long n = std::lround(v);
         if (n >= 0 && n <= 9999) {
             const char buf[4] = {
                 static_cast<char>('0' + n / 1000), static_cast<char>('0' + n / 100 % 10),
                 static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)};
-            return std::string(buf, 4);
+            cell.assign(buf, 4);
+            return;
         }
         std::string s = std::to_string(n < 0 ? -n : n);
         if (s.size() < 4) s.insert(0, 4 - s.size(), '0');
-        return n < 0 ? "-" + s : s;
+        cell = n < 0 ? "-" + s : s;
     };
     cells[kColDate] = FormatGridDate(static_cast<int>(std::floor(r.Date)));
-    cells[kColDuty] = text(r.Duty);
-    cells[kColFrom] = text(r.From);
-    cells[kColDep] = time(r.Dep);
-    cells[kColTo] = text(r.To);
-    cells[kColArr] = time(r.Arr);
+    text(r.Duty, cells[kColDuty]);
+    text(r.From, cells[kColFrom]);
+    time(r.Dep, cells[kColDep]);
+    text(r.To, cells[kColTo]);
+    time(r.Arr, cells[kColArr]);
     return true;
+}
+
+namespace {
+
+// Whether a cell is a date as FormatGridDate writes it ("05/APR/10"): a record gives such a
+// date back unchanged.
+bool InStoredDateForm(std::string_view cell) {
+    return cell.size() == 9 && IsDigit(cell[0]) && IsDigit(cell[1]) && cell[2] == '/' &&
+           IsUpper(cell[3]) && IsUpper(cell[4]) && IsUpper(cell[5]) && cell[6] == '/' &&
+           ParseDateParts(cell).has_value();
+}
+
+// Whether a text field of `width` bytes gives the cell back unchanged: it fits, and no
+// space at either end is lost when the padded field is trimmed.
+bool InStoredTextForm(std::string_view cell, size_t width) {
+    return cell.size() <= width && (cell.empty() || (cell.front() != ' ' && cell.back() != ' '));
+}
+
+bool InStoredTimeForm(std::string_view cell) {
+    int ignored = 0;
+    return FourDigits(cell, ignored);
+}
+
+// Whether the six cells of a row are already those its record would give back.
+bool InStoredForm(const TextGrid& grid, int row) {
+    const ExtractRecord r;
+    return InStoredDateForm(grid.At(row, kColDate)) &&
+           InStoredTextForm(grid.At(row, kColDuty), r.Duty.size()) &&
+           InStoredTextForm(grid.At(row, kColFrom), r.From.size()) &&
+           InStoredTimeForm(grid.At(row, kColDep)) &&
+           InStoredTextForm(grid.At(row, kColTo), r.To.size()) &&
+           InStoredTimeForm(grid.At(row, kColArr));
+}
+
+}  // namespace
+
+TextGrid ThroughRecords(const TextGrid& grid) {
+    TextGrid out = NewExtractGrid();
+    out.SetRows(grid.Rows());
+    ExtractRecord record;
+    char bytes[kRecordSize];
+    std::array<std::string, 6> cells;
+    int row = 1;
+    for (int r = 1; r < grid.Rows(); ++r) {
+        if (InStoredForm(grid, r)) {
+            for (int c = 0; c < kExtractCols; ++c) out.Cell(row, c) = grid.At(r, c);
+            ++row;
+            continue;
+        }
+        // Through the 32 bytes a file would hold, and back as a reload shows them.
+        if (!RecordFromCells(grid, r, record)) continue;
+        EncodeRecord(record, bytes);
+        if (!CellsFromRecord(DecodeRecord(bytes), cells)) continue;
+        for (int c = 0; c < kExtractCols; ++c) out.Cell(row, c) = std::move(cells[c]);
+        ++row;
+    }
+    out.SetRows(row);
+    if (row == 1) SetPlaceholderRow(out);
+    return out;
 }
 
 MonthWindow MonthWindowOf(int month, int year) {

@@ -45,6 +45,12 @@ bool RecordFromCells(const TextGrid& grid, int row, ExtractRecord& out);
 // not finite or whose date is out of range.
 bool CellsFromRecord(const ExtractRecord& r, std::array<std::string, 6>& cells);
 
+// The rows of `grid` as they come back from their records (the stored form): dates in
+// "dd/MMM/yy", times of four digits. Rows that cannot be stored are dropped; with none
+// left the grid shows the placeholder row. A row already in the stored form is copied as
+// it stands, which is what its record would give back.
+TextGrid ThroughRecords(const TextGrid& grid);
+
 // The days the rows of one month's extract can be dated. The duty parser dates every row
 // in the roster's month and rolls a row into the next month when it is earlier than the
 // row above (a roster running past the month's end); a date typed into the grid is put in

@@ -41,7 +41,8 @@ int WriteExtractFile(const std::filesystem::path& path, const TextGrid& grid,
 
 // The rows of `grid` as they come back from their records (the stored form): dates in
 // "dd/MMM/yy", times of four digits. Rows that cannot be stored are dropped; with none
-// left the grid shows the placeholder row.
+// left the grid shows the placeholder row. Every row really goes through its 32 bytes: this
+// is the definition that ThroughRecords (the quick path the extraction takes) must agree with.
 TextGrid RoundTripThroughRecords(const TextGrid& grid);
 
 // Numbers captured rosters 1, 2, ... for the run of the program.

@@ -26,32 +26,6 @@ size_t FindNoCase(std::string_view hay, std::string_view needle, size_t from) {
     return std::string_view::npos;
 }
 
-std::string_view TrimSpaces(std::string_view s) {
-    size_t b = 0, e = s.size();
-    while (b < e && s[b] == ' ') ++b;
-    while (e > b && s[e - 1] == ' ') --e;
-    return s.substr(b, e - b);
-}
-
-bool AllDigits(std::string_view s) {
-    if (s.empty()) return false;
-    for (char c : s)
-        if (!IsDigit(c)) return false;
-    return true;
-}
-
-long LeadingNumber(std::string_view s) {
-    size_t i = 0;
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-    bool negative = false;
-    if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
-    long value = 0;
-    for (; i < s.size() && IsDigit(s[i]); ++i) {
-        if (value < 100000000) value = value * 10 + (s[i] - '0');
-    }
-    return negative ? -value : value;
-}
-
 std::string PadCut(std::string_view s, size_t width) {
     std::string out(s.substr(0, width));
     out.resize(width, ' ');

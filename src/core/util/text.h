@@ -7,16 +7,16 @@
 
 namespace venquil {
 
-inline bool IsDigit(char c) {
+constexpr bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
-inline bool IsUpper(char c) {
+constexpr bool IsUpper(char c) {
     return c >= 'A' && c <= 'Z';
 }
-inline char ToUpper(char c) {
+constexpr char ToUpper(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
 }
-inline char ToLower(char c) {
+constexpr char ToLower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
 }
 
@@ -48,12 +48,41 @@ bool EqualsNoCase(std::string_view a, std::string_view b);
 size_t FindNoCase(std::string_view hay, std::string_view needle, size_t from = 0);
 
 // Spaces only: roster and grid texts are trimmed of spaces, never of other blanks.
-std::string_view TrimSpaces(std::string_view s);
-bool AllDigits(std::string_view s);
+// These three run for nearly every cell the rules read, so they are inline.
+inline std::string_view TrimSpaces(std::string_view s) {
+    size_t b = 0, e = s.size();
+    while (b < e && s[b] == ' ') ++b;
+    while (e > b && s[e - 1] == ' ') --e;
+    return s.substr(b, e - b);
+}
+inline bool AllDigits(std::string_view s) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (!IsDigit(c)) return false;
+    return true;
+}
 
 // The leading number of a text as a rough reader of numbers takes it: spaces skipped,
 // an optional sign, then digits up to the first other character. 0 when there are none.
-long LeadingNumber(std::string_view s);
+inline long LeadingNumber(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+    long value = 0;
+    for (; i < s.size() && IsDigit(s[i]); ++i) {
+        if (value < 100000000) value = value * 10 + (s[i] - '0');
+    }
+    return negative ? -value : value;
+}
+
+// Four digits ("0935", "2359"): the value, and the first and last two digits.
+inline bool FourDigits(std::string_view s, int& value) {
+    if (s.size() != 4 || !IsDigit(s[0]) || !IsDigit(s[1]) || !IsDigit(s[2]) || !IsDigit(s[3]))
+        return false;
+    value = (s[0] - '0') * 1000 + (s[1] - '0') * 100 + (s[2] - '0') * 10 + (s[3] - '0');
+    return true;
+}
 
 // Left-aligned into exactly `width` bytes: padded with spaces or cut.
 std::string PadCut(std::string_view s, size_t width);
