@@ -71,8 +71,20 @@ bool Session::ValidateExtract() {
 void Session::TotalMonthFromFiles(int m) {
     const MonthPaths p = PathsOfMonth(m);
     const MonthWindow window = MonthWindowOf(m, YearOfMonthInLabel(m, ctx.TaxYearLabel));
+    std::vector<std::string> problems;
     const TextGrid grid =
-        LoadExtractFile(hasWorkingCopy_[m] ? p.strEditPath : p.strExtractPath, &window, nullptr);
+        LoadExtractFile(hasWorkingCopy_[m] ? p.strEditPath : p.strExtractPath, &window, &problems);
+    if (!problems.empty()) {
+        // The proportion is only right when the user knows what it leaves out.
+        const std::string name =
+            std::string(MonthName(m)) + " " + TwoDigits(YearOfMonthInLabel(m, ctx.TaxYearLabel));
+        for (const std::string& problem : problems)
+            if (problem.rfind("Cannot read ", 0) == 0) Fail(problem);
+        std::string text = "Some of the " + name + " extract could not be read:";
+        for (const std::string& problem : problems) text += "\r\n" + problem;
+        text += "\r\nThe Non-UK Duty Proportion leaves out what could not be read.";
+        prompts_.MessageBox(text, Buttons::Ok, Icon::Exclamation, "");
+    }
     TextGrid schedule;
     monthTotals[m - 1] = MonthTotals();
     BuildSchedule(grid, tables, schedule, monthTotals[m - 1]);

@@ -19,6 +19,11 @@ namespace {
 constexpr const char* kReadOnlyText =
     "This tax year is open read-only because another Venquil is using the program folder.  "
     "Nothing can be saved.";
+
+bool FileExists(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_regular_file(p, ec);
+}
 }  // namespace
 
 Session::Session(ProgramContext& c, StationTables& t, SettingsStore& settings, Prompts& prompts,
@@ -181,7 +186,20 @@ void Session::LoadChosenMonth() {
 }
 
 void Session::LoadExtractGrid() {
-    const bool working = hasWorkingCopy_[loadedMonth_ != 0 ? loadedMonth_ : ctx.CurrentMonth];
+    const int m = loadedMonth_ != 0 ? loadedMonth_ : ctx.CurrentMonth;
+    if (hasWorkingCopy_[m] && !FileExists(paths.strEditPath)) {
+        // Deleted behind the program's back: its changes are gone, and the month must not
+        // look emptied when its saved extract is still there.
+        hasWorkingCopy_[m] = false;
+        const std::string problem = "The unsaved changes to " + ctx.CurrentMonthYear +
+                                    " were lost: their file " + paths.strEditPath.string() +
+                                    " has gone.";
+        Fail(problem);
+        prompts_.MessageBox(problem + "  The saved extract of " + ctx.CurrentMonthYear +
+                                " is shown.",
+                            Buttons::Ok, Icon::Exclamation, "");
+    }
+    const bool working = hasWorkingCopy_[m];
     std::vector<std::string> problems;
     ResetGrid(Grid::Extract, [&] {
         const MonthWindow window = MonthWindowOf(ctx.CurrentMonth, ctx.CurrentYear);
@@ -287,13 +305,6 @@ MonthPaths Session::PathsOfMonth(int month) const {
     return SetMonthPaths(monthCtx);
 }
 
-namespace {
-bool FileExists(const fs::path& p) {
-    std::error_code ec;
-    return fs::is_regular_file(p, ec);
-}
-}  // namespace
-
 SaveResult Session::SaveToDisk() {
     SaveResult result;
     if (readOnly) {
@@ -323,6 +334,11 @@ SaveResult Session::SaveToDisk() {
         problem(std::string("An earlier save could not be finished: ") + e.what());
     }
 
+    // The working copy of the month shown deleted behind the program's back: the rows in
+    // view are its changes, and they are written again.
+    if (result.complete && !edited_[shown] && hasWorkingCopy_[shown] && loadedMonth_ == shown &&
+        !FileExists(paths.strEditPath))
+        edited_[shown] = true;
     if (result.complete && edited_[shown]) {
         RemoveBlankRows(Fg1, &view_);
         // As when leaving the month: the grid, even emptied of every duty, is what gets saved.

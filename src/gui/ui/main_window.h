@@ -107,6 +107,8 @@ public:
     // "CrewLink Online": the online capture, then the import of what it captured (or, after
     // an accepted upgrade, the program's closing).
     void CrewLinkOnline();
+    // The import that follows a capture: the rosters of the temporary roster folder.
+    void ImportCapturedRosters();
     // Milliseconds from the start of the last capture to its browser window shown, and to
     // its first page loaded.
     qint64 LastCaptureShownMs() const { return lastCaptureShownMs_; }
