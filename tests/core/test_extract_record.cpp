@@ -78,6 +78,22 @@ TEST(ExtractRecord, RowsInStoredFormAreCopiedAndTheRestGoThroughRecords) {
     const TextGrid none = ThroughRecords(test::ExtractOf({{"No Extract Data", "On File"}}));
     EXPECT_TRUE(ShowsNoExtractData(none));
     EXPECT_EQ(none, RoundTripThroughRecords(test::ExtractOf({{"No Extract Data", "On File"}})));
+
+    // A grid handed over is worked in its own storage: the rows below a dropped one move up,
+    // and the headings and plain presentation are those of a new grid.
+    TextGrid handed = g;
+    handed.Cell(0, 0) = "changed";
+    handed.SetRowFlag(8, TextGrid::kBold);
+    handed.SetFontSize(11, 2, 12);
+    const TextGrid worked = ThroughRecords(std::move(handed));
+    EXPECT_EQ(worked, out);
+    for (int row = 0; row < worked.Rows(); ++row) {
+        EXPECT_FALSE(worked.RowHas(row, TextGrid::kBold)) << row;
+        for (int c = 0; c < kExtractCols; ++c) EXPECT_EQ(worked.FontSize(row, c), 0) << row;
+    }
+    EXPECT_EQ(ThroughRecords(test::ExtractOf({{"No Extract Data", "On File"}})), none);
+    EXPECT_EQ(ThroughRecords(test::ExtractOf({{"31/APR/10", "0117", "LHR", "1030", "JFK", "1"}})),
+              none);
 }
 
 TEST(ExtractFile, MissingEmptyAndDamagedFiles) {

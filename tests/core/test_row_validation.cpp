@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "editing/field_validation.h"
 #include "editing/row_validation.h"
 #include "extract/duty_parser.h"
 #include "support.h"
+#include "util/text.h"
 
 using namespace venquil;
 
@@ -24,6 +26,50 @@ TEST(ValidateExtract, WritesNormalFormsBackButKeepsDates) {
     EXPECT_EQ(test::RowOf(g, 1),
               (std::vector<std::string>{"5/APR/10", "EI123", "LHR", "0930", "JFK", "0000"}));
     EXPECT_TRUE(prompts.correctionCaptions.empty());
+}
+
+TEST(ValidateExtract, VerdictsMatchEditValidAtTheEdgesOfEachForm) {
+    // Cells already in normal form are checked where they stand; every cell must still get
+    // EditValid's verdict and text. Invalid cells reach the corrector, which skips them.
+    class Recorder : public FieldCorrector {
+    public:
+        std::vector<std::pair<int, std::string>> asked;  // column and offered text
+        CorrectionOutcome Correct(TextGrid&, int, int col, const std::string& offered) override {
+            asked.emplace_back(col, offered);
+            return CorrectionOutcome::Skipped;
+        }
+    };
+    const StationTables tables = test::SmallTables();
+    const std::vector<std::pair<int, std::vector<std::string>>> cases = {
+        {kColDuty, {"0117", "1", "12345", "01A7", "EI123", "ei12", "UK", "ZZ", " 0117", ""}},
+        {kColFrom, {"LHR", "JFK", "lhr", "XXX", "END", "BEGIN", "LHRX", "LH", " LHR", "L1R"}},
+        {kColTo, {"LHR", "END", "end", "XXX", "BEGIN", "JFK "}},
+        {kColDep,
+         {"0000", "0959", "0960", "1959", "1960", "2000", "2359", "2360", "2400", "2401", "2500",
+          "930", "09:30", "09:60", "abcd", ""}},
+        {kColArr, {"2359", "2400", "1260", "0005"}},
+    };
+    const std::vector<std::string> base = {"05/APR/10", "0117", "LHR", "1030", "JFK", "1800"};
+    for (const auto& [col, texts] : cases) {
+        for (const std::string& text : texts) {
+            std::vector<std::string> row = base;
+            row[col] = text;
+            TextGrid g = test::ExtractOf({row});
+            Recorder corrector;
+            ASSERT_TRUE(ValidateExtract(g, kApril, tables, corrector));
+            std::string expected(TrimSpaces(text));
+            const bool valid =
+                EditValid(col, expected, {kApril.monthName, kApril.yearText, &tables, 1, {}});
+            if (valid) {
+                EXPECT_TRUE(corrector.asked.empty()) << col << " '" << text << "'";
+                EXPECT_EQ(g.Cell(1, col), expected) << col << " '" << text << "'";
+            } else {
+                ASSERT_EQ(corrector.asked.size(), 1u) << col << " '" << text << "'";
+                EXPECT_EQ(corrector.asked[0].first, col);
+                EXPECT_EQ(g.Cell(1, col), text) << col;
+            }
+        }
+    }
 }
 
 TEST(ValidateExtract, PlaceholderAndBlankRows) {

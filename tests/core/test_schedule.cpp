@@ -266,6 +266,35 @@ TEST(Totals, LayoverCreditAndCarries) {
     EXPECT_EQ(totals.uk, "0:00");
 }
 
+TEST(Totals, AGridBuiltAgainMatchesANewOne) {
+    // The schedule grid is written over in place: a longer month before a shorter one, and
+    // a grid of another shape, must leave nothing of what they held.
+    const Rows longMonth = {{"05/APR/10", "0117", "LHR", "1030", "JFK", "1800"},
+                            {"09/APR/10", "0112", "JFK", "1000", "LHR", "1700"},
+                            {"12/APR/10", "0211", "LHR", "0700", "EDI", "0820"},
+                            {"12/APR/10", "0212", "EDI", "0900", "LHR", "1020"}};
+    const Rows shortMonth = {{"20/APR/10", "0213", "LHR", "0700", "EDI", "0820"}};
+    const StationTables tables = test::SmallTables();
+    auto same = [](const TextGrid& a, const TextGrid& b) {
+        ASSERT_EQ(a, b);
+        for (int r = 0; r < a.Rows(); ++r) {
+            for (TextGrid::RowFlag f : {TextGrid::kBold, TextGrid::kMerged})
+                EXPECT_EQ(a.RowHas(r, f), b.RowHas(r, f)) << r;
+            for (int c = 0; c < a.Cols(); ++c) EXPECT_EQ(a.FontSize(r, c), b.FontSize(r, c)) << r;
+        }
+    };
+    TextGrid reused(5, 3);
+    reused.Cell(1, 1) = "other shape";
+    MonthTotals totals;
+    for (const Rows* month : {&longMonth, &shortMonth, &longMonth}) {
+        ASSERT_TRUE(BuildSchedule(test::ExtractOf(*month), tables, reused, totals));
+        const Built fresh = Build(*month, tables);
+        same(reused, fresh.g);
+        EXPECT_EQ(totals.uk, fresh.totals.uk);
+        EXPECT_EQ(totals.nonUk, fresh.totals.nonUk);
+    }
+}
+
 TEST(Totals, NoExtractDataLeavesTheScheduleAlone) {
     TextGrid schedule(3, kScheduleCols);
     schedule.Cell(2, 0) = "kept";

@@ -7,6 +7,28 @@
 namespace venquil {
 
 namespace {
+// Whether a Duty, From, Dep., To or Arr. cell is valid and already in the normal form
+// EditValid would leave it in, so that it needs no copy to be checked: a flight number
+// of digits, a known station in capitals, a time of four digits. Any other cell is left to
+// EditValid.
+bool ValidAsItStands(int col, std::string_view cell, const StationTables& tables) {
+    switch (col) {
+        case kColDuty:
+            return !cell.empty() && cell.size() <= 4 && AllDigits(cell);
+        case kColFrom:
+        case kColTo:
+            return cell.size() == 3 && IsUpper(cell[0]) && IsUpper(cell[1]) && IsUpper(cell[2]) &&
+                   (tables.IsUKStation(cell) || tables.IsIntStation(cell));
+        case kColDep:
+        case kColArr: {
+            int hhmm = 0;  // 2400 is valid but becomes 0000
+            return FourDigits(cell, hhmm) && hhmm < 2400 && cell[2] <= '5';
+        }
+        default:
+            return false;
+    }
+}
+
 void AnnounceCell(View* view, int row, int col) {
     if (view) view->CellsChanged(Grid::Extract, row, col, row, col);
 }
@@ -44,15 +66,23 @@ bool ValidateExtract(TextGrid& grid, const MonthText& month, const StationTables
 
     const int rows = grid.Rows();
     std::string text;
+    // The verdict on the last date read: the sectors of a day share its date text.
+    std::string lastDate;
+    bool lastDateValid = false;
     for (int row = 1; row < rows && row < grid.Rows(); ++row) {
         for (int col = 0; col < kExtractCols; ++col) {
+            if (col != kColDate && ValidAsItStands(col, grid.Cell(row, col), tables)) continue;
             text.assign(TrimSpaces(grid.Cell(row, col)));
             bool valid;
             if (col == kColDate) {
                 // Date cells keep their text, so only the verdict is wanted; the text goes
                 // to the corrector as EditValid would leave it.
                 for (char& c : text) c = ToUpper(c);
-                valid = DateEntryValid(text, month.monthName, month.yearText);
+                if (row == 1 || text != lastDate) {
+                    lastDate = text;
+                    lastDateValid = DateEntryValid(text, month.monthName, month.yearText);
+                }
+                valid = lastDateValid;
             } else {
                 valid = EditValid(col, text, {month.monthName, month.yearText, &tables, row, {}});
             }

@@ -26,26 +26,46 @@ bool ShowsNoExtractData(const TextGrid& grid) {
 
 namespace {
 
-// The tokens kept from one line. Slots beyond the kept count may hold text that is still
-// being gathered (a "DH" waiting for its flight number).
+// The tokens kept from one line, as views of the line. Slots beyond the kept count may hold
+// text that is still being gathered (a "DH" waiting for its flight number). A "DH" joined to
+// its number is the one token that is not a piece of the line: it is written to `joined`,
+// which has room for every join of the line before it is first used, so that views of it
+// stay good while the line's tokens are read.
 class LineTokens {
 public:
-    explicit LineTokens(std::vector<std::string>& slots) : slots_(slots) {}
+    LineTokens(std::vector<std::string_view>& slots, std::string& joined, size_t lineSize)
+        : slots_(slots), joined_(joined) {
+        joined_.clear();
+        // Each join takes a "DH" and the token after it: never more than the line's bytes.
+        joined_.reserve(lineSize);
+    }
     ~LineTokens() {
-        for (int i = 0; i <= kept_ && i < static_cast<int>(slots_.size()); ++i) slots_[i].clear();
+        for (int i = 0; i <= kept_ && i < static_cast<int>(slots_.size()); ++i) slots_[i] = {};
     }
     int Kept() const { return kept_; }
-    std::string& Slot(int i) {  // 0-based
+    std::string_view& Slot(int i) {  // 0-based
         if (static_cast<size_t>(i) >= slots_.size()) slots_.resize(i + 1);
         return slots_[i];
     }
-    std::string& Pending() { return Slot(kept_); }
-    const std::string& Last() { return Slot(kept_ - 1); }
+    std::string_view& Pending() { return Slot(kept_); }
+    std::string_view Last() { return Slot(kept_ - 1); }
     void Keep() { ++kept_; }
-    void DropLast() { Slot(--kept_).clear(); }
+    void DropLast() { Slot(--kept_) = {}; }
+    // Adds `token` to the text being gathered.
+    void Gather(std::string_view token) {
+        std::string_view& pending = Pending();
+        if (pending.empty()) {
+            pending = token;
+            return;
+        }
+        const size_t at = joined_.size();
+        joined_.append(pending).append(token);
+        pending = std::string_view(joined_).substr(at);
+    }
 
 private:
-    std::vector<std::string>& slots_;
+    std::vector<std::string_view>& slots_;
+    std::string& joined_;
     int kept_ = 0;
 };
 
@@ -60,19 +80,19 @@ LineResult Tokenize(std::string_view line, const StationTables& tables, LineToke
         while (pos < line.size() && line[pos] == ' ') ++pos;
         if (pos >= line.size()) {
             // Nothing more to gather. A "DH" still waiting for its number is not kept.
-            t.Pending().clear();
+            t.Pending() = {};
             return LineResult::Rows;
         }
         size_t end = pos;  // tokens are short: a plain loop beats a library search here
         while (end < line.size() && line[end] != ' ') ++end;
-        std::string& slot = t.Pending();
-        slot.append(line.substr(pos, end - pos));
+        t.Gather(line.substr(pos, end - pos));
         pos = end;
+        std::string_view& slot = t.Pending();
         const std::string_view token = slot;  // compared by length first, then bytes
 
         bool kept = false;
         if (token == "LIMO" && lineHasSM) {
-            slot.clear();
+            slot = {};
             if (t.Kept() == 0) {
                 const size_t sm = FindShort(line, "SM", pos);
                 if (sm == std::string_view::npos) return LineResult::Rows;  // only an earlier SM
@@ -83,12 +103,12 @@ LineResult Tokenize(std::string_view line, const StationTables& tables, LineToke
         } else if (token == "DH") {
             continue;  // the next token is appended to it
         } else if (ContainsShort(token, ",")) {
-            slot.clear();
+            slot = {};
         } else if (token == "HSB") {
             return LineResult::NoRows;
         } else if (t.Kept() == 3 && token.size() == 4 && AllDigits(token) && AllDigits(t.Slot(2))) {
             t.Slot(2) = slot;
-            slot.clear();
+            slot = {};
         } else {
             t.Keep();
             kept = true;
@@ -97,12 +117,12 @@ LineResult Tokenize(std::string_view line, const StationTables& tables, LineToke
         if (kept || endedByLimo) {
             if (t.Kept() == 1 && t.Last().size() == 2) {
                 if (!tables.IsDutyCode(t.Last())) return LineResult::NoRows;
-            } else if (t.Kept() > 1 && t.Last().size() < 3 && std::string_view(t.Last()) != "SM") {
+            } else if (t.Kept() > 1 && t.Last().size() < 3 && t.Last() != "SM") {
                 t.DropLast();
             }
         }
         if (endedByLimo || pos >= line.size()) {
-            t.Pending().clear();
+            t.Pending() = {};
             return LineResult::Rows;
         }
     }
@@ -124,15 +144,16 @@ void ParseDuties(const std::vector<std::string_view>& lines, std::string_view ro
     grid.Reserve(static_cast<int>(lines.size()) * 3 + 1);
     const std::string monthPart =
         "/" + UpperCase(rosterMonthName.substr(0, 3)) + "/" + std::string(rosterYearText);
-    std::vector<std::string> slots(64);
+    std::vector<std::string_view> slots(64);
+    std::string joined;
     std::string date;
     // The date of the row above as read, so that each line's date is read once.
     std::optional<int> above;
-    // The grid grows in steps ahead of the rows and is cut to the rows used at the end.
+    // The grid grows by the rows of each line as they are filled.
     int used = 1;
     for (const std::string_view line : lines) {
         if (line.size() <= 13 || line.find('-') != std::string_view::npos) continue;
-        LineTokens tokens(slots);
+        LineTokens tokens(slots, joined, line.size());
         if (Tokenize(line, tables, tokens) == LineResult::NoRows) continue;
 
         const int n = tokens.Kept();
@@ -143,7 +164,7 @@ void ParseDuties(const std::vector<std::string_view>& lines, std::string_view ro
         int token = 0;
         for (int r = 0; r < rows; ++r) {
             const int row = used++;
-            if (row >= grid.Rows()) grid.SetRows(2 * row);
+            if (row >= grid.Rows()) grid.SetRows(row + rows - r);
             std::string& cell = grid.Cell(row, kColDate);
             cell = date;
             std::optional<int> here = day;
@@ -153,7 +174,7 @@ void ParseDuties(const std::vector<std::string_view>& lines, std::string_view ro
             }
             above = here;
             for (int c = 1; c <= 5 && token < n; ++c)
-                grid.Cell(row, c) = std::move(tokens.Slot(token++));
+                grid.Cell(row, c).assign(tokens.Slot(token++));
         }
     }
     grid.SetRows(used);

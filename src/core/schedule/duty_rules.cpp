@@ -56,7 +56,11 @@ std::vector<Leg> ReadLegs(const TextGrid& extract) {
         l.dep = extract.Cell(row, 3);
         l.to = extract.Cell(row, 4);
         l.arr = extract.Cell(row, 5);
-        if (auto d = ParseDateText(l.date)) {
+        // The sectors of a day share its date: it is read once for them all.
+        if (!legs.empty() && l.date == legs.back().date) {
+            l.dateOk = legs.back().dateOk;
+            l.day = legs.back().day;
+        } else if (auto d = ParseDateText(l.date)) {
             l.dateOk = true;
             l.day = *d;
         }

@@ -64,7 +64,13 @@ bool BuildSchedule(const TextGrid& extract, const StationTables& tables, TextGri
         totals = MonthTotals();
         return false;
     }
-    g.Reset(1, kScheduleCols);
+    // A grid built before keeps its cells: they are emptied and written over, and the rows
+    // are set to the new count once it is known.
+    if (g.Cols() == kScheduleCols && g.Rows() >= 1) {
+        g.ClearCells();
+    } else {
+        g.Reset(1, kScheduleCols);
+    }
     for (int c = 0; c < kScheduleCols; ++c) g.Cell(0, c) = kScheduleHeadings[c];
     g.SetRowFlag(0, TextGrid::kBold);
 

@@ -1,5 +1,7 @@
 #include "session/extraction.h"
 
+#include <utility>
+
 #include "extract/duty_parser.h"
 #include "session/overlap.h"
 #include "extract/roster.h"
@@ -19,7 +21,7 @@ InMemoryExtraction ExtractInMemory(std::string_view text, const ProgramContext& 
     const MonthText month{ctx.CurrentMonthName, ctx.CurrentYearText, ctx.CurrentMonthYear};
     result.cancelled = !ValidateExtract(grid, month, tables, corrector);
     if (ctx.CurrentMonth == 4) MoveOverlapDuties(grid, ctx, {}, prompts);
-    result.grid = ThroughRecords(grid);
+    result.grid = ThroughRecords(std::move(grid));
     return result;
 }
 

@@ -185,11 +185,17 @@ bool InStoredTimeForm(std::string_view cell) {
     return FourDigits(cell, ignored);
 }
 
-// Whether the six cells of a row are already those its record would give back.
-bool InStoredForm(const TextGrid& grid, int row) {
+// Whether the six cells of a row are already those its record would give back. `lastDate`
+// and `lastDateStored` hold the answer for the date cell of the row before, which the rows
+// of one day share.
+bool InStoredForm(const TextGrid& grid, int row, std::string& lastDate, bool& lastDateStored) {
     const ExtractRecord r;
-    return InStoredDateForm(grid.At(row, kColDate)) &&
-           InStoredTextForm(grid.At(row, kColDuty), r.Duty.size()) &&
+    const std::string& date = grid.At(row, kColDate);
+    if (row == 1 || date != lastDate) {
+        lastDate = date;
+        lastDateStored = InStoredDateForm(date);
+    }
+    return lastDateStored && InStoredTextForm(grid.At(row, kColDuty), r.Duty.size()) &&
            InStoredTextForm(grid.At(row, kColFrom), r.From.size()) &&
            InStoredTimeForm(grid.At(row, kColDep)) &&
            InStoredTextForm(grid.At(row, kColTo), r.To.size()) &&
@@ -198,16 +204,26 @@ bool InStoredForm(const TextGrid& grid, int row) {
 
 }  // namespace
 
-TextGrid ThroughRecords(const TextGrid& grid) {
-    TextGrid out = NewExtractGrid();
-    out.SetRows(grid.Rows());
+namespace {
+
+// Sends rows 1 on of `grid` through their records into rows 1 on of `out`, which may be
+// `grid` itself: row `row` of the output is written only after the rows up to it were read.
+// Returns the number of rows `out` now holds.
+int RowsThroughRecords(const TextGrid& grid, TextGrid& out) {
+    const bool inPlace = &grid == &out;
     ExtractRecord record;
     char bytes[kRecordSize];
     std::array<std::string, 6> cells;
+    std::string lastDate;  // a copy: the rows move up as others are dropped
+    bool lastDateStored = false;
     int row = 1;
     for (int r = 1; r < grid.Rows(); ++r) {
-        if (InStoredForm(grid, r)) {
-            for (int c = 0; c < kExtractCols; ++c) out.Cell(row, c) = grid.At(r, c);
+        if (InStoredForm(grid, r, lastDate, lastDateStored)) {
+            if (!inPlace) {
+                for (int c = 0; c < kExtractCols; ++c) out.Cell(row, c) = grid.At(r, c);
+            } else if (row != r) {
+                for (int c = 0; c < kExtractCols; ++c) out.Cell(row, c) = std::move(out.Cell(r, c));
+            }
             ++row;
             continue;
         }
@@ -218,9 +234,29 @@ TextGrid ThroughRecords(const TextGrid& grid) {
         for (int c = 0; c < kExtractCols; ++c) out.Cell(row, c) = std::move(cells[c]);
         ++row;
     }
-    out.SetRows(row);
-    if (row == 1) SetPlaceholderRow(out);
+    return row;
+}
+
+}  // namespace
+
+TextGrid ThroughRecords(const TextGrid& grid) {
+    TextGrid out = NewExtractGrid();
+    out.SetRows(grid.Rows());
+    const int rows = RowsThroughRecords(grid, out);
+    out.SetRows(rows);
+    if (rows == 1) SetPlaceholderRow(out);
     return out;
+}
+
+TextGrid ThroughRecords(TextGrid&& grid) {
+    if (grid.Cols() != kExtractCols || grid.Rows() < 1)
+        return ThroughRecords(static_cast<const TextGrid&>(grid));
+    const int rows = RowsThroughRecords(grid, grid);
+    grid.SetRows(rows);
+    for (int c = 0; c < kExtractCols; ++c) grid.Cell(0, c) = kExtractHeadings[c];
+    grid.ClearPresentation();
+    if (rows == 1) SetPlaceholderRow(grid);
+    return std::move(grid);
 }
 
 MonthWindow MonthWindowOf(int month, int year) {

@@ -50,6 +50,8 @@ bool CellsFromRecord(const ExtractRecord& r, std::array<std::string, 6>& cells);
 // left the grid shows the placeholder row. A row already in the stored form is copied as
 // it stands, which is what its record would give back.
 TextGrid ThroughRecords(const TextGrid& grid);
+// The same, reusing the storage of a grid that is no longer wanted.
+TextGrid ThroughRecords(TextGrid&& grid);
 
 // The days the rows of one month's extract can be dated. The duty parser dates every row
 // in the roster's month and rolls a row into the next month when it is earlier than the

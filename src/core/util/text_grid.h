@@ -3,6 +3,7 @@
 // shows them through thin models.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -34,6 +35,12 @@ public:
     }
     void ClearCells() {
         for (auto& c : cells_) c.clear();
+        std::fill(rowFlags_.begin(), rowFlags_.end(), 0);
+        std::fill(cellFont_.begin(), cellFont_.end(), 0);
+    }
+
+    // Drops the bold, merged and font-size marks, keeping the text.
+    void ClearPresentation() {
         std::fill(rowFlags_.begin(), rowFlags_.end(), 0);
         std::fill(cellFont_.begin(), cellFont_.end(), 0);
     }
