@@ -32,7 +32,9 @@ bool HasLowerCase(const std::string& s) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider in(data, size);
     const int month = in.ConsumeIntegralInRange(1, 12);
-    const int year = in.ConsumeIntegralInRange(0, 99);
+    // Two-digit years are read as 2000-2099: December 99's days of the next month (2100)
+    // cannot be written in them, so the last year is left out.
+    const int year = in.ConsumeIntegralInRange(0, 98);
     const std::string monthName = std::string(MonthName(month)) + " ";
     const std::string yearText = TwoDigits(year);
     const std::optional<int> dateAbove =

@@ -609,9 +609,15 @@ bool ParseIni(std::string_view data, IniSettingsStore::Values& values) {
         while (ReadLine(text, p, start, length, equals)) {
             if (equals == std::string_view::npos) continue;
             const std::string_view key = TrimmedBlanks(text.substr(start, equals - start));
-            // Trailing blanks stay: after a quoted part they belong to the value, as Qt reads it.
+            // Trailing blanks go, unless they belong to the value: after a quoted part Qt
+            // reads them as part of it.
             std::string_view raw = text.substr(equals + 1, start + length - equals - 1);
             while (!raw.empty() && (raw.front() == ' ' || raw.front() == '\t')) raw.remove_prefix(1);
+            const std::string_view trimmed = TrimmedBlanks(raw);
+            if (trimmed.size() != raw.size()) {
+                const Unescaped a = UnescapedValue(raw), b = UnescapedValue(trimmed);
+                if (a.isList == b.isList && a.text == b.text) raw = trimmed;
+            }
             values[section + UnescapedName(key)] = std::string(raw);
         }
     }
