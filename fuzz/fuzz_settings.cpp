@@ -55,10 +55,17 @@ std::string WritableValue(std::string_view bytes) {
     return value;
 }
 
-// Text of the kind the programs write: printable ASCII, tabs and line ends.
-bool AsciiText(std::string_view bytes) {
+// Text of the kind the programs write: printable ASCII, tabs and line ends, and no value
+// in Qt's own serialised form ("@Variant(...)", which only QSettings can read back; spelt
+// out, built from numeric escapes or joined across an escaped line break).
+bool ComparableText(std::string_view bytes) {
     for (unsigned char c : bytes)
         if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c > 0x7e) return false;
+    if (bytes.find("ariant(") != std::string_view::npos) return false;
+    for (size_t i = 0; i + 1 < bytes.size(); ++i)
+        if (bytes[i] == '\\' && (bytes[i + 1] == 'x' || (bytes[i + 1] >= '0' && bytes[i + 1] <= '7') ||
+                                  bytes[i + 1] == '\n' || bytes[i + 1] == '\r'))
+            return false;
     return true;
 }
 
@@ -81,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ctx.programFolder = work;
     ctx.today = SerialFromYmd({2010, 6, 1});
     ctx.TaxYearLabel = "10-11";
-    if (AsciiText(bytes)) {
+    if (ComparableText(bytes)) {
         // Both programs see the same file alike, whatever its lines, quotes and escapes say.
         // (Other bytes go through text codecs, whose treatment of broken sequences and
         // characters Windows-1252 lacks is Qt's own; the store's tests cover real text.)
