@@ -16,6 +16,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "app/ini_settings_store.h"
+
 // QSettings (Qt 6.4) writes an INI file on sync() through QSaveFile: the whole file goes to
 // a temporary file in the same folder, which is then renamed over the old one, and with the
 // default isAtomicSyncRequired() == true it never falls back to writing in place. So the
@@ -78,97 +80,6 @@ bool HasSectionKeys(const QSettings& settings) {
     for (const QString& fullKey : keys)
         if (SplitKey(fullKey, group, key)) return true;
     return false;
-}
-
-void FlushFolder(const std::filesystem::path& folder) {
-    const int fd =
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-// Copies `file` to "<file>.damaged" (or the first free "<file>.damaged-N") without ever
-// replacing an existing file: the bytes go to a hidden temporary file that is flushed and
-// then linked under the new name. Returns the name; throws std::runtime_error.
-std::filesystem::path KeepCopy(const std::filesystem::path& file) {
-    auto fail = [&](const std::string& what, int err) {
-        return std::runtime_error(
-            "The settings file " + file.string() +
-            " could not be read or parsed, and no copy of it could be kept (" + what + ": " +
-            Reason(err) + "); it is left as it is and the setting is not stored.");
-    };
-    std::string bytes;
-    {
-        const int in = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        if (in < 0) throw fail("cannot open it", errno);
-        struct stat st {};
-        if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-            ::close(in);
-            throw fail("cannot open it", EINVAL);
-        }
-        char buffer[65536];
-        for (;;) {
-            const ssize_t n = ::read(in, buffer, sizeof buffer);
-            if (n == 0) break;
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                const int err = errno;
-                ::close(in);
-                throw fail("cannot read it", err);
-            }
-            bytes.append(buffer, static_cast<size_t>(n));
-        }
-        ::close(in);
-    }
-
-    const std::filesystem::path folder = file.parent_path();
-    const std::string name = file.filename().string();
-    std::string temp =
-        (folder / ("." + name + ".damaged.venquil-tmp-" + std::to_string(::getpid()) + "-XXXXXX"))
-            .string();
-    const int out = ::mkstemp(temp.data());
-    if (out < 0) throw fail("cannot create a file beside it", errno);
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(out, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int err = n < 0 ? errno : EIO;
-            ::close(out);
-            ::unlink(temp.c_str());
-            throw fail("cannot write the copy", err);
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (::fsync(out) != 0 || ::close(out) != 0) {
-        const int err = errno;
-        ::unlink(temp.c_str());
-        throw fail("cannot write the copy", err);
-    }
-
-    for (int n = 1; n < 1000; ++n) {
-        std::filesystem::path kept = file;
-        kept += n == 1 ? ".damaged" : ".damaged-" + std::to_string(n);
-        if (::link(temp.c_str(), kept.c_str()) == 0) {
-            ::unlink(temp.c_str());
-            FlushFolder(folder);
-            return kept;
-        }
-        if (errno == EEXIST) continue;
-        // A file system without hard links: rename, after checking the name is free.
-        struct stat st {};
-        if (::lstat(kept.c_str(), &st) == 0) continue;
-        if (::rename(temp.c_str(), kept.c_str()) == 0) {
-            FlushFolder(folder);
-            return kept;
-        }
-        const int err = errno;
-        ::unlink(temp.c_str());
-        throw fail("cannot name the copy", err);
-    }
-    ::unlink(temp.c_str());
-    throw fail("cannot name the copy", EEXIST);
 }
 
 std::filesystem::path DefaultFile() {
@@ -275,7 +186,7 @@ void QtSettingsStore::Write(std::string_view section, std::string_view key,
     // new file holds only what is written from now on.
     const bool replacing = ignoreFile_;
     if (replacing) {
-        if (!keptCopy_) keptCopy_ = KeepCopy(path_);
+        if (!keptCopy_) keptCopy_ = KeepDamagedSettingsCopy(path_);
         settings_->clear();
     }
 

@@ -741,10 +741,9 @@ std::string TempName(const fs::path& file, std::string_view what) {
         .string();
 }
 
-// Copies `file` to "<file>.damaged" (or the first free "<file>.damaged-N") without ever
-// replacing an existing file: the bytes go to a hidden temporary file that is flushed and
-// then linked under the new name. Returns the name; throws std::runtime_error.
-fs::path KeepCopy(const fs::path& file) {
+}  // namespace
+
+fs::path KeepDamagedSettingsCopy(const fs::path& file) {
     auto fail = [&](const std::string& what, int err) {
         return std::runtime_error(
             "The settings file " + file.string() +
@@ -793,6 +792,8 @@ fs::path KeepCopy(const fs::path& file) {
     ::unlink(temp.c_str());
     throw fail("cannot name the copy", EEXIST);
 }
+
+namespace {
 
 // Replaces the file with `bytes`: a temporary file beside it with the old file's
 // permissions, flushed, renamed over it, and the folder flushed. Throws FileError.
@@ -1000,7 +1001,7 @@ void IniSettingsStore::Write(std::string_view section, std::string_view key,
     const bool replacing = ignoreFile_;
     Values values;
     if (replacing) {
-        if (!keptCopy_) keptCopy_ = KeepCopy(path_);
+        if (!keptCopy_) keptCopy_ = KeepDamagedSettingsCopy(path_);
     } else {
         int err = 0;
         struct stat st {};
