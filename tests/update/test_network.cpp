@@ -162,13 +162,7 @@ TEST_F(SignedUpdateCheck, NewerVersionIsOfferedWithTheMinutesAndTheUpdaterStarts
                                    {"850000", QString::fromStdString(server.Base() + "venquil")},
                                    signatures, why))
         << why.toStdString();
-    ASSERT_TRUE(WaitForFile(dir.path() / "started"));
-    // The script may not have finished its line yet when the file appears.
-    std::string started;
-    for (int i = 0; i < 100 && started.find('\n') == std::string::npos; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        started = ReadWholeFile(dir.path() / "started").value_or("");
-    }
+    const std::string started = WaitForLine(dir.path() / "started");
     EXPECT_EQ(started, "updater 850000 " + server.Base() + "venquil\n");
 }
 

@@ -101,8 +101,8 @@ TEST_F(Install, SignedDownloadReplacesTheProgramKeepsTheOldOneAndStartsIt) {
     ASSERT_EQ(::stat((folder / "venquil").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0755u);
     EXPECT_TRUE(Leftovers().empty());
-    ASSERT_TRUE(WaitForFile(folder / "started"));  // the new program, not the old one
-    EXPECT_EQ(ReadWholeFile(folder / "started").value_or("").substr(0, 3), "new");
+    // The new program is started, not the old one.
+    EXPECT_EQ(WaitForLine(folder / "started"), "new\n");
 
     // The next upgrade keeps only the program it replaces.
     const std::string third = MarkerScript("third", 2000);

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -32,14 +33,17 @@ inline std::string MarkerScript(const std::string& word, size_t size = 0) {
     return script;
 }
 
-// Polls for a file that another process writes; gives up after `timeoutMs`.
-inline bool WaitForFile(const std::filesystem::path& path, int timeoutMs = 20000) {
+// The first whole line another process writes to `path` (the file appears before the line
+// is written), or "" when none comes within `timeoutMs`.
+inline std::string WaitForLine(const std::filesystem::path& path, int timeoutMs = 20000) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < until) {
-        if (std::filesystem::exists(path)) return true;
+    for (;;) {
+        std::ifstream in(path, std::ios::binary);
+        std::string line;
+        if (in && std::getline(in, line) && !in.eof()) return line + "\n";
+        if (std::chrono::steady_clock::now() >= until) return "";
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    return std::filesystem::exists(path);
 }
 
 }  // namespace venquil::test
