@@ -31,7 +31,6 @@ long RssKib() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     test::HttpFixture web;
     web.Serve("prelogin.php", {"<html><body>Welcome</body></html>"});

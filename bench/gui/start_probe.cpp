@@ -74,9 +74,6 @@ double Between(qint64 from, qint64 to) {
 int main(int argc, char** argv) {
     QElapsedTimer clock;
     clock.start();
-    // The browser of the online capture (loaded later, from its own module) shares its
-    // graphics contexts with the windows; Qt needs to know before the application starts.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName("Venquil");
     QApplication::setApplicationDisplayName("Venquil");

@@ -8,9 +8,6 @@
 #include "support.h"
 
 int main(int argc, char** argv) {
-    // The browser of the online capture (loaded later, from its own module) shares its
-    // graphics contexts with the windows; Qt needs to know before the application starts.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     app.setApplicationName("Venquil");
 

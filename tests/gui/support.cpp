@@ -10,8 +10,13 @@ namespace venquil::test {
 bool ShowActive(QWidget* window) {
     window->show();
     if (!QTest::qWaitForWindowExposed(window)) return false;
-    window->activateWindow();
-    return QTest::qWaitForWindowActive(window);
+    // Without a window manager the focus request is lost when it reaches the X server before
+    // the window is viewable; under load that happens, so it is asked again now and then.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        window->activateWindow();
+        if (QTest::qWaitForWindowActive(window, 1000)) return true;
+    }
+    return false;
 }
 
 void TypeText(QWidget* widget, const QString& text) {

@@ -28,10 +28,17 @@ using venquil::test::HttpFixture;
 
 namespace {
 
-bool WebEngineLoaded() {
+QByteArray MappedFiles() {
     QFile maps("/proc/self/maps");
-    if (!maps.open(QIODevice::ReadOnly)) return false;
-    return maps.readAll().contains("libQt6WebEngineCore");
+    return maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
+}
+
+bool WebEngineLoaded() { return MappedFiles().contains("libQt6WebEngineCore"); }
+
+// An OpenGL driver (Mesa's, with its LLVM) costs tens of megabytes; only the browser needs it.
+bool GraphicsDriverLoaded() {
+    const QByteArray maps = MappedFiles();
+    return maps.contains("_dri.so") || maps.contains("libgallium") || maps.contains("libLLVM");
 }
 
 QByteArray Fixture(const QString& name) {
@@ -166,6 +173,7 @@ private slots:
         auto program = f.Start();
         QVERIFY(program);
         QVERIFY(!WebEngineLoaded());
+        QVERIFY(!GraphicsDriverLoaded());
         frmMain* window = program->Window();
 
         Watcher watch;

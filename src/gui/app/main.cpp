@@ -11,9 +11,6 @@
 #endif
 
 int main(int argc, char** argv) {
-    // The browser of the online capture (loaded later, from its own module) shares its
-    // graphics contexts with the windows; Qt needs to know before the application starts.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName("Venquil");
     QApplication::setApplicationDisplayName("Venquil");
