@@ -14,6 +14,8 @@
 
 #include <utility>
 
+#include "net/qt_network.h"
+
 namespace venquil {
 
 // The page of the capture: its own dialogs (alerts, confirmations) are kept quiet while the
@@ -261,6 +263,25 @@ void frmWB::PageLoaded(bool) {
 // module is loaded only for a capture, so the context is made here, once, on first use.
 namespace QtWebEngineCore {
 Q_DECL_IMPORT void initialize();
+}
+
+namespace {
+
+class ModuleNetwork final : public venquil::CaptureNetwork {
+public:
+    std::string FetchUrl(const std::string& address) override { return net_.FetchUrl(address); }
+    bool CanReach(const std::string& address, int timeoutMs) override {
+        return venquil::CanReachHost(QUrl(QString::fromLatin1(address)), timeoutMs);
+    }
+
+private:
+    venquil::QtNetwork net_;
+};
+
+}  // namespace
+
+extern "C" Q_DECL_EXPORT venquil::CaptureNetwork* VenquilMakeCaptureNetwork() {
+    return new ModuleNetwork;
 }
 
 // The module's entry point.

@@ -21,6 +21,7 @@
 #include "http_fixture.h"
 #include "settings/qt_settings_store.h"
 #include "sign/signatures.h"
+#include "program_fixture.h"
 #include "support.h"
 
 using namespace venquil;
@@ -41,11 +42,6 @@ bool GraphicsDriverLoaded() {
     return maps.contains("_dri.so") || maps.contains("libgallium") || maps.contains("libLLVM");
 }
 
-QByteArray Fixture(const QString& name) {
-    QFile file(test::SourcePath("tests/fixtures/cli/" + name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // A page that goes on to `next` after `ms` milliseconds.
 // The dwell leaves the capture time to read each page also in the sanitizer build on a busy
 // machine; a page read after it was left would tell nothing.
@@ -56,7 +52,7 @@ QByteArray PageThen(const QByteArray& body, const QString& next, int ms = 2500) 
 }
 
 QByteArray RosterPage(const QString& fixture, const QString& next) {
-    return PageThen("<pre>" + QString::fromLatin1(Fixture(fixture)).toHtmlEscaped().toUtf8() + "</pre>", next);
+    return PageThen("<pre>" + QString::fromLatin1(test::CliFixture(fixture)).toHtmlEscaped().toUtf8() + "</pre>", next);
 }
 
 // What the capture shows and asks while it runs: every status text, and the answers to the
@@ -97,19 +93,10 @@ struct Watcher {
     }
 };
 
-struct CaptureFixture {
-    QTemporaryDir dir;
-    QString home, settingsFile;
+struct CaptureFixture : test::ProgramFolderFixture {
     HttpFixture web;
 
     CaptureFixture() {
-        home = dir.filePath("home");
-        QDir().mkpath(home + "/User");
-        for (const QString& table : StationTableFiles())
-            QFile::copy(test::SourcePath("tests/fixtures/cli/home/" + table), home + "/" + table);
-        settingsFile = dir.filePath("settings.ini");
-        qputenv("VENQUIL_HOME", home.toLocal8Bit());
-        qputenv("VENQUIL_SETTINGS", settingsFile.toLocal8Bit());
         Write("Settings", "Disclaimer", "True");
         Write("User", "Namecode", "ANOTH");
         Write("User", "FirstName", "ANNE");
@@ -120,22 +107,6 @@ struct CaptureFixture {
         Write("Options", "newURL", web.Url("statements.html").toStdString());
         Write("Options", "UpdateLocation", web.Url("update/").toStdString());
         web.Serve("prelogin.php", {"<html><body>Welcome</body></html>"});
-    }
-    ~CaptureFixture() {
-        qunsetenv("VENQUIL_HOME");
-        qunsetenv("VENQUIL_SETTINGS");
-    }
-    void Write(const char* section, const char* key, const std::string& value) {
-        QtSettingsStore(std::filesystem::path(settingsFile.toStdString())).Write(section, key, value);
-    }
-    std::unique_ptr<Program> Start() {
-        Program::Options options;
-        options.programFolder = ProgramFolderOfThisRun(QString()).folder;
-        options.today = SerialFromYmd({2011, 1, 15});
-        auto program = std::make_unique<Program>(options);
-        if (!program->Start()) return nullptr;
-        program->Window()->activateWindow();
-        return program;
     }
 };
 

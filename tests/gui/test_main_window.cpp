@@ -35,6 +35,7 @@
 #include "gui/ui/main_window.h"
 #include "gui/ui/options_panel.h"
 #include "settings/qt_settings_store.h"
+#include "program_fixture.h"
 #include "support.h"
 #include "util/folder_lock.h"
 
@@ -44,69 +45,13 @@ using venquil::test::OnNextModal;
 
 namespace {
 
-// A program folder with the station tables the fixture rosters are written for, named by
-// VENQUIL_HOME, and a settings file named by VENQUIL_SETTINGS beside it. Today is 15 January
-// 2011: tax year 10-11, and a new user starts on December 10.
-struct ProgramFixture {
-    QTemporaryDir dir;
-    QString home;
-    QString settingsFile;
-
-    ProgramFixture() {
-        home = dir.filePath("home");
-        QDir().mkpath(home + "/User");
-        for (const QString& table : StationTableFiles())
-            QFile::copy(test::SourcePath("tests/fixtures/cli/home/" + table), home + "/" + table);
-        settingsFile = dir.filePath("settings.ini");
-        qputenv("VENQUIL_HOME", home.toLocal8Bit());
-        qputenv("VENQUIL_SETTINGS", settingsFile.toLocal8Bit());
-        QGuiApplication::clipboard()->clear();
-    }
-    ~ProgramFixture() {
-        qunsetenv("VENQUIL_HOME");
-        qunsetenv("VENQUIL_SETTINGS");
-        QGuiApplication::clipboard()->clear();
-    }
-
-    // A user who accepted the terms and gave the details at an earlier start.
-    void KnownUser() {
-        QtSettingsStore store(std::filesystem::path(settingsFile.toStdString()));
-        store.Write("Settings", "Disclaimer", "True");
-        store.Write("User", "Namecode", "JSMIT");
-        store.Write("User", "FirstName", "JOHN");
-        store.Write("User", "LastName", "SMITH");
-    }
-
-    std::optional<std::string> Stored(const char* section, const char* key) const {
-        return QtSettingsStore(std::filesystem::path(settingsFile.toStdString()))
-            .Read(section, key);
-    }
-
-    // The start as `venquil` makes it: the program folder from the environment.
-    std::unique_ptr<Program> Start(bool* started = nullptr) {
-        const ProgramFolderChoice folder = ProgramFolderOfThisRun(QString());
-        Program::Options options;
-        options.programFolder = folder.folder;
-        options.today = SerialFromYmd({2011, 1, 15});
-        auto program = std::make_unique<Program>(options);
-        const bool ok = program->Start();
-        if (started) *started = ok;
-        if (ok) Activate(program->Window());
-        return program;
-    }
-
-    QString YearFile(const QString& name) const { return home + "/User/10-11/" + name; }
-
+// Today is 15 January 2011: tax year 10-11, and a new user starts on December 10.
+struct ProgramFixture : test::ProgramFolderFixture {
     static QString Roster(const QString& fixture) {
-        QFile file(test::SourcePath("tests/fixtures/cli/" + fixture));
-        if (!file.open(QIODevice::ReadOnly)) return QString();
-        return QString::fromLatin1(file.readAll());
+        return QString::fromLatin1(test::CliFixture(fixture));
     }
 
-    static void Activate(QWidget* window) {
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
-    }
+    static void Activate(QWidget* window) { QVERIFY(test::ShowActive(window)); }
 };
 
 QString Cell(GridModel* model, int gridRow, int column) {

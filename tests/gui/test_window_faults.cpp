@@ -24,6 +24,7 @@
 #include "gui/ui/main_window.h"
 #include "message_log.h"
 #include "settings/qt_settings_store.h"
+#include "program_fixture.h"
 #include "support.h"
 
 using namespace venquil;
@@ -31,71 +32,13 @@ using venquil::test::MessageLog;
 
 namespace {
 
-QByteArray Fixture(const QString& relative) {
-    QFile file(test::SourcePath(relative));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 bool WriteBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
            file.write(bytes) == bytes.size();
 }
 
-// A program folder named by VENQUIL_HOME with the fixture station tables (each passed
-// through `table` first) and a settings file beside it. Today is 15 January 2011.
-struct Folder {
-    QTemporaryDir dir;
-    QString home;
-    QString settingsFile;
-
-    explicit Folder(const std::function<QByteArray(const QByteArray&)>& table = {}) {
-        home = dir.filePath("home");
-        QDir().mkpath(home + "/User");
-        for (const QString& name : StationTableFiles()) {
-            const QByteArray bytes = Fixture("tests/fixtures/cli/home/" + name);
-            WriteBytes(home + "/" + name, table ? table(bytes) : bytes);
-        }
-        settingsFile = dir.filePath("settings.ini");
-        qputenv("VENQUIL_HOME", home.toLocal8Bit());
-        qputenv("VENQUIL_SETTINGS", settingsFile.toLocal8Bit());
-        QGuiApplication::clipboard()->clear();
-    }
-    ~Folder() {
-        qunsetenv("VENQUIL_HOME");
-        qunsetenv("VENQUIL_SETTINGS");
-        QGuiApplication::clipboard()->clear();
-    }
-
-    void KnownUser() {
-        QtSettingsStore store(std::filesystem::path(settingsFile.toStdString()));
-        store.Write("Settings", "Disclaimer", "True");
-        store.Write("User", "Namecode", "JSMIT");
-        store.Write("User", "FirstName", "JOHN");
-        store.Write("User", "LastName", "SMITH");
-    }
-
-    std::optional<std::string> Stored(const char* section, const char* key) const {
-        return QtSettingsStore(std::filesystem::path(settingsFile.toStdString()))
-            .Read(section, key);
-    }
-
-    std::unique_ptr<Program> Start(bool* started = nullptr) {
-        Program::Options options;
-        options.programFolder = ProgramFolderOfThisRun(QString()).folder;
-        options.today = SerialFromYmd({2011, 1, 15});
-        auto program = std::make_unique<Program>(options);
-        const bool ok = program->Start();
-        if (started) *started = ok;
-        if (ok) {
-            program->Window()->activateWindow();
-            (void)QTest::qWaitForWindowActive(program->Window());
-        }
-        return program;
-    }
-
-    QString YearFile(const QString& name) const { return home + "/User/10-11/" + name; }
-};
+using Folder = test::ProgramFolderFixture;
 
 // What the window shows of the month: every cell of both grids, the roster text and the
 // proportion in the status bar.
@@ -156,8 +99,8 @@ void CloseDiscarding(frmMain* window, MessageLog& log) {
     QVERIFY(!window->isVisible());
 }
 
-const QByteArray kMay = Fixture("tests/fixtures/cli/may-worked-example.txt");
-const QByteArray kJune = Fixture("tests/fixtures/cli/june-turnround.txt");
+const QByteArray kMay = test::CliFixture("may-worked-example.txt");
+const QByteArray kJune = test::CliFixture("june-turnround.txt");
 
 }  // namespace
 

@@ -14,7 +14,6 @@ namespace {
 
 constexpr double kModemBytesPerMinute = 420000;
 constexpr size_t kMinimumUpdaterSize = 1000;
-constexpr std::string_view kLocalTestAddress = "http://127.0.0.1";
 
 // Told when a downloaded updater is refused, so the user knows why nothing is offered.
 constexpr std::string_view kRefusedTitle = "Upgrade Not Offered...";
@@ -62,19 +61,6 @@ void TellRefused(Prompts& prompts, const std::string& address, std::string_view 
 }
 
 }  // namespace
-
-bool IsDownloadAddress(std::string_view address) {
-    if (address.starts_with("https://")) return address.size() > 8 && address[8] != '/';
-    if (!address.starts_with(kLocalTestAddress)) return false;
-    std::string_view rest = address.substr(kLocalTestAddress.size());
-    if (rest.starts_with(':')) {
-        size_t digits = 1;
-        while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
-        if (digits == 1) return false;
-        rest = rest.substr(digits);
-    }
-    return rest.empty() || rest.starts_with('/');
-}
 
 std::string AddressInLocation(std::string_view location, std::string_view file) {
     std::string address(location);

@@ -39,8 +39,21 @@ inline constexpr std::string_view kSignatureSuffix = ".sig";
 inline constexpr size_t kSignatureSize = 64;
 
 // The addresses a program may be fetched from: https, or the local host for tests
-// ("http://127.0.0.1", with or without a port, then "/" or nothing).
-bool IsDownloadAddress(std::string_view address);
+// ("http://127.0.0.1", with or without a port, then "/" or nothing). Inline: the browser
+// module, which fetches for the update check and does not link the core, checks with it.
+constexpr bool IsDownloadAddress(std::string_view address) {
+    constexpr std::string_view kLocalTestAddress = "http://127.0.0.1";
+    if (address.starts_with("https://")) return address.size() > 8 && address[8] != '/';
+    if (!address.starts_with(kLocalTestAddress)) return false;
+    std::string_view rest = address.substr(kLocalTestAddress.size());
+    if (rest.starts_with(':')) {
+        size_t digits = 1;
+        while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
+        if (digits == 1) return false;
+        rest = rest.substr(digits);
+    }
+    return rest.empty() || rest.starts_with('/');
+}
 
 // `location` (a folder address) joined with a file name, with one "/" between.
 std::string AddressInLocation(std::string_view location, std::string_view file);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "session/online_capture.h"
+#include "update/update_check.h"
 
 class QWidget;
 
@@ -43,9 +44,22 @@ struct CaptureRequest {
     qint64 firstPageMs = -1;
 };
 
-// The module's one entry point: shows the browser window modally and returns when the
-// capture has ended. 0 when it ran; otherwise the browser could not be started.
+// The module's entry point: shows the browser window modally and returns when the capture
+// has ended. 0 when it ran; otherwise the browser could not be started.
 using RunCaptureFunction = int (*)(CaptureRequest* request);
 inline constexpr const char* kRunCaptureSymbol = "VenquilRunCapture";
+
+// The network the capture uses (the connection test, the update check's fetches) comes from
+// the module as well, so that Qt Network too is loaded with the browser and not at start.
+class CaptureNetwork : public Network {
+public:
+    // Whether a connection to the address's host can be made within `timeoutMs`.
+    virtual bool CanReach(const std::string& address, int timeoutMs) = 0;
+};
+
+// A new CaptureNetwork, owned by the caller (deleted through its virtual destructor while
+// the module is loaded, which it stays).
+using MakeCaptureNetworkFunction = CaptureNetwork* (*)();
+inline constexpr const char* kMakeCaptureNetworkSymbol = "VenquilMakeCaptureNetwork";
 
 }  // namespace venquil

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLibrary>
+#include <memory>
 #include <unistd.h>
 
 #include "gui/capture/capture_plugin.h"
@@ -49,7 +50,8 @@ QString CaptureModulePath() {
 
 CaptureOutcome RunOnlineCapture(QWidget* parent, const QRect& area, ProgramContext& ctx,
                                 Prompts& prompts, TempRosterStore& store,
-                                const CaptureSites& sites, OnlineCapture::Services services) {
+                                const CaptureSites& sites,
+                                const std::function<bool(Network&)>& checkForUpdate) {
     CaptureOutcome outcome;
     // Chromium ends the whole process when it is started as root with its sandbox on: say
     // so instead.
@@ -64,10 +66,18 @@ CaptureOutcome RunOnlineCapture(QWidget* parent, const QRect& area, ProgramConte
     clock.start();
     QLibrary module(CaptureModulePath());
     auto run = reinterpret_cast<RunCaptureFunction>(module.resolve(kRunCaptureSymbol));
-    if (!run) {
+    auto makeNetwork =
+        reinterpret_cast<MakeCaptureNetworkFunction>(module.resolve(kMakeCaptureNetworkSymbol));
+    if (!run || !makeNetwork) {
         outcome.error = module.errorString();
         return outcome;
     }
+    const std::unique_ptr<CaptureNetwork> network(makeNetwork());
+    OnlineCapture::Services services;
+    services.canConnect = [&network](const std::string& address) {
+        return network->CanReach(address, 5000);
+    };
+    services.checkForUpdate = [&network, &checkForUpdate] { return checkForUpdate(*network); };
     OnlineCapture capture(ctx, prompts, store, sites, std::move(services));
     Events events(capture);
     CaptureRequest request;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "session/online_capture.h"
+#include "update/update_check.h"
 
 class QWidget;
 
@@ -27,8 +28,11 @@ struct CaptureOutcome {
 // The browser module's path: beside the program, or in the installed library folder.
 QString CaptureModulePath();
 
+// `checkForUpdate` runs the update check over the module's network; true when the user
+// accepted an upgrade.
 CaptureOutcome RunOnlineCapture(QWidget* parent, const QRect& area, ProgramContext& ctx,
                                 Prompts& prompts, TempRosterStore& store,
-                                const CaptureSites& sites, OnlineCapture::Services services);
+                                const CaptureSites& sites,
+                                const std::function<bool(Network&)>& checkForUpdate);
 
 }  // namespace venquil

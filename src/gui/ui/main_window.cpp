@@ -44,7 +44,6 @@
 #include "gui/ui/output_commands.h"
 #include "gui/capture/capture_runner.h"
 #include "gui/app/version.h"
-#include "net/qt_network.h"
 #include "sign/signatures.h"
 #include "app/calendar.h"
 
@@ -746,7 +745,6 @@ void frmMain::CrewLinkOnline() {
 
         const CaptureSites sites{GetSetting(settings_, settings_keys::kMakerSite, ctx_),
                                  ctx_.strURL};
-        QtNetwork network;
         const SodiumSignatureCheck signatures = UpdateKeyCheck(settings_);
         const AppVersion version = CurrentVersion();
         UpdateConfig config;
@@ -755,15 +753,10 @@ void frmMain::CrewLinkOnline() {
         config.minor = version.minor;
         config.revision = version.revision;
         config.programFolder = ctx_.programFolder;
-        OnlineCapture::Services services;
-        services.canConnect = [](const std::string& address) {
-            return CanReachHost(QUrl(FromCore(address)), 5000);
-        };
-        services.checkForUpdate = [&] {
-            return CheckForUpdate(network, signatures, prompts_, config, session_.update);
-        };
-        const CaptureOutcome outcome = RunOnlineCapture(this, area, ctx_, prompts_,
-                                                        session_.tempRosters, sites, services);
+        const CaptureOutcome outcome = RunOnlineCapture(
+            this, area, ctx_, prompts_, session_.tempRosters, sites, [&](Network& network) {
+                return CheckForUpdate(network, signatures, prompts_, config, session_.update);
+            });
         lastCaptureShownMs_ = outcome.browserShownMs;
         lastCaptureFirstPageMs_ = outcome.firstPageMs;
         setWindowState(state);
