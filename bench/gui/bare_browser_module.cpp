@@ -4,8 +4,13 @@
 #include <QWebEngineView>
 #include <functional>
 
-extern "C" Q_DECL_EXPORT void BareBrowserOpen(const QString& url,
+namespace QtWebEngineCore {
+Q_DECL_IMPORT void initialize();
+}
+
+extern "C" Q_DECL_EXPORT void BareBrowserOpen(const QString& url, bool makeContext,
                                               const std::function<void()>& loaded) {
+    if (makeContext) QtWebEngineCore::initialize();
     auto* profile = new QWebEngineProfile();
     auto* page = new QWebEnginePage(profile);
     auto* view = new QWebEngineView();
