@@ -171,9 +171,7 @@ struct GridFixture {
 
     bool Show() {
         activeHost = host.get();
-        host->show();
-        host->activateWindow();
-        if (!QTest::qWaitForWindowActive(host.get())) return false;
+        if (!test::ShowActive(host.get())) return false;
         fg1->setFocus();
         return true;
     }

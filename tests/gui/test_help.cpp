@@ -101,7 +101,7 @@ private slots:
         owner.show();
         HelpWindow* help = ShowHelpSearch(&owner);
         QVERIFY(help);
-        QVERIFY(QTest::qWaitForWindowActive(help));
+        QVERIFY(test::ShowActive(help));
         QCOMPARE(help->Tabs()->currentIndex(), 1);
         QVERIFY(help->SearchBox()->text().isEmpty());
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(help->SearchBox()));

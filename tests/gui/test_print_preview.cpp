@@ -384,7 +384,7 @@ private slots:
         window->ChooseTab(Tab::Extract);
         ExtractGridView* grid = window->Fg1();
         grid->setFocus();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(test::ShowActive(window));
         const QModelIndex from = grid->model()->index(1, 2), to = grid->model()->index(0, 0);
         grid->setCurrentIndex(from);
         grid->selectionModel()->select(QItemSelection(to, from), QItemSelectionModel::ClearAndSelect);
