@@ -4,13 +4,11 @@
 #include <QWebEngineView>
 #include <functional>
 
-namespace QtWebEngineCore {
-Q_DECL_IMPORT void initialize();
-}
+#include "../../src/capture/shared_context.h"
 
 extern "C" Q_DECL_EXPORT void BareBrowserOpen(const QString& url, bool makeContext,
                                               const std::function<void()>& loaded) {
-    if (makeContext) QtWebEngineCore::initialize();
+    if (makeContext) venquil::MakeBrowserSharedContext();
     auto* profile = new QWebEngineProfile();
     auto* page = new QWebEnginePage(profile);
     auto* view = new QWebEngineView();

@@ -14,6 +14,7 @@
 
 #include <utility>
 
+#include "capture/shared_context.h"
 #include "net/qt_network.h"
 
 namespace venquil {
@@ -257,14 +258,6 @@ void frmWB::PageLoaded(bool) {
 
 }  // namespace venquil
 
-// Qt WebEngine's own set-up of the graphics context its browsers share with the windows.
-// Programs usually get it by setting Qt::AA_ShareOpenGLContexts before the application
-// starts, which makes Qt load the OpenGL drivers (tens of megabytes) at every start; this
-// module is loaded only for a capture, so the context is made here, once, on first use.
-namespace QtWebEngineCore {
-Q_DECL_IMPORT void initialize();
-}
-
 namespace {
 
 class ModuleNetwork final : public venquil::CaptureNetwork {
@@ -288,7 +281,7 @@ extern "C" Q_DECL_EXPORT venquil::CaptureNetwork* VenquilMakeCaptureNetwork() {
 extern "C" Q_DECL_EXPORT int VenquilRunCapture(venquil::CaptureRequest* request) {
     if (!request || !request->events) return 1;
     try {
-        QtWebEngineCore::initialize();
+        venquil::MakeBrowserSharedContext();
         venquil::frmWB window(*request);
         window.exec();
         return 0;

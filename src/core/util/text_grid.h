@@ -35,8 +35,7 @@ public:
     }
     void ClearCells() {
         for (auto& c : cells_) c.clear();
-        std::fill(rowFlags_.begin(), rowFlags_.end(), 0);
-        std::fill(cellFont_.begin(), cellFont_.end(), 0);
+        ClearPresentation();
     }
 
     // Drops the bold, merged and font-size marks, keeping the text.
