@@ -90,4 +90,15 @@ void BM_SaveYearWithTwelveWorkingCopies(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveYearWithTwelveWorkingCopies)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// One committed cell edit of the month shown: the cell, and the month's rows written at once
+// as its working copy (atomically, flushed), so that a kill loses no committed change.
+void BM_CommittedEditKeptOnDisk(benchmark::State& state) {
+    Year y;
+    Session& s = *y.session;
+    s.SelectMonth(2);
+    int flip = 0;
+    for (auto _ : state) s.CommitEdit(1, kColDep, (flip++ % 2) ? "0601" : "0602");
+}
+BENCHMARK(BM_CommittedEditKeptOnDisk)->Unit(benchmark::kMillisecond)->Iterations(50);
+
 }  // namespace

@@ -318,6 +318,12 @@ struct YearSession {
         session->showsMonth = false;
         session->offersLeftovers = false;
         session->Load();
+        // Work a stopped run left waits for the desktop program; it must not wait unseen.
+        if (const std::string months = session->LeftoverWorkText(); !months.empty())
+            std::cerr << ForTerminal("Unsaved work from an earlier run waits for " + months +
+                                     ": open tax year " + label +
+                                     " in Venquil to restore or discard it.")
+                      << "\n";
     }
 };
 
@@ -349,6 +355,8 @@ int ImportCommand(const Args& args, const fs::path& home) {
 
     // The files named, and those of the folders named (not their sub-folders), in order.
     std::vector<std::string> skipped;
+    // Rosters asked for that could not be read: the import fails and saves nothing.
+    std::vector<std::string> unreadable;
     std::vector<fs::path> files;
     for (const std::string& arg : args.positional) {
         std::error_code ec;
@@ -357,7 +365,7 @@ int ImportCommand(const Args& args, const fs::path& home) {
             std::vector<fs::path> inFolder;
             for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec))
                 inFolder.push_back(it->path());
-            if (ec) skipped.push_back(arg + ": the folder cannot be read: " + ec.message());
+            if (ec) unreadable.push_back(arg + ": the folder cannot be read: " + ec.message());
             std::sort(inFolder.begin(), inFolder.end());
             for (const fs::path& f : inFolder) {
                 std::error_code e2;
@@ -373,9 +381,11 @@ int ImportCommand(const Args& args, const fs::path& home) {
     std::map<std::string, std::vector<RosterFile>> byYear;
     for (const fs::path& file : files) {
         std::string why;
-        auto bytes = ReadUserFile(file, kMaxRosterBytes, why);
+        ReadFault fault;
+        auto bytes = ReadUserFile(file, kMaxRosterBytes, why, fault);
         if (!bytes) {
-            skipped.push_back(file.string() + ": " + why);
+            (fault == ReadFault::System || fault == ReadFault::Missing ? unreadable : skipped)
+                .push_back(file.string() + ": " + why);
             continue;
         }
         ProgramContext probe = NewContext(home);
@@ -392,6 +402,14 @@ int ImportCommand(const Args& args, const fs::path& home) {
             continue;
         }
         byYear[label].push_back({file, label, monthYear});
+    }
+
+    if (!unreadable.empty()) {
+        std::cerr << "Nothing was imported: "
+                  << (unreadable.size() == 1 ? "this file" : "these files")
+                  << " could not be read:\n";
+        PrintList(std::cerr, unreadable);
+        return 1;
     }
 
     // Every roster is extracted first; the years are saved only when all of them were.

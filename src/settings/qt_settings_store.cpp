@@ -1,5 +1,7 @@
 #include "settings/qt_settings_store.h"
 
+#include "util/files.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -123,6 +125,13 @@ void QtSettingsStore::Inspect() {
         ignoreFile_ = true;
         return;
     }
+    if (st.st_size > kMaxSettingsBytes) {
+        // QSettings would parse all of it at every start.
+        problem_ = std::string(kSettingsTooLarge);
+        ignoreFile_ = true;
+        oversized_ = true;
+        return;
+    }
 
     settings_ = std::make_unique<QSettings>(FromPath(path_), QSettings::IniFormat);
     switch (settings_->status()) {
@@ -178,6 +187,13 @@ std::optional<std::string> QtSettingsStore::Read(std::string_view section,
 
 void QtSettingsStore::Write(std::string_view section, std::string_view key,
                             std::string_view value) {
+    if (!settings_ && oversized_) {
+        // Kept as it was, then replaced by an empty file that QSettings can open at once.
+        if (!keptCopy_) keptCopy_ = KeepDamagedSettingsCopy(path_);
+        WriteFileAtomic(path_, "");
+        settings_ = std::make_unique<QSettings>(FromPath(path_), QSettings::IniFormat);
+        oversized_ = false;
+    }
     if (!settings_) {
         throw std::runtime_error("The settings file " + path_.string() + " " + *problem_ +
                                  "; the setting is not stored.");

@@ -43,6 +43,7 @@ private:
     std::unique_ptr<QSettings> settings_;  // null when the path is no regular file
     std::optional<std::string> problem_;   // what is wrong with the file, in words
     bool ignoreFile_ = false;              // true until a write has replaced a bad file
+    bool oversized_ = false;               // too large to be read: replaced at the first write
     std::optional<std::filesystem::path> keptCopy_;
 };
 

@@ -143,3 +143,42 @@ TEST_F(CliSafetyTest, BackupAndSaveRostersThatCannotWriteSaySoAndFail) {
 
 }  // namespace
 }  // namespace venquil
+
+namespace venquil {
+namespace {
+
+TEST_F(CliSafetyTest, WhatIsNotImportedOrWaitsIsSaidAndFailsAsItShould) {
+    fs::copy_file(kFixtures / "may-worked-example.txt", inbox_ / "1.txt");
+    // A roster that the system will not read (an I/O error on reading) among good ones: the
+    // import fails whole, as the file alone would.
+    fs::create_symlink("/proc/self/mem", inbox_ / "2.txt");
+    const test::CliRun folder = Run({"import", inbox_.string()});
+    EXPECT_EQ(folder.exitCode, 1) << folder.err;
+    EXPECT_NE(folder.err.find("Nothing was imported: this file could not be read:"),
+              std::string::npos)
+        << folder.err;
+    EXPECT_NE(folder.err.find("2.txt: "), std::string::npos) << folder.err;
+    EXPECT_FALSE(fs::exists(home_ / "User" / "10-11" / "0510.ext"));
+    EXPECT_EQ(Run({"import", (inbox_ / "2.txt").string()}).exitCode, 1);
+    fs::remove(inbox_ / "2.txt");
+    ASSERT_EQ(Run({"import", inbox_.string()}).exitCode, 0);
+
+    // Unsaved work that a stopped desktop run left is named by every command of its year.
+    Write(home_ / "User" / "10-11" / "0610.edt", "");
+    const test::CliRun months = Run({"months", "--tax-year", "10-11"});
+    EXPECT_EQ(months.exitCode, 0);
+    EXPECT_NE(months.err.find("Unsaved work from an earlier run waits for June 10: open tax year "
+                              "10-11 in Venquil to restore or discard it."),
+              std::string::npos)
+        << months.err;
+
+    // A settings file far larger than any Venquil writes is not read.
+    Write(dir_ / "settings.ini", "[Settings]\nTax Year=10-11\n" + std::string(2 << 20, ';'));
+    const test::CliRun big = Run({"months", "--tax-year", "10-11"});
+    EXPECT_EQ(big.exitCode, 0) << big.err;
+    EXPECT_NE(big.err.find("is larger than 1 MB"), std::string::npos) << big.err;
+    EXPECT_EQ(Run({"months"}).exitCode, 1);  // the year it holds is not taken from it
+}
+
+}  // namespace
+}  // namespace venquil

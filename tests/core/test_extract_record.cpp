@@ -139,19 +139,39 @@ TEST(RosterFiles, StoredWithLineEndAndReadBackWithout) {
     WriteRosterFile(dir.path() / "0410.ros", "roster text");
     EXPECT_EQ(*ReadWholeFile(dir.path() / "0410.ros"), "roster text\r\n");
     EXPECT_EQ(*ReadRosterFile(dir.path() / "0410.ros"), "roster text");
-    EXPECT_FALSE(ReadRosterFile(dir.path() / "0510.ros"));
+    const RosterRead absent = ReadRosterFile(dir.path() / "0510.ros");
+    EXPECT_FALSE(absent);
+    EXPECT_FALSE(absent.unreadable);
+    // A roster that is there but cannot be read is not "no roster".
+    std::filesystem::create_directory(dir.path() / "0610.ros");
+    const RosterRead folder = ReadRosterFile(dir.path() / "0610.ros");
+    EXPECT_FALSE(folder);
+    EXPECT_TRUE(folder.unreadable);
+    EXPECT_EQ(folder.why, "it is a folder");
 }
 
-TEST(RosterFiles, CapturedRostersAreNumberedPerRun) {
+TEST(RosterFiles, CapturedRostersNeverReplaceAnother) {
+    // Each run numbers from 1, but a number a file already has (an earlier run's roster,
+    // or one kept after a failed import) is passed over.
     test::TempDir dir;
     std::filesystem::create_directory(dir.path() / "User");
     TempRosterStore run1;
     EXPECT_EQ(run1.SaveTempRoster(dir.path(), "a").filename(), "1");
     EXPECT_EQ(run1.SaveTempRoster(dir.path(), "b").filename(), "2");
     TempRosterStore run2;
-    EXPECT_EQ(run2.SaveTempRoster(dir.path(), "c").filename(), "1");
-    EXPECT_EQ(*ReadRosterFile(dir.path() / "User" / "temp" / "1"), "c");
+    EXPECT_EQ(run2.SaveTempRoster(dir.path(), "c").filename(), "3");
+    EXPECT_EQ(*ReadRosterFile(dir.path() / "User" / "temp" / "1"), "a");
     EXPECT_EQ(*ReadRosterFile(dir.path() / "User" / "temp" / "2"), "b");
+    EXPECT_EQ(*ReadRosterFile(dir.path() / "User" / "temp" / "3"), "c");
+    for (const auto& e : std::filesystem::directory_iterator(dir.path() / "User" / "temp"))
+        EXPECT_FALSE(IsTemporaryFileName(e.path().filename().string())) << e.path();
+
+    // A folder that cannot be made is a failure, not a roster silently dropped.
+    test::TempDir other;
+    std::filesystem::create_directory(other.path() / "User");
+    WriteFileAtomic(other.path() / "User" / "temp", "a file where the folder goes");
+    TempRosterStore run3;
+    EXPECT_THROW(run3.SaveTempRoster(other.path(), "d"), FileError);
 }
 
 TEST(RemoveBlankRows, MiddleAndOnlyRows) {

@@ -481,8 +481,11 @@ TEST(SessionFailures, WorkingCopyThatCannotBeWrittenKeepsTheSavedMonthAndTheRows
     const std::string saved = Bytes(f.MonthFile(6, ".ext"));
 
     // A folder in the working copy's place: no write of it can succeed, as on a full disk.
-    ASSERT_TRUE(f.session->CommitEdit(1, kColDep, "0815"));
+    // The edit is taken all the same; the user hears that it is not yet on disk.
     fs::create_directories(f.MonthFile(6, ".edt") / "x");
+    ASSERT_TRUE(f.session->CommitEdit(1, kColDep, "0815"));
+    EXPECT_NE(f.prompts.messages.back().text.find("could not be written to disk as you made them"),
+              std::string::npos);
     f.session->SelectMonth(ListIndexOfMonth(7));
     EXPECT_EQ(f.ctx.CurrentMonth, 6);  // the month stays: its rows exist only on screen
     EXPECT_EQ(f.session->ExtractGrid().Cell(1, kColDep), "0815");

@@ -942,6 +942,11 @@ void IniSettingsStore::Inspect() {
         usable_ = false;
         return;
     }
+    if (st.st_size > kMaxSettingsBytes) {
+        problem_ = std::string(kSettingsTooLarge);
+        ignoreFile_ = true;
+        return;
+    }
     int err = 0;
     const auto bytes = ReadRegularFile(path_, err);
     if (!bytes) {

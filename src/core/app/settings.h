@@ -38,6 +38,12 @@ public:
                     std::string_view defaultValue) const;
 };
 
+// The most a settings file may hold: Venquil's own are a few hundred bytes. A larger file
+// is not read (it would slow every start) and counts as damaged.
+inline constexpr long long kMaxSettingsBytes = 1024 * 1024;
+inline constexpr std::string_view kSettingsTooLarge =
+    "is damaged: it is larger than 1 MB, far more than Venquil's settings";
+
 // The settings the program keeps. A default that depends on today or on the program folder
 // is marked `computed` and comes from SettingDefault.
 struct Setting {
@@ -81,11 +87,14 @@ inline constexpr Setting kBackup{"Options", "Backup", "1"};
 inline constexpr Setting kBackupFolder{"Options", "BackupFolder", "", true};
 inline constexpr Setting kUpdateLocation{"Options", "UpdateLocation", kDefaultUpdateLocation};
 inline constexpr Setting kUpdateKey{"Options", "UpdateKey", kMakerUpdateKey};
+// Working files the user discarded that could not be removed: never offered back.
+inline constexpr Setting kDiscardedWork{"Settings", "DiscardedWork", ""};
 
 inline constexpr std::array kAll{kNameCode, kFirstName,   kLastName,   kRank,        kDisclaimer,
                                  kTaxYear,  kSMonth,      kTab,        kWindowState, kMainLeft,
                                  kMainTop,  kMainWidth,   kMainHeight, kNewUrl,      kPrintHeader,
-                                 kBackup,   kBackupFolder, kUpdateLocation, kUpdateKey, kMakerSite};
+                                 kBackup,   kBackupFolder, kUpdateLocation, kUpdateKey, kMakerSite,
+                                 kDiscardedWork};
 
 }  // namespace settings_keys
 

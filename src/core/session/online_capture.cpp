@@ -152,7 +152,17 @@ bool OnlineCapture::CheckPageForRoster(CaptureWindow& window, const std::string&
         FindRosterMonth(std::string(pageText), ctx_, prompts_);
         if (!ctx_.RosterFound) return false;
         PageChecked = true;
-        store_.SaveTempRoster(ctx_.programFolder, pageText);
+        try {
+            store_.SaveTempRoster(ctx_.programFolder, pageText);
+        } catch (const std::exception& e) {
+            // The page is still open: the user hears at once, and can try again.
+            ++failedToStore_;
+            prompts_.MessageBox("The roster for " + ctx_.RosterMonthName + ctx_.RosterYearText +
+                                    " could not be stored, so it will not be imported.  " +
+                                    e.what(),
+                                Buttons::Ok, Icon::Exclamation, "");
+            return false;
+        }
         ++stored_;
         prompts_.Beep();
         SetLabel(window,

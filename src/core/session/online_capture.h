@@ -80,6 +80,8 @@ public:
     const std::string& Label() const { return label_; }
     bool UpdateReady() const { return updateReady_; }
     int RostersStored() const { return stored_; }
+    // Rosters recognised on a page that could not be stored (the user was told).
+    int RostersNotStored() const { return failedToStore_; }
     // The statements page the capture opened (the maker's when strURL was empty; the
     // caller stores it back in strURL).
     const std::string& StatementsAddress() const { return statements_; }
@@ -99,6 +101,7 @@ private:
     std::string statements_;
     bool updateReady_ = false;
     int stored_ = 0;
+    int failedToStore_ = 0;
 };
 
 // The status texts.

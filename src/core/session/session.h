@@ -24,11 +24,21 @@
 
 namespace venquil {
 
+// Why a file of an import was not imported.
+enum class SkipKind {
+    NotARoster,     // not a roster (or a roster without a month): nothing to import
+    OtherTaxYear,   // a roster of another tax year
+    Unreadable,     // the file is there but could not be read: a failure
+    NotExtracted,   // a roster whose month or files could not be written: a failure
+};
+
 struct ImportReport {
     int imported = 0;
     bool partial = false;             // some rosters belonged to another tax year
     // Files that were not imported, each with the reason ("x.txt: it is not a roster").
     std::vector<std::string> skipped;
+    // The same files by name (no folder) and kind, in the same order.
+    std::vector<std::pair<std::string, SkipKind>> skippedKinds;
     std::vector<std::string> months;  // CurrentMonthYear of each imported roster
     std::string text;                 // the "Import Report" message, empty when none
 };
@@ -106,6 +116,11 @@ public:
     // Opened while another Venquil holds the program folder: nothing is written, removed or
     // offered back; whatever would write says so and does nothing.
     bool readOnly = false;
+
+    // The months of this tax year whose working files on disk no session has adopted ("April
+    // 10, May 10"): work a run that stopped left unsaved. Work the user discarded is not
+    // named. Empty when there is none.
+    std::string LeftoverWorkText() const;
 
     // ---- the window's load and closing
     void Load();
@@ -199,6 +214,18 @@ private:
     bool MoveEarlyAprilDuties();
     void LoadChosenMonth();
     void OfferLeftoverWork();
+    // The months with working files on disk that the user has not discarded.
+    std::vector<int> LeftoverMonths() const;
+    // A new roster left without its extract by a run that stopped between writing the two:
+    // extracted again when no question needs an answer (true), else false.
+    bool ExtractLoneRoster(int month);
+    // Writes the rows in view as the month's working copy after a change the user made, so
+    // that a run that is killed loses at most the cell being typed.
+    void KeepDraft();
+    // Working files the user discarded that could not be removed, as "path|size|time"
+    // entries of the settings, so that they are never offered back.
+    std::vector<std::string> DiscardedWork() const;
+    void SetDiscardedWork(const std::vector<std::string>& entries);
     void ShowTab(Tab tab);
     void SetYearChanged(bool changed) {
         if (YearChanged == changed) return;
@@ -222,6 +249,10 @@ private:
     DiagnosticLog& log_;
     std::array<bool, 13> edited_{}, hasWorkingCopy_{}, needsTotals_{};
     std::array<bool, 13> stagedRoster_{};  // a new roster waits in ".ros.edt"
+    // Working copies offered back from a run that stopped: their rows may not have been
+    // checked, so the month is checked when it is shown.
+    std::array<bool, 13> unchecked_{};
+    bool draftFailed_ = false;  // the user has been told that a draft could not be written
     bool stagedOverlap_ = false;           // April's 1-5 April duties wait for the save
     std::vector<std::string> failures_;
     // The month whose rows Fg1 holds and whose files `paths` name (0 before the first load).

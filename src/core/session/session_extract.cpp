@@ -31,12 +31,25 @@ void Session::RebuildSchedule() {
 }
 
 void Session::Extract(std::string& roster) {
+    TextGrid rows = NewExtractGrid();
+    ParseDuties(CleanRoster(roster, ctx.SectionStart), ctx.RosterMonthName, ctx.RosterYearText,
+                tables, rows);
+    // What could not be read back is never stored: the saved month stays as it is.
+    if (const size_t duties = static_cast<size_t>(rows.Rows() - 1); duties > kMostExtractRecords) {
+        const std::string problem =
+            "The " + ctx.RosterMonthName + ctx.RosterYearText + " roster gives " +
+            std::to_string(duties) + " duty rows, more than a month can hold (at most " +
+            std::to_string(kMostExtractRecords) + "), so it was not imported.";
+        Fail(problem);
+        prompts_.MessageBox(problem + "  The month on file is unchanged.", Buttons::Ok,
+                            Icon::Exclamation, "");
+        roster.clear();
+        return;
+    }
     SaveRosterFile(roster);
     if (roster.empty()) return;
     ResetGrid(Grid::Extract, [&] {
-        Fg1 = NewExtractGrid();
-        ParseDuties(CleanRoster(roster, ctx.SectionStart), ctx.RosterMonthName,
-                    ctx.RosterYearText, tables, Fg1);
+        Fg1 = std::move(rows);
         if (Fg1.Rows() == 1) SetPlaceholderRow(Fg1);
     });
     ValidateExtract();
@@ -59,9 +72,33 @@ void Session::Extract(std::string& roster) {
     ShowNonUKProportion(false);
 }
 
+namespace {
+// Passes each answer on, and keeps the rows on disk after every correction of an edited
+// month, as after any other change the user makes.
+class KeepingCorrector : public FieldCorrector {
+public:
+    KeepingCorrector(FieldCorrector& inner, std::function<void()> keep)
+        : inner_(inner), keep_(std::move(keep)) {}
+    CorrectionOutcome Correct(TextGrid& grid, int row, int column,
+                              const std::string& offered) override {
+        const CorrectionOutcome outcome = inner_.Correct(grid, row, column, offered);
+        if (outcome == CorrectionOutcome::Corrected) keep_();
+        return outcome;
+    }
+    void ValidationFinished() override { inner_.ValidationFinished(); }
+
+private:
+    FieldCorrector& inner_;
+    std::function<void()> keep_;
+};
+}  // namespace
+
 bool Session::ValidateExtract() {
     const MonthText month{ctx.CurrentMonthName, ctx.CurrentYearText, ctx.CurrentMonthYear};
-    const bool completed = venquil::ValidateExtract(Fg1, month, tables, Corrector(), &view_);
+    KeepingCorrector corrector(Corrector(), [this] {
+        if (loadedMonth_ != 0 && edited_[loadedMonth_]) KeepDraft();
+    });
+    const bool completed = venquil::ValidateExtract(Fg1, month, tables, corrector, &view_);
     if (!completed) CorrectionCancelled = true;
     return completed;
 }
@@ -174,6 +211,7 @@ bool Session::CommitEdit(int row, int column, std::string text) {
         Fg1.Cell(row, column) = text;
         view_.CellsChanged(Grid::Extract, row, column, row, column);
         MarkEdited();
+        KeepDraft();
         return true;
     }
     if (column == kColTo || (column == kColFrom && text.size() == 3)) {
@@ -181,6 +219,7 @@ bool Session::CommitEdit(int row, int column, std::string text) {
         corrector.selectedTab = [this] { return selectedTab_; };
         if (corrector.AskStationType(Fg1, row, column, text) == CorrectionOutcome::Corrected) {
             MarkEdited();
+            KeepDraft();
             return true;
         }
         CorrectionCancelled = true;
@@ -199,14 +238,16 @@ void Session::DeleteKey(int row, int column) {
     MarkEdited();
     const Answer a =
         prompts_.MessageBox("Delete this row?", Buttons::YesNo, Icon::Question, "Delete Method");
-    if (a != Answer::Yes) return;
-    if (Fg1.Rows() == 2) {
-        ResetGrid(Grid::Extract, [&] { SetPlaceholderRow(Fg1); });
-    } else {
-        view_.RowsAboutToBeRemoved(Grid::Extract, row, row);
-        Fg1.RemoveRow(row);
-        view_.RowsRemoved(Grid::Extract, row, row);
+    if (a == Answer::Yes) {
+        if (Fg1.Rows() == 2) {
+            ResetGrid(Grid::Extract, [&] { SetPlaceholderRow(Fg1); });
+        } else {
+            view_.RowsAboutToBeRemoved(Grid::Extract, row, row);
+            Fg1.RemoveRow(row);
+            view_.RowsRemoved(Grid::Extract, row, row);
+        }
     }
+    KeepDraft();
 }
 
 void Session::InsertRow(int at) {
@@ -215,6 +256,8 @@ void Session::InsertRow(int at) {
     view_.RowsAboutToBeInserted(Grid::Extract, at, at);
     Fg1.InsertRow(at);
     view_.RowsInserted(Grid::Extract, at, at);
+    // A blank row stores nothing; the draft is written only once the month has changes.
+    if (loadedMonth_ != 0 && edited_[loadedMonth_]) KeepDraft();
 }
 
 void Session::EditScheduleCell(int row, int column, std::string text) {

@@ -4,6 +4,7 @@
 
 #include "app/dates.h"
 #include "extract/duty_parser.h"
+#include "extract/roster.h"
 #include "session/overlap.h"
 #include "store/extract_record.h"
 #include "store/save_journal.h"
@@ -60,6 +61,7 @@ void Session::Load() {
     stagedRoster_.fill(false);
     stagedOverlap_ = false;
     needsTotals_.fill(false);
+    unchecked_.fill(false);
     for (auto& t : monthTotals) t = MonthTotals();
     monthList.clear();
     monthListIndex = -1;
@@ -71,22 +73,121 @@ void Session::Load() {
     view_.SetStatusPanel(StatusPanel::TaxYear, TaxYearPanelText(ctx.TaxYearLabel));
 }
 
-void Session::OfferLeftoverWork() {
-    // Working copies on disk at load were left by a run that stopped before the user saved
-    // or discarded them: they are the user's work and are offered back, never ignored.
+namespace {
+
+// Answers nobody: what a question would need stays unanswered.
+class AskNobody : public Prompts, public FieldCorrector {
+public:
+    Answer MessageBox(std::string_view, Buttons buttons, Icon, std::string_view) override {
+        return buttons == Buttons::Ok ? Answer::Ok : Answer::Cancel;
+    }
+    std::optional<std::string> InputBox(std::string_view, std::string_view,
+                                        std::string_view) override {
+        return std::nullopt;
+    }
+    CorrectionReply GetData(int, std::string_view, std::string_view, std::string_view) override {
+        return {};
+    }
+    StationType AskStationType(std::string_view) override { return StationType::Cancel; }
+    void Beep() override {}
+    CorrectionOutcome Correct(TextGrid&, int, int, const std::string&) override {
+        return CorrectionOutcome::Cancelled;
+    }
+};
+
+// A working file as it stands: its path, size and time of change. A file the user
+// discarded is known again by all three, so a newer file of the same name is still offered.
+std::string FileIdentity(const fs::path& p) {
+    std::error_code ec;
+    const auto size = fs::file_size(p, ec);
+    if (ec) return {};
+    const auto time = fs::last_write_time(p, ec);
+    if (ec) return {};
+    return p.string() + "|" + std::to_string(size) + "|" +
+           std::to_string(time.time_since_epoch().count());
+}
+
+std::vector<std::string> SplitEntries(const std::string& text) {
+    std::vector<std::string> out;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        if (end > at) out.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::string> Session::DiscardedWork() const {
+    try {
+        return SplitEntries(GetSetting(settings_, settings_keys::kDiscardedWork, ctx));
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+void Session::SetDiscardedWork(const std::vector<std::string>& entries) {
+    std::string text;
+    for (const std::string& e : entries) text += (text.empty() ? "" : "\n") + e;
+    try {
+        PutSetting(settings_, settings_keys::kDiscardedWork, text);
+    } catch (const std::exception&) {
+        // The settings say why they cannot be written when the program next stores them;
+        // the work is then offered back once more rather than lost.
+    }
+}
+
+std::vector<int> Session::LeftoverMonths() const {
+    const std::vector<std::string> discarded = DiscardedWork();
+    auto offered = [&](const fs::path& p) {
+        std::error_code ec;
+        if (!fs::is_regular_file(p, ec)) return false;
+        return discarded.empty() ||
+               std::find(discarded.begin(), discarded.end(), FileIdentity(p)) == discarded.end();
+    };
     std::vector<int> months;
     for (int m : {4, 5, 6, 7, 8, 9, 10, 11, 12, 1, 2, 3}) {
         const MonthPaths p = PathsOfMonth(m);
-        std::error_code ec;
-        if (fs::is_regular_file(p.strEditPath, ec) || fs::is_regular_file(p.strRosterEditPath, ec))
-            months.push_back(m);
+        if (offered(p.strEditPath) || offered(p.strRosterEditPath)) months.push_back(m);
     }
-    if (months.empty()) return;
+    return months;
+}
+
+std::string Session::LeftoverWorkText() const {
     std::string names;
-    for (int m : months) {
+    for (int m : LeftoverMonths()) {
+        if (hasWorkingCopy_[m] || stagedRoster_[m]) continue;  // this session's own work
         if (!names.empty()) names += ", ";
         names += std::string(MonthName(m)) + " " + TwoDigits(YearOfMonthInLabel(m, ctx.TaxYearLabel));
     }
+    return names;
+}
+
+void Session::OfferLeftoverWork() {
+    // Working copies on disk at load were left by a run that stopped before the user saved
+    // or discarded them: they are the user's work and are offered back, never ignored.
+    // Work the user discarded but that could not be removed is tried once more and never
+    // offered.
+    std::vector<std::string> discarded = DiscardedWork();
+    if (!discarded.empty()) {
+        std::vector<std::string> still;
+        for (const std::string& entry : discarded) {
+            const fs::path p = entry.substr(0, entry.find('|'));
+            std::error_code ec;
+            if (FileIdentity(p) == entry && !fs::remove(p, ec)) still.push_back(entry);
+        }
+        if (still != discarded) SetDiscardedWork(still);
+    }
+    const std::vector<int> months = LeftoverMonths();
+    if (months.empty()) return;
+    auto nameOf = [&](int m) {
+        return std::string(MonthName(m)) + " " + TwoDigits(YearOfMonthInLabel(m, ctx.TaxYearLabel));
+    };
+    std::string names;
+    for (int m : months) names += (names.empty() ? "" : ", ") + nameOf(m);
     const Answer a = prompts_.MessageBox(
         "Unsaved changes from an earlier run were found for " + names + ": restore them?",
         Buttons::YesNo, Icon::Question, "Unsaved Changes...");
@@ -94,14 +195,64 @@ void Session::OfferLeftoverWork() {
         DiscardWorkingCopies();
         return;
     }
+    std::string dropped;
     for (int m : months) {
         const MonthPaths p = PathsOfMonth(m);
         std::error_code ec;
+        // A month's roster and extract are restored together or not at all.
+        if (fs::is_regular_file(p.strRosterEditPath, ec) && !fs::is_regular_file(p.strEditPath, ec) &&
+            !ExtractLoneRoster(m)) {
+            std::error_code removed;
+            fs::remove(p.strRosterEditPath, removed);
+            dropped += (dropped.empty() ? "" : ", ") + nameOf(m);
+            continue;
+        }
         hasWorkingCopy_[m] = fs::is_regular_file(p.strEditPath, ec);
         stagedRoster_[m] = fs::is_regular_file(p.strRosterEditPath, ec);
+        unchecked_[m] = hasWorkingCopy_[m];
         if (m == 4) stagedOverlap_ = fs::is_regular_file(p.strOverlapPath, ec);
     }
-    SetYearChanged(true);
+    if (!dropped.empty()) {
+        prompts_.MessageBox("The new roster for " + dropped +
+                                " was stored by the earlier run but not extracted, and it needs "
+                                "your answers to be extracted.  It was removed: import it again.",
+                            Buttons::Ok, Icon::Exclamation, "Unsaved Changes...");
+    }
+    SetYearChanged(std::find_if(months.begin(), months.end(), [&](int m) {
+                       return hasWorkingCopy_[m] || stagedRoster_[m];
+                   }) != months.end());
+}
+
+bool Session::ExtractLoneRoster(int m) {
+    const MonthPaths p = PathsOfMonth(m);
+    const RosterRead stored = ReadRosterFile(p.strRosterEditPath);
+    if (!stored) return false;
+    ProgramContext c = ctx;
+    AskNobody nobody;
+    c.RosterFound = false;
+    FindRosterMonth(*stored, c, nobody);
+    if (!c.RosterFound || c.RosterMonth != m ||
+        TaxYearLabelOfMonth(c.RosterMonth, c.RosterYear) != ctx.TaxYearLabel)
+        return false;
+    TextGrid grid = NewExtractGrid();
+    ParseDuties(CleanRoster(*stored, c.SectionStart), c.RosterMonthName, c.RosterYearText, tables,
+                grid);
+    if (static_cast<size_t>(grid.Rows() - 1) > kMostExtractRecords) return false;
+    if (grid.Rows() == 1) SetPlaceholderRow(grid);
+    SetCurrentMonth(c, m, YearOfMonthInLabel(m, ctx.TaxYearLabel));
+    const MonthText month{c.CurrentMonthName, c.CurrentYearText, c.CurrentMonthYear};
+    if (!venquil::ValidateExtract(grid, month, tables, nobody)) return false;
+    try {
+        if (m == 4) {
+            std::string failure;
+            MoveOverlapDuties(grid, c, p.strOverlapPath, nobody, nullptr, &failure);
+            if (!failure.empty()) return false;
+        }
+        WriteExtractFile(p.strEditPath, grid, true);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
 }
 
 void Session::FillCombo() {
@@ -181,6 +332,12 @@ void Session::LoadChosenMonth() {
     view_.CurrentMonthChanged(monthListIndex);
     LoadRosterText();
     LoadExtractGrid();
+    if (unchecked_[loadedMonth_] && hasWorkingCopy_[loadedMonth_]) {
+        // Rows kept by a run that stopped in the middle of an edit are checked like any
+        // edit before the month is left or saved.
+        unchecked_[loadedMonth_] = false;
+        MarkEdited();
+    }
     RebuildSchedule();
     if (!RecalculatingAll) ShowNonUKProportion(false);
 }
@@ -226,17 +383,28 @@ void Session::LoadExtractGrid() {
 
 void Session::LoadRosterText() {
     const int m = loadedMonth_ != 0 ? loadedMonth_ : ctx.CurrentMonth;
-    auto text = ReadRosterFile(stagedRoster_[m] ? paths.strRosterEditPath : paths.strRosterPath);
-    rosterOnFile = text.has_value();
-    rosterView = text ? *text : "No Roster On File.";
+    const fs::path path = stagedRoster_[m] ? paths.strRosterEditPath : paths.strRosterPath;
+    const RosterRead stored = ReadRosterFile(path);
+    rosterOnFile = stored.text.has_value();
+    if (stored) {
+        rosterView = *stored;
+    } else if (stored.unreadable) {
+        rosterView = "The roster on file for " + ctx.CurrentMonthYear + " cannot be read (" +
+                     path.string() + ": " + stored.why + ").";
+    } else {
+        rosterView = "No Roster On File.";
+    }
     view_.ShowRosterText(rosterView);
 }
 
 void Session::SaveRosterFile(std::string& roster) {
     const int m = loadedMonth_ != 0 ? loadedMonth_ : ctx.CurrentMonth;
-    if (auto stored =
-            ReadRosterFile(stagedRoster_[m] ? paths.strRosterEditPath : paths.strRosterPath)) {
-        if (*stored == roster) return;
+    // A roster on file that cannot be read is still on file: the user decides whether the
+    // new one replaces it.
+    const RosterRead stored =
+        ReadRosterFile(stagedRoster_[m] ? paths.strRosterEditPath : paths.strRosterPath);
+    if (stored || stored.unreadable) {
+        if (stored && *stored == roster) return;
         ShowTab(Tab::Roster);
         view_.ShowRosterText(roster);
         const Answer a =
@@ -262,6 +430,11 @@ void Session::SaveRosterFile(std::string& roster) {
         WriteRosterFile(paths.strRosterEditPath, roster);
         stagedRoster_[m] = true;
         SetYearChanged(true);
+        // The month's working copy belongs to the roster just replaced; the extraction of
+        // the new one writes the next. Were it left, a run stopped before that write would
+        // leave the new roster beside the old roster's rows.
+        std::error_code ec;
+        if (fs::remove(paths.strEditPath, ec)) hasWorkingCopy_[m] = false;
     } catch (const std::exception& e) {
         Fail("The " + ctx.CurrentMonthYear + " roster was not stored: " + e.what());
         prompts_.MessageBox("The " + ctx.CurrentMonthYear +
@@ -295,8 +468,31 @@ bool Session::WriteWorkingCopy(bool emptied) {
     }
     hasWorkingCopy_[m] = true;
     edited_[m] = false;
+    draftFailed_ = false;
     SetYearChanged(true);
     return true;
+}
+
+void Session::KeepDraft() {
+    const int m = loadedMonth_;
+    if (m == 0 || readOnly) return;
+    try {
+        // The month stays edited: its rows are checked and sorted when it is left.
+        WriteExtractFile(paths.strEditPath, Fg1, true);
+        hasWorkingCopy_[m] = true;
+        draftFailed_ = false;
+    } catch (const std::exception& e) {
+        // The change stays in view and is written when the month is left or saved; the
+        // user hears once that it is not yet safe from a crash.
+        if (draftFailed_) return;
+        draftFailed_ = true;
+        Fail("The changes to " + ctx.CurrentMonthYear + " could not be kept on disk: " + e.what());
+        prompts_.MessageBox("Your changes to " + ctx.CurrentMonthYear +
+                                " could not be written to disk as you made them, so a crash "
+                                "would lose them.  They are still shown.  " +
+                                e.what(),
+                            Buttons::Ok, Icon::Exclamation, "");
+    }
 }
 
 MonthPaths Session::PathsOfMonth(int month) const {
@@ -356,6 +552,16 @@ SaveResult Session::SaveToDisk() {
         const std::string name = monthList.empty() ? MonthCode(m, YearOfMonthInLabel(m, ctx.TaxYearLabel))
                                                    : monthList[ListIndexOfMonth(m)];
         if (edited_[m]) continue;  // its rows are only in memory: named above
+        if (stagedRoster_[m] && !hasWorkingCopy_[m]) {
+            // A roster is only ever saved with the extract it gives: its working copy went,
+            // so it is extracted again.
+            if (!ExtractLoneRoster(m)) {
+                problem(name + ": its new roster has no extract with it and needs your answers "
+                               "to be extracted; the saved month was kept.");
+                continue;
+            }
+            hasWorkingCopy_[m] = true;
+        }
         std::vector<SaveStep> monthSteps;
         if (hasWorkingCopy_[m]) {
             std::error_code ec;
@@ -410,9 +616,11 @@ SaveResult Session::SaveToDisk() {
             CommitSave(user, steps, [&](const SaveStep& s) {
                 if (beforeSaveStep) beforeSaveStep(s.to);
             });
-        } catch (const FileError& e) {
-            problem(std::string("The save was stopped: ") + e.what() +
-                    "  Venquil finishes it the next time it saves or opens this folder.");
+        } catch (const SaveStopped& e) {
+            problem(e.journalWritten
+                        ? std::string("The save was stopped: ") + e.what() +
+                              "  Venquil finishes it the next time it saves or opens this folder."
+                        : std::string("Nothing was saved: ") + e.what());
             committed.clear();
         }
     } else {
@@ -423,6 +631,7 @@ SaveResult Session::SaveToDisk() {
         committed.clear();
     }
     for (int m : committed) {
+        unchecked_[m] = false;
         hasWorkingCopy_[m] = false;
         stagedRoster_[m] = false;
         if (m == 4) stagedOverlap_ = false;
@@ -459,12 +668,25 @@ void Session::DiscardWorkingCopies() {
     if (readOnly) return;  // they belong to the Venquil that holds the folder
     std::error_code ec;
     const fs::path folder = TaxYearFolderPath();
+    std::vector<std::string> kept = DiscardedWork();
+    std::string failed;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (EqualsNoCase(it->path().extension().string(), ".edt")) {
-            std::error_code ignored;
-            fs::remove(it->path(), ignored);
-        }
+        if (!EqualsNoCase(it->path().extension().string(), ".edt")) continue;
+        const std::string identity = FileIdentity(it->path());
+        std::error_code removed;
+        if (fs::remove(it->path(), removed) || !removed) continue;
+        failed += "\r\n" + it->path().string() + ": " + removed.message();
+        if (!identity.empty()) kept.push_back(identity);
     }
+    if (!failed.empty()) {
+        // Never offered back: the settings remember what the user discarded.
+        SetDiscardedWork(kept);
+        const std::string text = "The changes you discarded could not all be removed:" + failed +
+                                 "\r\nVenquil will not offer them back.";
+        Fail(text);
+        prompts_.MessageBox(text, Buttons::Ok, Icon::Exclamation, "");
+    }
+    unchecked_.fill(false);
     hasWorkingCopy_.fill(false);
     stagedRoster_.fill(false);
     stagedOverlap_ = false;

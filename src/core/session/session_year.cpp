@@ -182,36 +182,47 @@ ImportReport Session::ImportRosterFiles(const std::vector<fs::path>& files, cons
     view_.SetBusy(true);
     ImportReport report;
     std::string list;
+    auto skip = [&](const std::string& name, SkipKind kind, const std::string& why) {
+        report.skipped.push_back(name + ": " + why);
+        report.skippedKinds.emplace_back(name, kind);
+    };
     for (const fs::path& file : files) {
         const std::string name = file.filename().string();
         std::string why;
-        auto bytes = ReadUserFile(file, kMaxRosterBytes, why);
+        ReadFault fault;
+        auto bytes = ReadUserFile(file, kMaxRosterBytes, why, fault);
         if (!bytes) {
-            report.skipped.push_back(name + ": " + why);
+            // A file too large or not a file cannot be a roster; one the system would not
+            // let Venquil read may well be, and was not imported.
+            skip(name,
+                 fault == ReadFault::System || fault == ReadFault::Missing ? SkipKind::Unreadable
+                                                                           : SkipKind::NotARoster,
+                 why);
             continue;
         }
         std::string text = NormaliseLineEnds(RosterText(std::move(*bytes)));
         ctx.RosterFound = false;
         FindRosterMonth(text, ctx, prompts_);
         if (!ctx.RosterFound) {
-            report.skipped.push_back(name + ": it is not a roster");
+            skip(name, SkipKind::NotARoster, "it is not a roster");
             continue;
         }
         if (RosterOutsideTaxYear(ctx)) {
             report.partial = true;
-            report.skipped.push_back(name + ": its roster (" + ctx.RosterMonthName +
-                                     ctx.RosterYearText + ") belongs to another tax year");
+            skip(name, SkipKind::OtherTaxYear,
+                 "its roster (" + ctx.RosterMonthName + ctx.RosterYearText +
+                     ") belongs to another tax year");
             continue;
         }
         ShowTab(Tab::Extract);
         if (!SelectRosterMonth()) {
-            report.skipped.push_back(name + ": the month shown could not be left");
+            skip(name, SkipKind::NotExtracted, "the month shown could not be left");
             continue;
         }
         const size_t failuresBefore = failures_.size();
         Extract(text);
         if (failures_.size() != failuresBefore) {
-            report.skipped.push_back(name + ": " + failures_.back());
+            skip(name, SkipKind::NotExtracted, failures_.back());
             continue;
         }
         ++report.imported;

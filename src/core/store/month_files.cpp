@@ -18,12 +18,18 @@ void WriteRosterFile(const fs::path& path, std::string_view text) {
     WriteFileAtomic(path, bytes, FolderFlush::Later);
 }
 
-std::optional<std::string> ReadRosterFile(const fs::path& path) {
-    auto text = ReadWholeFile(path);
-    if (!text) return std::nullopt;
-    if (text->size() >= 2 && text->compare(text->size() - 2, 2, "\r\n") == 0)
-        text->resize(text->size() - 2);
-    return text;
+RosterRead ReadRosterFile(const fs::path& path) {
+    RosterRead read;
+    ReadFault fault;
+    read.text = ReadUserFile(path, static_cast<size_t>(-1) / 2, read.why, fault);
+    if (!read.text) {
+        read.unreadable = fault != ReadFault::Missing;
+        if (!read.unreadable) read.why.clear();
+        return read;
+    }
+    std::string& text = *read.text;
+    if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0) text.resize(text.size() - 2);
+    return read;
 }
 
 TextGrid LoadExtractFile(const fs::path& path, const MonthWindow* month,
@@ -80,6 +86,12 @@ std::vector<ExtractRecord> StorableRecords(const TextGrid& grid) {
 int WriteExtractFile(const fs::path& path, const TextGrid& grid, bool keepEmpty) {
     const std::vector<ExtractRecord> records = StorableRecords(grid);
     if (records.empty() && !keepEmpty) return 0;
+    // A file that every later read would refuse is never written.
+    if (records.size() > kMostExtractRecords)
+        throw FileError(path.string() + " was not written: " +
+                        std::to_string(records.size()) +
+                        " duty rows are more than a month can hold (at most " +
+                        std::to_string(kMostExtractRecords) + ").");
     WriteFileAtomic(path, EncodeRecords(records), FolderFlush::Later);
     return static_cast<int>(records.size());
 }
@@ -106,10 +118,17 @@ TextGrid RoundTripThroughRecords(const TextGrid& grid) {
 
 fs::path TempRosterStore::SaveTempRoster(const fs::path& programFolder, std::string_view text) {
     const fs::path folder = UserFolder(programFolder) / "temp";
-    fs::create_directories(folder);
-    const fs::path path = folder / std::to_string(++counter_);
-    WriteRosterFile(path, text);
-    return path;
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) throw FileError("Cannot make the folder " + folder.string() + ": " + ec.message() + ".");
+    std::string bytes(text);
+    bytes += "\r\n";
+    // Numbers already taken (a roster kept from an earlier capture, or another run's) are
+    // passed over: a captured roster never replaces another.
+    for (;;) {
+        const fs::path path = folder / std::to_string(++counter_);
+        if (WriteNewFile(path, bytes)) return path;
+    }
 }
 
 }  // namespace venquil

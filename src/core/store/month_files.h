@@ -18,8 +18,17 @@ namespace venquil {
 
 // A roster file holds the text followed by CR LF.
 void WriteRosterFile(const std::filesystem::path& path, std::string_view text);
-// The stored roster text without the CR LF the file adds; nullopt when there is none.
-std::optional<std::string> ReadRosterFile(const std::filesystem::path& path);
+// A stored roster as read: its text without the CR LF the file adds, or why there is none.
+// A file that is there but cannot be read is not the same as no file: the month has a
+// roster, and a new one must still ask before replacing it.
+struct RosterRead {
+    std::optional<std::string> text;
+    bool unreadable = false;  // the file is there (or may be) but could not be read
+    std::string why;          // the reason, for an unreadable file
+    explicit operator bool() const { return text.has_value(); }
+    const std::string& operator*() const { return *text; }
+};
+RosterRead ReadRosterFile(const std::filesystem::path& path);
 
 struct MonthWindow;  // store/extract_record.h
 
@@ -45,10 +54,12 @@ int WriteExtractFile(const std::filesystem::path& path, const TextGrid& grid,
 // is the definition that ThroughRecords (the quick path the extraction takes) must agree with.
 TextGrid RoundTripThroughRecords(const TextGrid& grid);
 
-// Numbers captured rosters 1, 2, ... for the run of the program.
+// Numbers captured rosters 1, 2, ... for the run of the program, passing over numbers
+// that files already have.
 class TempRosterStore {
 public:
     // Stores one captured roster as "User/temp/<n>", creating the folder when missing.
+    // Throws FileError when it cannot be written.
     std::filesystem::path SaveTempRoster(const std::filesystem::path& programFolder,
                                          std::string_view text);
 

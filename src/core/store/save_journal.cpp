@@ -89,12 +89,21 @@ void CommitSave(const fs::path& userFolder, const std::vector<SaveStep>& steps,
     // folder is flushed once however many files it got.
     for (const SaveStep& s : steps) FlushFolderLater(s.from.parent_path());
     FlushFolders();
-    WriteFileAtomic(journal, Encode(userFolder, steps));
-    Apply(steps, beforeStep);
+    try {
+        WriteFileAtomic(journal, Encode(userFolder, steps));
+    } catch (const FileError& e) {
+        throw SaveStopped(e.what(), false);
+    }
+    try {
+        Apply(steps, beforeStep);
+    } catch (const FileError& e) {
+        throw SaveStopped(e.what(), true);
+    }
     // Every replacement is on the disk before the journal goes. Its removal needs no flush:
     // a journal that comes back finds its steps done and is removed again.
     FlushFolders();
-    RemoveFile(journal);
+    std::error_code ec;
+    fs::remove(journal, ec);
 }
 
 bool FinishInterruptedSave(const fs::path& userFolder) {

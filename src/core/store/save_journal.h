@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "util/files.h"
+
 namespace venquil {
 
 struct SaveStep {
@@ -20,11 +22,22 @@ struct SaveStep {
     std::filesystem::path from, to;
 };
 
+// A save that CommitSave could not make whole. Before its journal was written nothing was
+// replaced and nothing will be; once it was, the next writer finishes the save.
+class SaveStopped : public FileError {
+public:
+    SaveStopped(const std::string& what, bool journalWritten)
+        : FileError(what), journalWritten(journalWritten) {}
+    bool journalWritten;
+};
+
 // The journal of the program folder's "User" folder.
 std::filesystem::path SaveJournalPath(const std::filesystem::path& userFolder);
 
-// Writes the journal, makes every step and removes the journal. Throws FileError when a
-// step fails; the journal then stays, and FinishInterruptedSave completes it later.
+// Writes the journal, makes every step and removes the journal. Throws SaveStopped when the
+// journal or a step could not be written; after a failed step the journal stays, and
+// FinishInterruptedSave completes it later. A journal that cannot be removed once every
+// step is made is no failure: the next writer finds its steps done and removes it.
 // `beforeStep`, when given, is called before each step (tests stop a save there).
 void CommitSave(const std::filesystem::path& userFolder, const std::vector<SaveStep>& steps,
                 const std::function<void(const SaveStep&)>& beforeStep = {});

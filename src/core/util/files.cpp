@@ -30,9 +30,12 @@ std::string SizeText(size_t bytes) {
 
 // Reads a regular file whole. Opening without blocking keeps a FIFO from stopping the
 // program; fstat on the open descriptor then refuses anything but a regular file.
-std::optional<std::string> ReadRegular(const fs::path& path, size_t maxBytes, std::string& why) {
+std::optional<std::string> ReadRegular(const fs::path& path, size_t maxBytes, std::string& why,
+                                       ReadFault& fault) {
+    fault = ReadFault::System;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
+        if (errno == ENOENT) fault = ReadFault::Missing;
         why = SystemReason(errno);
         return std::nullopt;
     }
@@ -43,11 +46,13 @@ std::optional<std::string> ReadRegular(const fs::path& path, size_t maxBytes, st
         return std::nullopt;
     }
     if (!S_ISREG(st.st_mode)) {
+        fault = ReadFault::NotAFile;
         why = S_ISDIR(st.st_mode) ? "it is a folder" : "it is not an ordinary file";
         ::close(fd);
         return std::nullopt;
     }
     if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+        fault = ReadFault::TooLarge;
         why = "it is larger than " + SizeText(maxBytes);
         ::close(fd);
         return std::nullopt;
@@ -74,9 +79,11 @@ std::optional<std::string> ReadRegular(const fs::path& path, size_t maxBytes, st
     ::close(fd);
     out.resize(done);
     if (done > maxBytes) {
+        fault = ReadFault::TooLarge;
         why = "it is larger than " + SizeText(maxBytes);
         return std::nullopt;
     }
+    fault = ReadFault::None;
     return out;
 }
 
@@ -128,14 +135,23 @@ void FlushFolders() {
 
 std::optional<std::string> ReadWholeFile(const fs::path& path) {
     std::string why;
-    return ReadRegular(path, static_cast<size_t>(-1) / 2, why);
+    ReadFault fault;
+    return ReadRegular(path, static_cast<size_t>(-1) / 2, why, fault);
 }
 
 std::optional<std::string> ReadUserFile(const fs::path& path, size_t maxBytes, std::string& why) {
-    return ReadRegular(path, maxBytes, why);
+    ReadFault fault;
+    return ReadRegular(path, maxBytes, why, fault);
 }
 
-void WriteFileAtomic(const fs::path& path, std::string_view bytes, FolderFlush flush) {
+std::optional<std::string> ReadUserFile(const fs::path& path, size_t maxBytes, std::string& why,
+                                        ReadFault& fault) {
+    return ReadRegular(path, maxBytes, why, fault);
+}
+
+namespace {
+// Writes `bytes` to a new temporary file beside `path` and flushes it; returns its name.
+fs::path WriteTemporary(const fs::path& path, std::string_view bytes) {
     const fs::path temp = TempPathFor(path);
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) Fail(path, "write", errno);
@@ -162,12 +178,32 @@ void WriteFileAtomic(const fs::path& path, std::string_view bytes, FolderFlush f
         ::unlink(temp.c_str());
         Fail(path, "write", err);
     }
+    return temp;
+}
+}  // namespace
+
+void WriteFileAtomic(const fs::path& path, std::string_view bytes, FolderFlush flush) {
+    const fs::path temp = WriteTemporary(path, bytes);
     if (::rename(temp.c_str(), path.c_str()) != 0) {
         const int err = errno;
         ::unlink(temp.c_str());
         Fail(path, "replace", err);
     }
     AfterRename(path.parent_path(), flush);
+}
+
+bool WriteNewFile(const fs::path& path, std::string_view bytes) {
+    const fs::path temp = WriteTemporary(path, bytes);
+    // A hard link takes the name only when no file has it; the temporary name then goes.
+    const int linked = ::link(temp.c_str(), path.c_str());
+    const int err = errno;
+    ::unlink(temp.c_str());
+    if (linked != 0) {
+        if (err == EEXIST) return false;
+        Fail(path, "write", err);
+    }
+    AfterRename(path.parent_path(), FolderFlush::Now);
+    return true;
 }
 
 void RenameFile(const fs::path& from, const fs::path& to, FolderFlush flush) {

@@ -27,6 +27,18 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 std::optional<std::string> ReadUserFile(const std::filesystem::path& path, size_t maxBytes,
                                         std::string& why);
 
+// Why a file was not read, for callers that treat the reasons differently: a file that is
+// not there is no failure where a file that is there but cannot be read is.
+enum class ReadFault {
+    None,
+    Missing,   // no such file
+    NotAFile,  // a folder, FIFO, device
+    TooLarge,  // over the limit asked for
+    System,    // the system refused or failed the read (permissions, I/O error)
+};
+std::optional<std::string> ReadUserFile(const std::filesystem::path& path, size_t maxBytes,
+                                        std::string& why, ReadFault& fault);
+
 // The most a roster text may hold: a month's roster is a few kilobytes.
 inline constexpr size_t kMaxRosterBytes = 1024 * 1024;
 
@@ -42,6 +54,10 @@ enum class FolderFlush {
 // if any, is then unchanged and no temporary file is left behind.
 void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes,
                      FolderFlush flush = FolderFlush::Now);
+
+// As WriteFileAtomic, but never over another file: false, and nothing written, when `path`
+// already exists.
+bool WriteNewFile(const std::filesystem::path& path, std::string_view bytes);
 
 // Renames `from` over `to`; throws FileError when it cannot.
 void RenameFile(const std::filesystem::path& from, const std::filesystem::path& to,

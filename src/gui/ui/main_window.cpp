@@ -787,39 +787,34 @@ void frmMain::ImportCapturedRosters() {
         const std::filesystem::path temp = UserFolder(ctx_.programFolder) / "temp";
         std::error_code ec;
         if (!std::filesystem::is_directory(temp, ec)) return;
-        const size_t failuresBefore = session_.Failures().size();
         const ImportReport report = session_.ImportRosterFolder(temp, true);
-        // A roster that could not be stored or extracted because a file could not be
-        // written exists only here: it is kept, under a name the next capture does not
-        // number over, for the import after the next capture.
+        // A roster that could not be read, stored or extracted exists only here: it is
+        // kept, under a name no capture numbers over, for the import after the next capture.
         std::vector<std::string> keep;
-        const std::vector<std::string>& failures = session_.Failures();
-        for (const std::string& skipped : report.skipped) {
-            const size_t colon = skipped.find(": ");
-            if (colon == std::string::npos) continue;
-            const std::string reason = skipped.substr(colon + 2);
-            bool failed = reason == "the month shown could not be left";
-            for (size_t i = failuresBefore; i < failures.size() && !failed; ++i)
-                failed = reason == failures[i];
-            if (failed) keep.push_back(skipped.substr(0, colon));
-        }
+        for (const auto& [name, kind] : report.skippedKinds)
+            if (kind == SkipKind::Unreadable || kind == SkipKind::NotExtracted) keep.push_back(name);
         int kept = 0;
+        std::string notMoved;
         for (const auto& entry : std::filesystem::directory_iterator(temp, ec)) {
             const std::string name = entry.path().filename().string();
             if (std::find(keep.begin(), keep.end(), name) == keep.end()) {
                 std::filesystem::remove(entry.path(), ec);
                 continue;
             }
-            if (name.rfind("kept-", 0) == 0) {
-                ++kept;
-                continue;
-            }
+            ++kept;
+            if (name.rfind("kept-", 0) == 0) continue;
             std::filesystem::path to;
             for (int n = 1; to.empty() || std::filesystem::exists(to, ec); ++n)
                 to = temp / ("kept-" + std::to_string(n));
             std::error_code moved;
             std::filesystem::rename(entry.path(), to, moved);
-            ++kept;
+            // Still kept under its number; the next capture passes over numbers in use.
+            if (moved) notMoved += "\r\n" + entry.path().string() + ": " + moved.message();
+        }
+        if (!notMoved.empty()) {
+            prompts_.MessageBox("Some captured rosters could not be renamed for keeping:" +
+                                    notMoved,
+                                Buttons::Ok, Icon::Exclamation, "");
         }
         if (kept == 0) {
             std::filesystem::remove(temp, ec);

@@ -1,0 +1,203 @@
+// Work between saves: what a run that stops leaves on disk, what the next start offers
+// back, and what a roster that cannot be stored or read does to the saved month.
+#include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <unistd.h>
+
+#include "session_fixture.h"
+#include "store/extract_record.h"
+#include "store/month_files.h"
+
+namespace venquil::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Bytes(const fs::path& p) { return *ReadWholeFile(p); }
+
+std::string JuneRoster(const std::string& dep, const std::string& to = "EDI") {
+    return RosterText("Jun", "2010", {"07 MON    0700 LHR " + dep + " " + to + " 0930",
+                                      "08 TUE    0701 EDI 1000 LHR 1130"});
+}
+
+// The program started again on the fixture's folder, as after a kill: a new session with
+// the same settings, answering `answers`.
+void StartAgain(SessionFixture& f, std::deque<Answer> answers) {
+    f.prompts.answers = std::move(answers);
+    f.prompts.messages.clear();
+    f.session = std::make_unique<Session>(f.ctx, f.tables, f.settings, f.prompts, f.view, *f.log);
+    f.session->Load();
+}
+
+void ShowJune(SessionFixture& f) { f.session->SelectMonth(ListIndexOfMonth(6)); }
+
+bool Said(const SessionFixture& f, const std::string& words) {
+    for (const auto& m : f.prompts.messages)
+        if (m.text.find(words) != std::string::npos) return true;
+    return false;
+}
+
+TEST(UnsavedWork, EachCommittedEditIsOnDiskAndComesBackAfterAKill) {
+    SessionFixture f;
+    f.prompts.answers = {Answer::Yes};
+    ASSERT_EQ(f.session->ImportCommand(JuneRoster("0800")), ImportOutcome::Extracted);
+    ASSERT_TRUE(f.session->SaveToDisk().complete);
+    const std::string saved = Bytes(f.MonthFile(6, ".ext"));
+
+    // Changes of every kind, each followed by a kill: the cell, an inserted row, a deletion.
+    ASSERT_TRUE(f.session->CommitEdit(1, kColDep, "0805"));
+    ASSERT_TRUE(f.Exists(f.MonthFile(6, ".edt")));
+    StartAgain(f, {Answer::Yes});
+    EXPECT_TRUE(Said(f, "Unsaved changes from an earlier run were found for June 10"));
+    ShowJune(f);
+    EXPECT_EQ(f.session->ExtractGrid().Cell(1, kColDep), "0805");
+
+    f.session->InsertRow(1);
+    ASSERT_TRUE(f.session->CommitEdit(3, kColArr, "1135"));
+    f.prompts.answers = {Answer::Yes};
+    f.session->DeleteKey(2, kColDate);  // the second duty row goes
+    StartAgain(f, {Answer::Yes});
+    ShowJune(f);
+    ASSERT_EQ(f.session->ExtractGrid().Rows(), 2);  // the blank row is not kept, nor the deleted
+    EXPECT_EQ(f.session->ExtractGrid().Cell(1, kColArr), "1135");
+    EXPECT_EQ(Bytes(f.MonthFile(6, ".ext")), saved);  // nothing saved until the user saves
+
+    ASSERT_TRUE(f.session->SaveToDisk().complete);
+    const TextGrid after = LoadExtractFile(f.MonthFile(6, ".ext"), nullptr);
+    ASSERT_EQ(after.Rows(), 2);
+    EXPECT_EQ(after.Cell(1, kColArr), "1135");
+    EXPECT_FALSE(f.Exists(f.MonthFile(6, ".edt")));
+}
+
+TEST(UnsavedWork, ARosterLeftWithoutItsExtractIsExtractedAgainOrRemovedWithAWord) {
+    // A run stopped between writing a month's new roster and its extract. The roster is
+    // extracted again when nothing needs asking; otherwise it is removed and the user told.
+    struct Case {
+        const char* name;
+        std::string roster;
+        bool extracted;
+    };
+    const Case cases[] = {
+        {"a roster that extracts as it stands", JuneRoster("0815"), true},
+        {"a roster with a station nobody has filed", JuneRoster("0815", "QQQ"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SessionFixture f;
+        f.prompts.answers = {Answer::Yes};
+        ASSERT_EQ(f.session->ImportCommand(JuneRoster("0800")), ImportOutcome::Extracted);
+        ASSERT_TRUE(f.session->SaveToDisk().complete);
+        const std::string oldRoster = Bytes(f.MonthFile(6, ".ros"));
+        const std::string oldExtract = Bytes(f.MonthFile(6, ".ext"));
+        WriteRosterFile(f.MonthFile(6, ".ros.edt"), c.roster);
+
+        StartAgain(f, {Answer::Yes});
+        EXPECT_TRUE(Said(f, "Unsaved changes from an earlier run were found for June 10"));
+        EXPECT_EQ(Said(f, "It was removed: import it again."), !c.extracted);
+        EXPECT_EQ(f.Exists(f.MonthFile(6, ".ros.edt")), c.extracted);
+        ASSERT_TRUE(f.session->SaveToDisk().complete);
+
+        if (c.extracted) {
+            EXPECT_EQ(*ReadRosterFile(f.MonthFile(6, ".ros")), c.roster);
+            const TextGrid rows = LoadExtractFile(f.MonthFile(6, ".ext"), nullptr);
+            ASSERT_EQ(rows.Rows(), 3);
+            EXPECT_EQ(rows.Cell(1, kColDep), "0815");
+        } else {
+            EXPECT_EQ(Bytes(f.MonthFile(6, ".ros")), oldRoster);
+            EXPECT_EQ(Bytes(f.MonthFile(6, ".ext")), oldExtract);
+        }
+        // Either way nothing of it is offered again.
+        StartAgain(f, {});
+        EXPECT_FALSE(Said(f, "Unsaved changes"));
+    }
+}
+
+TEST(UnsavedWork, ANewRosterTakesTheOldWorkingCopyWithIt) {
+    // The working copy of the roster being replaced goes once the new roster is stored, so
+    // that a stop before the new extract leaves no old rows beside the new roster.
+    SessionFixture f;
+    f.prompts.answers = {Answer::Yes};
+    ASSERT_EQ(f.session->ImportCommand(JuneRoster("0800")), ImportOutcome::Extracted);
+    ASSERT_TRUE(f.session->SaveToDisk().complete);
+    ASSERT_TRUE(f.session->CommitEdit(1, kColDep, "0805"));
+    ASSERT_TRUE(f.Exists(f.MonthFile(6, ".edt")));
+
+    // The new roster has a station nobody filed: the user cancels its correction.
+    f.prompts.answers = {Answer::Yes, Answer::Yes};
+    f.prompts.stationTypes = {StationType::Cancel};
+    f.session->ImportCommand(JuneRoster("0815", "QQQ"));
+    EXPECT_TRUE(f.Exists(f.MonthFile(6, ".ros.edt")));
+    EXPECT_FALSE(f.Exists(f.MonthFile(6, ".edt")));
+}
+
+TEST(UnsavedWork, DiscardedWorkThatCannotBeRemovedIsNeverOfferedBack) {
+    SessionFixture f;
+    f.prompts.answers = {Answer::Yes};
+    ASSERT_EQ(f.session->ImportCommand(JuneRoster("0800")), ImportOutcome::Extracted);
+    const fs::path edt = f.MonthFile(6, ".edt");
+    ASSERT_TRUE(f.Exists(edt));
+    // An immutable file (as root; others cannot set the flag) cannot be removed.
+    const int fd = ::open(edt.c_str(), O_RDONLY);
+    int flags = 0;
+    const bool immutable = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                           (flags |= FS_IMMUTABLE_FL, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+    if (!immutable) {
+        if (fd >= 0) ::close(fd);
+        GTEST_SKIP() << "a file cannot be made immutable here";
+    }
+    StartAgain(f, {Answer::No});  // discard
+    EXPECT_TRUE(Said(f, "The changes you discarded could not all be removed"));
+    EXPECT_TRUE(Said(f, "Venquil will not offer them back."));
+    StartAgain(f, {});  // no question: the scripted prompts fail on one
+    EXPECT_FALSE(Said(f, "Unsaved changes"));
+    EXPECT_EQ(f.session->LeftoverWorkText(), "");
+
+    flags &= ~FS_IMMUTABLE_FL;
+    ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    ::close(fd);
+    // Once it can be removed it is, at the next start.
+    StartAgain(f, {});
+    EXPECT_FALSE(f.Exists(edt));
+}
+
+TEST(UnsavedWork, ARosterOnFileThatCannotBeReadIsNotShownAsAbsent) {
+    SessionFixture f;
+    fs::create_directory(f.MonthFile(6, ".ros"));  // there, but no file that can be read
+    ShowJune(f);
+    EXPECT_NE(f.session->rosterView.find("The roster on file for June 10 cannot be read"),
+              std::string::npos)
+        << f.session->rosterView;
+    EXPECT_FALSE(f.session->rosterOnFile);
+    // A new roster still asks before it replaces it.
+    f.prompts.answers = {Answer::Yes, Answer::Cancel};
+    f.session->ImportCommand(JuneRoster("0800"));
+    EXPECT_EQ(f.Titles().back(), "Roster Already On File");
+    EXPECT_FALSE(f.Exists(f.MonthFile(6, ".ros.edt")));
+}
+
+TEST(UnsavedWork, ARosterGivingMoreRowsThanAMonthHoldsIsRefusedAndTheMonthKept) {
+    SessionFixture f;
+    f.prompts.answers = {Answer::Yes};
+    ASSERT_EQ(f.session->ImportCommand(JuneRoster("0800")), ImportOutcome::Extracted);
+    ASSERT_TRUE(f.session->SaveToDisk().complete);
+    const std::string roster = Bytes(f.MonthFile(6, ".ros"));
+    const std::string extract = Bytes(f.MonthFile(6, ".ext"));
+
+    std::vector<std::string> lines;
+    for (size_t i = 0; i <= kMostExtractRecords; ++i)
+        lines.push_back("07 MON    0700 LHR 0800 EDI 0930");
+    f.prompts.answers = {Answer::Yes, Answer::Yes};
+    f.session->ImportCommand(RosterText("Jun", "2010", lines));
+    EXPECT_TRUE(Said(f, "more than a month can hold (at most 992), so it was not imported"));
+    EXPECT_FALSE(f.session->Failures().empty());
+    EXPECT_FALSE(f.Exists(f.MonthFile(6, ".ros.edt")));
+    EXPECT_FALSE(f.Exists(f.MonthFile(6, ".edt")));
+    f.session->SaveToDisk();
+    EXPECT_EQ(Bytes(f.MonthFile(6, ".ros")), roster);
+    EXPECT_EQ(Bytes(f.MonthFile(6, ".ext")), extract);
+}
+
+}  // namespace
+}  // namespace venquil::test

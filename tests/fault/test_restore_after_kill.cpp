@@ -1,0 +1,99 @@
+// An import killed at each of its file operations, then the desktop program's next start
+// on the folder: it offers the left work back, the user restores it and saves the year.
+// However the kill fell, each month's roster and extract must then belong together: both
+// the version before the import or both the version after it.
+
+#include <iostream>
+
+#include "app/calendar.h"
+#include "app/settings.h"
+#include "extract/station_tables.h"
+#include "fault_harness.h"
+#include "session/session.h"
+#include "store/save_journal.h"
+#include "util/folder_lock.h"
+
+namespace venquil::fault {
+namespace {
+
+// The user at the desktop program: Yes to restoring, OK to every message; nothing to
+// correct is ever asked in these rosters.
+class RestoringUser : public Prompts {
+public:
+    Answer MessageBox(std::string_view text, Buttons buttons, Icon, std::string_view) override {
+        said += std::string(text) + "\n";
+        return buttons == Buttons::Ok ? Answer::Ok : Answer::Yes;
+    }
+    std::optional<std::string> InputBox(std::string_view, std::string_view,
+                                        std::string_view) override {
+        return std::nullopt;
+    }
+    CorrectionReply GetData(int, std::string_view caption, std::string_view,
+                            std::string_view) override {
+        said += "asked to correct: " + std::string(caption) + "\n";
+        return {};
+    }
+    StationType AskStationType(std::string_view) override { return StationType::Cancel; }
+    void Beep() override {}
+    std::string said;
+};
+
+// Starts a session on `home` as the desktop program does, restores and saves; returns what
+// went wrong, empty when the save completed.
+std::string RestoreAndSave(const fs::path& home, std::string* said) {
+    LockAttempt lock = LockProgramFolder(home);
+    if (!lock.lock) return "the folder could not be locked: " + lock.message;
+    const FolderRecovery recovery = RecoverProgramFolder(home);
+    if (!recovery.problem.empty()) return recovery.problem;
+    ProgramContext ctx;
+    ctx.programFolder = home;
+    ctx.TaxYearLabel = Lab::kTaxYear;
+    ctx.strBackup = (home / "Backup").string();
+    SetCurrentMonth(ctx, 4, YearOfMonthInLabel(4, ctx.TaxYearLabel));
+    StationTables tables = LoadStationTables(home);
+    MemorySettingsStore settings;
+    RestoringUser user;
+    View view;
+    DiagnosticLog log(home);
+    Session session(ctx, tables, settings, user, view, log);
+    session.Load();
+    const SaveResult saved = session.SaveToDisk();
+    *said = user.said;
+    std::string problems;
+    for (const std::string& p : saved.problems) problems += p + "; ";
+    return problems;
+}
+
+TEST_F(FaultTest, RestoredWorkAfterAKillSavesEachRosterWithItsOwnExtract) {
+    const fs::path scratch = lab_->Root() / "restore";
+    fs::create_directories(scratch);
+    const long total = lab_->CountCalls("all", scratch);
+    ASSERT_GT(total, 0);
+
+    Failures failures;
+    int restoredRuns = 0;
+    for (long n = 1; n <= total; ++n) {
+        const fs::path home = lab_->FreshHomeWithYearA("restore-run");
+        Env env = lab_->ShimEnv(home);
+        env.insert(env.end(), {{"VENQUIL_FAULT_CALL", "all"},
+                               {"VENQUIL_FAULT_NTH", std::to_string(n)},
+                               {"VENQUIL_FAULT_KILL", "1"}});
+        RunCli(home, lab_->ImportB(), env, scratch);
+        std::string said;
+        const std::string problem = RestoreAndSave(home, &said);
+        if (said.find("Unsaved changes from an earlier run") != std::string::npos) ++restoredRuns;
+        const Verdict v = lab_->Check(home, scratch);
+        if (!problem.empty() || !v.Intact() || v.workingCopies)
+            failures.Add("killed at operation " + std::to_string(n) + " of " +
+                         std::to_string(total) + ": " + (problem.empty() ? "" : problem + " ") +
+                         v.Text() + (v.leftovers ? "; left: " + v.LeftoverText() : "") +
+                         "\n  the program said: " + said);
+    }
+    std::cout << "restore after a kill: " << total << " kill points, " << restoredRuns
+              << " left work that was offered back, failing " << failures.Count() << std::endl;
+    EXPECT_GT(restoredRuns, 0) << "no kill point left work to restore: the test proves nothing";
+    EXPECT_EQ(failures.Count(), 0) << failures.Examples();
+}
+
+}  // namespace
+}  // namespace venquil::fault
