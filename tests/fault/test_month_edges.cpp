@@ -1,8 +1,10 @@
-// An import killed at each of its file operations, then the desktop program's next start
-// on the folder: it offers the left work back, the user restores it and saves the year.
-// However the kill fell, each month's roster and extract must then belong together: both
-// the version before the import or both the version after it.
+// A month's files at the edges of what an import promises. An import killed at each of its
+// file operations, then the desktop program's next start on the folder: it offers the left
+// work back, the user restores it and saves the year. However the kill fell, each month's
+// roster and extract must then belong together: both the version before the import or both
+// the version after it. And a roster too long for a month's extract never replaces one.
 
+#include <fstream>
 #include <iostream>
 
 #include "app/calendar.h"
@@ -11,6 +13,7 @@
 #include "fault_harness.h"
 #include "session/session.h"
 #include "store/save_journal.h"
+#include "util/files.h"
 #include "util/folder_lock.h"
 
 namespace venquil::fault {
@@ -93,6 +96,41 @@ TEST_F(FaultTest, RestoredWorkAfterAKillSavesEachRosterWithItsOwnExtract) {
               << " left work that was offered back, failing " << failures.Count() << std::endl;
     EXPECT_GT(restoredRuns, 0) << "no kill point left work to restore: the test proves nothing";
     EXPECT_EQ(failures.Count(), 0) << failures.Examples();
+}
+
+TEST_F(FaultTest, ARosterGivingMoreRowsThanAMonthHoldsLeavesTheSavedMonth) {
+    const fs::path scratch = lab_->Root() / "oversized";
+    fs::create_directories(scratch);
+    const fs::path home = lab_->FreshHomeWithYearA("oversized-run");
+    const std::string sample = ReadWholeFile(fs::path(VENQUIL_SOURCE_DIR) / "data" / "rosters" /
+                                             "roster-april-2012.txt")
+                                   .value_or("");
+    // June's roster with each duty day written out a hundred times: well under the 1 MB
+    // a roster may hold, but thousands of duty rows.
+    const std::string june = RosterFor(sample, 6, 2012, true);
+    std::string big;
+    size_t start = 0;
+    while (start < june.size()) {
+        size_t end = june.find('\n', start);
+        end = end == std::string::npos ? june.size() : end + 1;
+        const std::string line = june.substr(start, end - start);
+        const bool dayLine = line.size() > 3 && isdigit(static_cast<unsigned char>(line[0])) &&
+                             isdigit(static_cast<unsigned char>(line[1])) && line[2] == ' ';
+        for (int i = 0; i < (dayLine ? 100 : 1); ++i) big += line;
+        start = end;
+    }
+    ASSERT_LT(big.size(), 1u << 20);
+    const fs::path roster = scratch / "june.txt";
+    std::ofstream(roster, std::ios::binary) << big;
+
+    const CliResult run =
+        RunCli(home, {"import", roster.string(), "--tax-year", Lab::kTaxYear, "--yes"}, {}, scratch);
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.err.find("more than a month can hold"), std::string::npos) << run.err;
+    const Verdict v = lab_->Check(home, scratch);
+    EXPECT_TRUE(v.Intact()) << v.Text();
+    EXPECT_EQ(v.oldMonths, v.months) << v.Text();
+    EXPECT_EQ(v.leftovers, 0) << v.LeftoverText();
 }
 
 }  // namespace
