@@ -1,6 +1,7 @@
 // venquil-cli: the rule engine without windows, for scripting, accountants and tests.
 //
 //   venquil-cli [--home DIR] COMMAND ...
+//   venquil-cli --version
 //
 // Results go to stdout, messages to stderr.
 //
@@ -28,6 +29,7 @@
 #include "app/context.h"
 #include "app/dates.h"
 #include "app/ini_settings_store.h"
+#include "app/program_version.h"
 #include "app/settings.h"
 #include "cli_prompts.h"
 #include "extract/duty_parser.h"
@@ -44,6 +46,7 @@
 #endif
 #include "schedule/schedule.h"
 #include "session/session.h"
+#include "store/program_home.h"
 #include "store/save_journal.h"
 #include "util/files.h"
 #include "util/folder_lock.h"
@@ -57,6 +60,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: venquil-cli [--home DIR] COMMAND ...\n"
+    "       venquil-cli --version\n"
     "\n"
     "commands:\n"
     "  recognise FILE [--date Mmm/yyyy]\n"
@@ -80,7 +84,8 @@ constexpr const char* kUsage =
     "Settings are the per-user settings file (or $VENQUIL_SETTINGS).\n"
     "\n"
     "The program folder (station tables, User data) is --home, else $VENQUIL_HOME,\n"
-    "else the folder of this program.\n";
+    "else the folder of this program when it holds the station tables and can be\n"
+    "written, else the per-user data folder (~/.local/share/Venquil), made on first use.\n";
 
 struct Args {
     std::string command;
@@ -101,6 +106,10 @@ Args ParseArgs(int argc, char** argv, fs::path& home) {
             std::cout << kUsage;
             std::exit(0);
         }
+        if (a == "--version") {
+            std::cout << VersionBanner("venquil-cli") << "\n";
+            std::exit(0);
+        }
         if (a.size() > 1 && a[0] == '-') {
             const auto it = kTakesValue.find(a);
             if (it == kTakesValue.end()) throw CliStop(2, "Unknown option " + a + ".\n" + kUsage);
@@ -118,15 +127,13 @@ Args ParseArgs(int argc, char** argv, fs::path& home) {
             args.positional.push_back(a);
         }
     }
-    if (auto it = args.options.find("--home"); it != args.options.end()) {
-        home = it->second;
-    } else if (const char* env = std::getenv("VENQUIL_HOME"); env && *env) {
-        home = env;
-    } else {
-        std::error_code ec;
-        home = fs::read_symlink("/proc/self/exe", ec).parent_path();
-        if (ec) home = fs::current_path();
-    }
+    // The desktop program's rule, so both work on the same folder.
+    const auto named = args.options.find("--home");
+    const ProgramFolderChoice folder = ProgramFolderOfThisRun(
+        named != args.options.end() ? fs::path(named->second) : fs::path(),
+        FolderMaking::OnlyPerUser);
+    if (folder.folder.empty()) throw CliStop(1, folder.problem);
+    home = folder.folder;
     return args;
 }
 

@@ -6,6 +6,7 @@
 //   venquil-sign pubkey SECRET_FILE        prints the public key of a secret key again
 //   venquil-sign sign SECRET_FILE FILE     writes FILE.sig, the 64-byte signature of FILE
 //   venquil-sign verify PUBLIC_KEY FILE    checks FILE.sig against a base64 public key
+//   venquil-sign --version                 prints the version
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/program_version.h"
 #include "sign/signatures.h"
 #include "util/files.h"
 
@@ -28,7 +30,8 @@ int Usage() {
         "usage: venquil-sign keygen SECRET_FILE\n"
         "       venquil-sign pubkey SECRET_FILE\n"
         "       venquil-sign sign SECRET_FILE FILE\n"
-        "       venquil-sign verify PUBLIC_KEY_BASE64 FILE\n",
+        "       venquil-sign verify PUBLIC_KEY_BASE64 FILE\n"
+        "       venquil-sign --version\n",
         stderr);
     return 2;
 }
@@ -110,6 +113,10 @@ int Verify(const std::string& publicKey, const fs::path& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (AsksForVersion(argc, argv)) {
+        std::puts(VersionBanner("venquil-sign").c_str());
+        return 0;
+    }
     try {
         const std::string command = argc > 1 ? argv[1] : "";
         if (command == "keygen" && argc == 3) return KeyGen(argv[2]);

@@ -1,5 +1,6 @@
 // venquil-update SIZE URL: replaces the venquil beside this program with the signed download
-// at URL, then starts it. Run by venquil at its end when the user accepted an upgrade.
+// at URL, then starts it. Run by venquil at its end when the user accepted an upgrade;
+// `venquil-update --version` prints the version.
 //
 // The replacement is a rename over the old file, so at every instant "venquil" is the old
 // program or the new one, whole and executable. The old program is kept as "venquil.old"
@@ -20,6 +21,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/program_version.h"
 #include "net/qt_network.h"
 #include "settings/qt_settings_store.h"
 #include "sign/signatures.h"
@@ -140,6 +142,10 @@ struct TempFile {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (AsksForVersion(argc, argv)) {
+        std::puts(VersionBanner("venquil-update").c_str());
+        return kOk;
+    }
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 3)

@@ -70,7 +70,7 @@ void ProgramFolderFixture::KnownUser() const {
 
 std::unique_ptr<Program> ProgramFolderFixture::Start(bool* started) const {
     Program::Options options;
-    options.programFolder = ProgramFolderOfThisRun(QString()).folder;
+    options.programFolder = ProgramFolderOfThisRun().folder;
     options.today = SerialFromYmd({2011, 1, 15});
     auto program = std::make_unique<Program>(options);
     const bool ok = program->Start();

@@ -1,5 +1,6 @@
 #include "support.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QKeyEvent>
 #include <QPixmap>
@@ -34,6 +35,16 @@ QString Shot(QWidget* widget, const QString& name) {
     const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
     widget->grab().save(path);
     return path;
+}
+
+bool ClickWhenEnabled(QWidget* box, const QString& text) {
+    for (QAbstractButton* button : box->findChildren<QAbstractButton*>()) {
+        if (button->text() != text) continue;
+        if (!QTest::qWaitFor([button] { return button->isEnabled(); }, 30000)) return false;
+        QTest::mouseClick(button, Qt::LeftButton);
+        return true;
+    }
+    return false;
 }
 
 QString SourcePath(const QString& relative) {

@@ -53,6 +53,10 @@ std::shared_ptr<ModalAnswer> OnNextModal(std::function<void(T*)> act) {
 // virtual display has no window manager to do it).
 bool ShowActive(QWidget* window);
 
+// Clicks the button of `box` whose text is `text` once it takes clicks (a question may hold
+// its answers back for a moment); false when there is no such button.
+bool ClickWhenEnabled(QWidget* box, const QString& text);
+
 // Types `text` into `widget` one key event per character, accented letters included.
 void TypeText(QWidget* widget, const QString& text);
 

@@ -264,8 +264,7 @@ private slots:
         QString told;
         auto quit = OnNextModal<QMessageBox>([&](QMessageBox* box) {
             told = box->text();
-            for (QAbstractButton* b : box->buttons())
-                if (b->text() == "&Quit") QTest::mouseClick(b, Qt::LeftButton);
+            QVERIFY(test::ClickWhenEnabled(box, "&Quit"));
         });
         bool started = true;
         auto program = f.Start(&started);
@@ -275,10 +274,8 @@ private slots:
         QVERIFY(told.contains("is in use by another Venquil"));
         QVERIFY(told.contains("Open Read-Only shows your data without letting you change it"));
 
-        auto look = OnNextModal<QMessageBox>([&](QMessageBox* box) {
-            for (QAbstractButton* b : box->buttons())
-                if (b->text() == "Open &Read-Only") QTest::mouseClick(b, Qt::LeftButton);
-        });
+        auto look = OnNextModal<QMessageBox>(
+            [&](QMessageBox* box) { QVERIFY(test::ClickWhenEnabled(box, "Open &Read-Only")); });
         program = f.Start(&started);
         QVERIFY(look->answered);
         QVERIFY(started);

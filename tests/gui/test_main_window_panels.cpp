@@ -2,6 +2,7 @@
 // settings file and the diagnostic log switched on; and where the program keeps its data.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -9,9 +10,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <optional>
 
 #include "app/dates.h"
 #include "extract/station_tables.h"
@@ -20,6 +23,7 @@
 #include "gui/ui/main_window.h"
 #include "gui/ui/options_panel.h"
 #include "settings/qt_settings_store.h"
+#include "store/program_home.h"
 #include "support.h"
 
 using namespace venquil;
@@ -235,40 +239,33 @@ class ProgramFolderTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void ChoosesTheFolderInOrder() {
+    // venquil-cli has no QStandardPaths; the rule both programs share must give the folder
+    // QStandardPaths gives the desktop program (application "Venquil", no organisation).
+    void PerUserFolderIsTheAppDataLocation() {
+        QCOMPARE(QCoreApplication::applicationName(), QString("Venquil"));
+        QVERIFY(QCoreApplication::organizationName().isEmpty());
+        const QByteArray savedData = qgetenv("XDG_DATA_HOME"), savedHome = qgetenv("HOME");
+        const bool hadData = qEnvironmentVariableIsSet("XDG_DATA_HOME");
         QTemporaryDir dir;
-        const QString seed = dir.filePath("share/venquil");
-        QDir().mkpath(seed);
-        for (const QString& table : StationTableFiles())
-            QFile::copy(test::SourcePath("data/" + table), seed + "/" + table);
-        const QString exe = dir.filePath("bin");
-        QDir().mkpath(exe);
-        const QString perUser = dir.filePath("data/Venquil");
-
-        // VENQUIL_HOME first, made when missing, with its "User" folder.
-        ProgramFolderChoice c = ChooseProgramFolder(dir.filePath("home"), exe, perUser, {seed});
-        QCOMPARE(QString::fromStdString(c.folder.string()), dir.filePath("home"));
-        QVERIFY(QDir(dir.filePath("home/User")).exists());
-        QVERIFY(!c.seeded);
-        QVERIFY(!QFile::exists(dir.filePath("home/Codes.txt")));  // named by the user: not mended
-
-        // An executable folder without the tables: the per-user folder, seeded once.
-        c = ChooseProgramFolder(QString(), exe, perUser, {dir.filePath("nowhere"), seed});
-        QCOMPARE(QString::fromStdString(c.folder.string()), perUser);
-        QVERIFY(c.seeded);
-        for (const QString& table : StationTableFiles())
-            QVERIFY2(QFile::exists(perUser + "/" + table), qPrintable(table));
-        QVERIFY(QDir(perUser + "/User").exists());
-        QFile::remove(perUser + "/LHCodes.txt");
-        c = ChooseProgramFolder(QString(), exe, perUser, {seed});
-        QVERIFY(!c.seeded);
-        QVERIFY(!QFile::exists(perUser + "/LHCodes.txt"));
-
-        // An executable folder holding the tables and writable: a portable copy.
-        QFile::copy(seed + "/Codes.txt", exe + "/Codes.txt");
-        c = ChooseProgramFolder(QString(), exe, perUser, {seed});
-        QCOMPARE(QString::fromStdString(c.folder.string()), exe);
-        QVERIFY(QDir(exe + "/User").exists());
+        const struct {
+            std::optional<QString> data;  // XDG_DATA_HOME, or unset
+            QString home;
+        } cases[] = {
+            {std::nullopt, dir.path()},
+            {QString(), dir.path()},
+            {dir.filePath("data"), dir.path()},
+        };
+        for (const auto& c : cases) {
+            if (c.data)
+                qputenv("XDG_DATA_HOME", c.data->toLocal8Bit());
+            else
+                qunsetenv("XDG_DATA_HOME");
+            qputenv("HOME", c.home.toLocal8Bit());
+            QCOMPARE(QString::fromStdString(PerUserDataFolder().string()),
+                     QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+        }
+        if (hadData) qputenv("XDG_DATA_HOME", savedData); else qunsetenv("XDG_DATA_HOME");
+        qputenv("HOME", savedHome);
     }
 };
 

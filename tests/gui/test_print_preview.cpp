@@ -145,7 +145,7 @@ struct YearFixture {
 
     std::unique_ptr<Program> Start() {
         Program::Options options;
-        options.programFolder = ProgramFolderOfThisRun(QString()).folder;
+        options.programFolder = ProgramFolderOfThisRun().folder;
         options.today = SerialFromYmd({2011, 1, 15});
         auto program = std::make_unique<Program>(options);
         if (!program->Start()) return nullptr;

@@ -105,7 +105,7 @@ int RunWindowScenario(const QString& step) {
 
     test::MessageLog log;
     Program::Options options;
-    options.programFolder = ProgramFolderOfThisRun(QString()).folder;
+    options.programFolder = ProgramFolderOfThisRun().folder;
     options.today = SerialFromYmd({2011, 1, 15});
     Program program(options);
     if (!program.Start()) {

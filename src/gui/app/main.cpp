@@ -1,16 +1,18 @@
 // venquil: the desktop program. It finds its program folder, runs the start-up and the main
 // window until that window is closed, then hands over to the updater or the log if asked.
 #include <QApplication>
+#include <cstdio>
 
 #include "gui/app/program_folder.h"
 #include "gui/app/qt_prompts.h"
 #include "gui/app/version.h"
 
-#ifndef VENQUIL_INSTALLED_DATA_DIR
-#define VENQUIL_INSTALLED_DATA_DIR "/usr/local/share/venquil"
-#endif
-
 int main(int argc, char** argv) {
+    // Answered before QApplication, which needs a display.
+    if (venquil::AsksForVersion(argc, argv)) {
+        std::puts(venquil::VersionBanner("venquil").c_str());
+        return 0;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName("Venquil");
     QApplication::setApplicationDisplayName("Venquil");
@@ -18,7 +20,7 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(venquil::AppIcon());
 
     const venquil::ProgramFolderChoice folder =
-        venquil::ProgramFolderOfThisRun(QStringLiteral(VENQUIL_INSTALLED_DATA_DIR));
+        venquil::ProgramFolderOfThisRun();
     if (folder.folder.empty()) {
         venquil::QtPrompts().MessageBox(folder.problem, venquil::Buttons::Ok,
                                         venquil::Icon::Critical, "");

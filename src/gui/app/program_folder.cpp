@@ -11,7 +11,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
-#include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 #include <cmath>
 
@@ -31,79 +31,41 @@ namespace venquil {
 
 namespace {
 
-std::filesystem::path ToPath(const QString& folder) {
-    return std::filesystem::path(QFile::encodeName(folder).toStdString());
-}
+// The question a second Venquil asks when another holds the program folder. It appears
+// unbidden, often while the user is typing in the first Venquil, and takes the keyboard:
+// Return would open read-only and R or Q choose a button (a message box takes a button's
+// letter without Alt), so a keystroke meant for the other window would answer a question
+// nobody has read. Its buttons therefore take no answer until it has been on the screen
+// for a moment.
+class FolderInUseBox : public QMessageBox {
+public:
+    static constexpr int kAnswerDelayMs = 800;
 
-bool HoldsTables(const QString& folder) {
-    for (const QString& table : StationTableFiles())
-        if (!QFileInfo(QDir(folder).filePath(table)).isFile()) return false;
-    return true;
-}
-
-// The program folder in use: it must have its "User" folder (either spelling).
-ProgramFolderChoice Use(const QString& folder, bool seeded = false) {
-    ProgramFolderChoice choice;
-    const QDir dir(folder);
-    if (!dir.exists("User") && !dir.exists("user") && !dir.mkpath("User")) {
-        choice.problem = "Venquil cannot create the folder " + ToCore(dir.filePath("User")) + ".";
-        return choice;
+    explicit FolderInUseBox(const QString& text)
+        : QMessageBox(QMessageBox::Warning, FromCore(kAppTitle), text) {
+        setObjectName("FolderInUse");
     }
-    choice.folder = ToPath(dir.absolutePath());
-    choice.seeded = seeded;
-    return choice;
-}
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        if (armed_) return;
+        armed_ = true;
+        for (QAbstractButton* button : buttons()) button->setEnabled(false);
+        QTimer::singleShot(kAnswerDelayMs, this, [this] {
+            for (QAbstractButton* button : buttons()) button->setEnabled(true);
+        });
+    }
+
+private:
+    bool armed_ = false;
+};
 
 }  // namespace
 
 const QStringList& StationTableFiles() {
     static const QStringList files{"Codes.txt", "UKCodes.txt", "SHCodes.txt", "LHCodes.txt"};
     return files;
-}
-
-ProgramFolderChoice ChooseProgramFolder(const QString& home, const QString& executableFolder,
-                                        const QString& perUserFolder,
-                                        const QStringList& seedFolders) {
-    if (!home.isEmpty()) {
-        // The folder the user named: a missing table there is an error to show, not to mend.
-        if (!QDir().mkpath(home)) {
-            ProgramFolderChoice choice;
-            choice.problem = "Venquil cannot create its program folder " + ToCore(home) + ".";
-            return choice;
-        }
-        return Use(home);
-    }
-    if (!executableFolder.isEmpty() &&
-        QFileInfo(QDir(executableFolder).filePath("Codes.txt")).isFile() &&
-        QFileInfo(executableFolder).isWritable())
-        return Use(executableFolder);
-
-    if (!QDir().mkpath(perUserFolder)) {
-        ProgramFolderChoice choice;
-        choice.problem = "Venquil cannot create its program folder " + ToCore(perUserFolder) + ".";
-        return choice;
-    }
-    bool seeded = false;
-    if (!QFileInfo(QDir(perUserFolder).filePath("Codes.txt")).isFile()) {
-        // First start: the default station tables as installed.
-        for (const QString& seed : seedFolders) {
-            if (!HoldsTables(seed)) continue;
-            for (const QString& table : StationTableFiles()) {
-                const QString target = QDir(perUserFolder).filePath(table);
-                if (!QFileInfo(target).exists()) QFile::copy(QDir(seed).filePath(table), target);
-            }
-            seeded = true;
-            break;
-        }
-    }
-    return Use(perUserFolder, seeded);
-}
-
-ProgramFolderChoice ProgramFolderOfThisRun(const QString& installedDataFolder) {
-    const QString exe = QCoreApplication::applicationDirPath();
-    return ChooseProgramFolder(qEnvironmentVariable("VENQUIL_HOME"), exe,
-                               QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
-                               {QDir::cleanPath(exe + "/../share/venquil"), installedDataFolder});
 }
 
 int TodaySerial() {
@@ -167,11 +129,9 @@ bool Program::Start() {
 bool Program::TakeFolder() {
     LockAttempt attempt = LockProgramFolder(ctx_.programFolder);
     if (!attempt.lock) {
-        QMessageBox box(QMessageBox::Warning, FromCore(kAppTitle),
-                        QtPrompts::BoxText(attempt.message) +
-                            "\n\nOpen Read-Only shows your data without letting you change it; "
-                            "Quit ends this Venquil.");
-        box.setObjectName("FolderInUse");
+        FolderInUseBox box(QtPrompts::BoxText(attempt.message) +
+                           "\n\nOpen Read-Only shows your data without letting you change it; "
+                           "Quit ends this Venquil.");
         QPushButton* readOnly = box.addButton("Open &Read-Only", QMessageBox::AcceptRole);
         QPushButton* quit = box.addButton("&Quit", QMessageBox::RejectRole);
         box.setDefaultButton(readOnly);

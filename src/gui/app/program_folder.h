@@ -13,6 +13,7 @@
 #include "app/context.h"
 #include "app/settings.h"
 #include "extract/station_tables.h"
+#include "store/program_home.h"
 #include "util/folder_lock.h"
 
 namespace venquil {
@@ -21,26 +22,11 @@ class frmMain;
 class QtPrompts;
 class QtSettingsStore;
 
-struct ProgramFolderChoice {
-    std::filesystem::path folder;  // empty when none could be prepared
-    std::string problem;           // why, for the user
-    bool seeded = false;           // created now and given the default station tables
-};
-
 // The station table files every program folder holds.
 const QStringList& StationTableFiles();
 
-// The program folder: `home` (VENQUIL_HOME) when set; else `executableFolder` when it holds
-// the station tables and can be written (a portable copy, the build tree); else
-// `perUserFolder`, created on first start and given the default tables from the first of
-// `seedFolders` that holds them. A folder that is used gets its "User" folder if missing.
-ProgramFolderChoice ChooseProgramFolder(const QString& home, const QString& executableFolder,
-                                        const QString& perUserFolder,
-                                        const QStringList& seedFolders);
-
-// The same from the environment, the running executable and the per-user data folder.
-// `installedDataFolder` is where `cmake --install` put the default tables.
-ProgramFolderChoice ProgramFolderOfThisRun(const QString& installedDataFolder);
+// The program folder itself is chosen by ProgramFolderOfThisRun (store/program_home.h), the
+// rule venquil-cli follows too.
 
 // One run of the desktop program.
 class Program {
