@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
         store.Write("Options", "UpdateLocation", web.Url("update/").toStdString());
     }
     Program::Options options;
-    options.programFolder = ProgramFolderOfThisRun(QString()).folder;
+    options.programFolder = ProgramFolderOfThisRun().folder;
     Program program(options);
     if (!program.Start()) return 1;
     frmMain* window = program.Window();

@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     QApplication::setDesktopFileName("venquil");
     QApplication::setWindowIcon(AppIcon());
 
-    const ProgramFolderChoice folder = ProgramFolderOfThisRun(QString());
+    const ProgramFolderChoice folder = ProgramFolderOfThisRun();
     if (folder.folder.empty()) {
         std::fprintf(stderr, "venquil_start_probe: %s\n", folder.problem.c_str());
         return 1;
