@@ -310,6 +310,7 @@ struct YearSession {
 
     YearSession(Program& p, const std::string& label) : ctx(NewContext(p.home)) {
         ctx.TaxYearLabel = label;
+        GetUserDetails(ctx, p.settings);  // the names on printed pages
         GetSettings(ctx, p.settings, p.prompts, p.log, true);
         SetCurrentMonth(ctx, 4, YearOfMonthInLabel(4, ctx.TaxYearLabel));
         session = std::make_unique<Session>(ctx, p.tables, p.settings, p.prompts, view, p.log);
