@@ -631,6 +631,7 @@ int PdfCommand(const Args& args, int argc, char** argv, const fs::path& home) {
     QGuiApplication app(argc, argv);
 
     YearSchedules schedules = CollectSchedules(s, months);
+    for (const std::string& line : schedules.problems) std::cerr << ForTerminal(line) << "\n";
     std::vector<std::string> missing;
     for (const std::string& m : schedules.missing)
         if (!all) missing.push_back(m);

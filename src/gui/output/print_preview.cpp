@@ -395,7 +395,7 @@ void frmPrintPreview::Print() {
         ~Restore() { QApplication::restoreOverrideCursor(); }
     } restore;
     const YearSchedules schedules = CollectSchedules(session_, months);
-    if (schedules.stopped) return;
+    ReportUnreadParts(schedules, prompts_);
     std::unique_ptr<QTextDocument> summaryDocument;
     if (summary) summaryDocument = BuildSummaryDocument(SummaryValuesOf(session_));
     const PrintErrorHandler onError = [this](const std::string& source,
@@ -458,7 +458,7 @@ bool frmPrintPreview::ExportPdf(const QString& path) {
         ~Restore() { QApplication::restoreOverrideCursor(); }
     } restore;
     const YearSchedules schedules = CollectSchedules(session_, months);
-    if (schedules.stopped) return false;
+    ReportUnreadParts(schedules, prompts_);
     std::unique_ptr<QTextDocument> summaryDocument;
     if (summary) summaryDocument = BuildSummaryDocument(SummaryValuesOf(session_));
     try {

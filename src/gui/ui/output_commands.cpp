@@ -139,7 +139,7 @@ bool OutputCommands::ExportPdf(const QString& path) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const YearSchedules schedules = CollectSchedules(session_, MonthsWithSchedules(session_));
     QApplication::restoreOverrideCursor();
-    if (schedules.stopped) return false;
+    ReportUnreadParts(schedules, prompts_);
     const std::unique_ptr<QTextDocument> summary = BuildSummaryDocument(SummaryValuesOf(session_));
     try {
         WritePdfPack(MakePdfPack(session_, schedules, summary.get()), file.toStdString(),
