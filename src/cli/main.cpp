@@ -317,6 +317,7 @@ struct YearSession {
 
     YearSession(Program& p, const std::string& label) : ctx(NewContext(p.home)) {
         ctx.TaxYearLabel = label;
+        GetUserDetails(ctx, p.settings);  // the names on printed pages
         GetSettings(ctx, p.settings, p.prompts, p.log, true);
         SetCurrentMonth(ctx, 4, YearOfMonthInLabel(4, ctx.TaxYearLabel));
         session = std::make_unique<Session>(ctx, p.tables, p.settings, p.prompts, view, p.log);
@@ -655,6 +656,7 @@ int PdfCommand(const Args& args, int argc, char** argv, const fs::path& home) {
     QGuiApplication app(argc, argv);
 
     YearSchedules schedules = CollectSchedules(s, months);
+    for (const std::string& line : schedules.problems) std::cerr << ForTerminal(line) << "\n";
     std::vector<std::string> missing;
     for (const std::string& m : schedules.missing)
         if (!all) missing.push_back(m);

@@ -1,6 +1,7 @@
 #include "print/year_pack.h"
 
 #include "app/calendar.h"
+#include "app/prompts.h"
 #include "print/text_codec.h"
 #include "session/session.h"
 
@@ -17,26 +18,30 @@ std::vector<int> MonthsWithSchedules(const Session& session) {
     return months;
 }
 
-YearSchedules CollectSchedules(Session& session, const std::vector<int>& calendarMonths) {
+YearSchedules CollectSchedules(const Session& session, const std::vector<int>& calendarMonths) {
     YearSchedules out;
-    const int shownBefore = session.monthListIndex;
     for (int month : calendarMonths) {
-        const int index = ListIndexOfMonth(month);
-        const std::string caption = session.monthList.at(index);
+        const std::string& caption = session.monthList.at(ListIndexOfMonth(month));
         if (!HasSchedule(session, month)) {
             out.missing.push_back(caption);
             continue;
         }
-        session.SelectMonth(index);
-        if (session.monthListIndex != index) {
-            out.stopped = true;
-            return out;
-        }
-        out.grids.push_back(session.ScheduleGrid());
+        std::vector<std::string> problems;
+        out.grids.push_back(session.ScheduleOfMonth(month, nullptr, &problems));
         out.captions.push_back(caption);
+        if (problems.empty()) continue;
+        out.problems.push_back("Some of the " + caption + " extract could not be read:");
+        out.problems.insert(out.problems.end(), problems.begin(), problems.end());
     }
-    if (shownBefore >= 0) session.SelectMonth(shownBefore);
     return out;
+}
+
+void ReportUnreadParts(const YearSchedules& months, Prompts& prompts) {
+    if (months.problems.empty()) return;
+    std::string text;
+    for (const std::string& line : months.problems) text += (text.empty() ? "" : "\r\n") + line;
+    text += "\r\nThe printed schedules leave out what could not be read.";
+    prompts.MessageBox(text, Buttons::Ok, Icon::Exclamation, "");
 }
 
 SummaryDocument SummaryValuesOf(const Session& session) {

@@ -1,5 +1,6 @@
 // The schedules of chosen months of the loaded tax year, gathered for one print job or PDF:
-// each month is shown in turn, as the month list would show it, and its schedule copied.
+// each built from the month's files (the month shown as it is in view), without changing
+// the month the window shows.
 #pragma once
 
 #include <QString>
@@ -11,13 +12,16 @@
 
 namespace venquil {
 
+class Prompts;
 class Session;
 
 struct YearSchedules {
     std::vector<TextGrid> grids;         // in the order asked for
     std::vector<std::string> captions;   // "April 10"
     std::vector<std::string> missing;    // months asked for that have no schedule
-    bool stopped = false;  // the month shown could not be left (a correction was cancelled)
+    // What of the months' files could not be read, and so is not printed: for each such
+    // month "Some of the April 10 extract could not be read:", then a line per problem.
+    std::vector<std::string> problems;
 };
 
 // Whether the loaded tax year has a schedule for calendar month `month`.
@@ -27,9 +31,13 @@ bool HasSchedule(const Session& session, int month);
 // before April, as printing has always done) that have a schedule.
 std::vector<int> MonthsWithSchedules(const Session& session);
 
-// Shows each month in turn and keeps its schedule; the month shown before is shown again
-// at the end. Stops early (and says so) when the month shown cannot be left.
-YearSchedules CollectSchedules(Session& session, const std::vector<int>& calendarMonths);
+// The schedule of each month asked for that has one. Asks nothing and leaves the session
+// as it was.
+YearSchedules CollectSchedules(const Session& session, const std::vector<int>& calendarMonths);
+
+// Tells the user, in one message, what of the months' files could not be read; nothing
+// when all could.
+void ReportUnreadParts(const YearSchedules& months, Prompts& prompts);
 
 // The summary's texts for the loaded tax year.
 SummaryDocument SummaryValuesOf(const Session& session);

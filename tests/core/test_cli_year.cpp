@@ -230,5 +230,35 @@ TEST_F(CliYearTest, PdfPackOfTheYear) {
     EXPECT_NE(unwritable.err.find("such.pdf"), std::string::npos) << unwritable.err;
 }
 
+// The names the desktop program stored sign the pages and the document, as its own prints do.
+TEST_F(CliYearTest, PdfIsSignedWithTheStoredNames) {
+    Drop("may-worked-example.txt", "1.txt");
+    fs::create_directories(home_ / "User");
+    ASSERT_EQ(Run({"import", inbox_.string(), "--tax-year", "10-11"}).exitCode, 0);
+    // As the desktop program writes the settings file once the details are entered.
+    std::ofstream(dir_ / "settings.ini", std::ios::app)
+        << "[User]\nNamecode=JSMIT\nFirstName=JOHN\nLastName=SMITH\nRank=FO\n";
+
+    const fs::path pack = dir_ / "signed.pdf";
+    const test::CliRun run =
+        Run({"pdf", "--tax-year", "10-11", "--all", "--summary", "-o", pack.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> pages = PdfPages(pack, dir_);
+    ASSERT_EQ(pages.size(), 2u);
+    for (const std::string& page : pages)
+        EXPECT_NE(page.find("Produced using Venquil for John Smith."), std::string::npos) << page;
+    const fs::path info = dir_ / "info.txt";
+    // The author is in the document's metadata stream (pdfinfo -meta).
+    const std::string command = "pdfinfo '" + pack.string() + "' > '" + info.string() +
+                                "' && pdfinfo -meta '" + pack.string() + "' >> '" +
+                                info.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string details = ReadBytes(info);
+    EXPECT_NE(details.find("<dc:creator><rdf:Seq><rdf:li>John Smith</rdf:li>"), std::string::npos)
+        << details;
+    EXPECT_NE(details.find("Title:           Tax year 2010-11 - John Smith\n"), std::string::npos)
+        << details;
+}
+
 }  // namespace
 }  // namespace venquil

@@ -621,3 +621,71 @@ TEST(SessionFailures, ReadOnlyWritesAndRemovesNothing) {
     EXPECT_EQ(Bytes(f.MonthFile(6, ".edt")), work);
     EXPECT_FALSE(f.Exists(f.dir.path() / "Backup"));
 }
+
+// Printing reads every month's schedule without showing it: the same schedule the month
+// shows, nothing asked, the window left as it was, even when the month shown holds a row
+// that would raise a correction when left.
+TEST(SessionMonths, ScheduleOfAnyMonthLeavesTheMonthShownAlone) {
+    SessionFixture f;
+    f.prompts.answers = {Answer::Yes, Answer::Yes, Answer::Yes};
+    f.session->ImportCommand(RosterText(
+        "May", "2010", {"04 TUE    0117 LHR 1030 JFK 1800", "05 WED    0112 JFK 1900 LHR 0200"}));
+    f.session->ImportCommand(RosterText("Jun", "2010", {"07 MON    0700 LHR 0800 EDI 0930"}));
+    f.session->SaveToDisk();
+    // May edited and left: its working copy holds the change, its saved extract does not.
+    f.session->SelectMonth(ListIndexOfMonth(5));
+    EXPECT_TRUE(f.session->CommitEdit(1, kColDuty, "SB"));
+    f.session->SelectMonth(ListIndexOfMonth(6));
+    // June, shown, gets a row with only a date: leaving it would ask for the duty.
+    f.session->InsertRow(2);
+    EXPECT_TRUE(f.session->CommitEdit(2, kColDate, "8"));
+
+    struct Shown {
+        int month, listIndex;
+        size_t listSelections, messages, corrections, events;
+    };
+    auto now = [&] {
+        return Shown{f.ctx.CurrentMonth, f.session->monthListIndex, f.view.listSelections.size(),
+                     f.prompts.messages.size(), f.prompts.correctionCaptions.size(),
+                     f.prompts.events.size()};
+    };
+    const Shown before = now();
+    const TextGrid shownSchedule = f.session->ScheduleGrid();
+    MonthTotals mayTotals, juneTotals;
+    const TextGrid may = f.session->ScheduleOfMonth(5, &mayTotals);
+    const TextGrid june = f.session->ScheduleOfMonth(6, &juneTotals);
+    const TextGrid july = f.session->ScheduleOfMonth(7);
+    const Shown after = now();
+    EXPECT_EQ(after.month, before.month);
+    EXPECT_EQ(after.listIndex, before.listIndex);
+    EXPECT_EQ(after.listSelections, before.listSelections);
+    EXPECT_EQ(after.messages, before.messages);
+    EXPECT_EQ(after.corrections, before.corrections);
+    EXPECT_EQ(after.events, before.events);  // no grid of the window touched
+    EXPECT_TRUE(f.session->MonthEdited(6));
+    EXPECT_TRUE(june == shownSchedule);  // the month shown: the grid in view, as edited
+    EXPECT_EQ(juneTotals.uk, f.session->TotalsOf(6).uk);
+    EXPECT_LE(july.Rows(), 1);  // no duties, no schedule rows
+
+    // May as showing it builds it: from its working copy, the edit included.
+    f.prompts.answers = {Answer::Yes};
+    f.session->DeleteKey(2, kColDate);
+    f.session->SelectMonth(ListIndexOfMonth(5));
+    ASSERT_EQ(f.ctx.CurrentMonth, 5);
+    EXPECT_TRUE(may == f.session->ScheduleGrid());
+    EXPECT_EQ(mayTotals.uk, f.session->TotalsOf(5).uk);
+    EXPECT_EQ(mayTotals.nonUk, f.session->TotalsOf(5).nonUk);
+    EXPECT_GT(may.Rows(), 4);
+
+    // June, left with its rows, reads from its working copy; one that cannot be read is
+    // said to the caller only.
+    ASSERT_TRUE(f.session->MonthHasWorkingCopy(6));
+    fs::remove(f.MonthFile(6, ".edt"));
+    fs::create_directory(f.MonthFile(6, ".edt"));
+    std::vector<std::string> problems;
+    const size_t messages = f.prompts.messages.size();
+    f.session->ScheduleOfMonth(6, nullptr, &problems);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("0610.edt is not a file"), std::string::npos) << problems[0];
+    EXPECT_EQ(f.prompts.messages.size(), messages);
+}

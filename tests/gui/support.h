@@ -20,10 +20,12 @@ struct ModalAnswer {
 };
 
 // Runs `act` on the next modal dialog of type T to open (one that is not the active modal
-// dialog at the time of the call). Should none open within a generous guard time, the
-// active modal dialog is closed so that the test fails instead of hanging.
+// dialog at the time of the call), and of class `className` when given (a class the tests
+// do not link, such as the system's print dialog). Should none open within a generous
+// guard time, the active modal dialog is closed so that the test fails instead of hanging.
 template <class T>
-std::shared_ptr<ModalAnswer> OnNextModal(std::function<void(T*)> act) {
+std::shared_ptr<ModalAnswer> OnNextModal(std::function<void(T*)> act,
+                                         const char* className = nullptr) {
     auto state = std::make_shared<ModalAnswer>();
     QPointer<QWidget> before = QApplication::activeModalWidget();
     auto* timer = new QTimer(qApp);
@@ -32,6 +34,7 @@ std::shared_ptr<ModalAnswer> OnNextModal(std::function<void(T*)> act) {
     QObject::connect(timer, &QTimer::timeout, timer, [=]() {
         QWidget* modal = QApplication::activeModalWidget();
         T* wanted = qobject_cast<T*>(modal);
+        if (wanted && className && !modal->inherits(className)) wanted = nullptr;
         if (wanted && modal != before.data() && modal->isVisible()) {
             timer->stop();
             timer->deleteLater();

@@ -8,8 +8,6 @@
 #include <QFile>
 #include <QPdfWriter>
 #include <QMessageBox>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -23,12 +21,16 @@
 #include "gui/editing/extract_grid_view.h"
 #include "gui/editing/schedule_grid_view.h"
 #include "gui/output/print_preview.h"
+#include "gui/output/printer_loader.h"
+#include "gui/output/printer_plugin.h"
 #include "gui/output/summary_window.h"
 #include "gui/ui/main_window.h"
 #include "gui/ui/output_commands.h"
 #include "output/csv_export.h"
 #include "print/schedule_pack.h"
 #include "print/text_codec.h"
+#include "print/year_pack.h"
+#include "session/session.h"
 #include "settings/qt_settings_store.h"
 #include "support.h"
 #include "util/grid_columns.h"
@@ -153,6 +155,39 @@ struct YearFixture {
         return program;
     }
 };
+
+// Whether a library whose file name holds `name` is mapped into this process.
+bool Mapped(const char* name) {
+    QFile maps("/proc/self/maps");
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(name);
+}
+
+// Every modal window that opens while it watches, closed at once and named in `seen`.
+struct ModalWatch {
+    QStringList seen;
+    QTimer timer;
+    ModalWatch() {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                seen << modal->metaObject()->className() + QStringLiteral(": ") +
+                            (box ? box->text() : modal->windowTitle());
+                modal->close();
+            }
+        });
+        timer.start(15);
+    }
+};
+
+// The words of each page, in reading order.
+std::vector<QStringList> PageTexts(const QString& pdf) {
+    std::vector<QStringList> pages;
+    for (const Word& w : ReadWords(pdf)) {
+        if (w.page >= int(pages.size())) pages.resize(w.page + 1);
+        pages[w.page] << w.text;
+    }
+    return pages;
+}
 
 }  // namespace
 
@@ -279,6 +314,90 @@ class PrintPreviewTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Qt Print Support (and CUPS with it) is loaded with the printer module, when the
+    // preview first needs the printer, not at start. First of the class: another test of
+    // the same run may have loaded it already.
+    void PrintingIsLoadedWithTheFirstPreview() {
+        if (Mapped("libvenquil_printer.so")) QSKIP("an earlier test of this run loaded printing");
+        QProcess ldd;
+        ldd.start("ldd", {VENQUIL_PROGRAM});
+        QVERIFY(ldd.waitForFinished(30000));
+        const QString needed = QString::fromLocal8Bit(ldd.readAllStandardOutput());
+        QVERIFY2(needed.contains("libQt6Widgets"), qPrintable(needed));
+        QVERIFY2(!needed.contains("PrintSupport") && !needed.contains("libcups"), qPrintable(needed));
+
+        YearFixture f({"april-overlap.txt"}, 4);
+        auto program = f.Start();
+        QVERIFY(program);
+        frmMain* window = program->Window();
+        QVERIFY(window->isVisible());
+        QVERIFY(!Mapped("libQt6PrintSupport"));
+        QVERIFY(!Mapped("libcups"));
+        bool loaded = false;
+        auto answer = OnNextModal<frmPrintPreview>([&](frmPrintPreview* preview) {
+            loaded = Mapped("libQt6PrintSupport") && Mapped("libvenquil_printer.so");
+            preview->reject();
+        });
+        window->MenuItem("mnuFilePrintPreview")->trigger();
+        QVERIFY(answer->answered);
+        QVERIFY(loaded);
+
+        // Without the module: no printer, and a message that says what is missing.
+        QString error;
+        const QString missing = f.dir.filePath("lib/libvenquil_printer.so");
+        QVERIFY(!MakePrinter(&error, missing));
+        QVERIFY2(error.startsWith("Printing is not available") && error.contains(missing),
+                 qPrintable(error));
+    }
+
+    // Printing reads each month from its files: the month shown stays shown, nothing is
+    // asked even when the month shown holds a row that would ask for a correction when
+    // left, and every other month's page is the page showing it would print.
+    void ExportingTheYearLeavesTheMonthShownAlone() {
+        YearFixture f({"april-overlap.txt", "may-layovers.txt", "january-parser.txt"}, 4);
+        auto program = f.Start();
+        QVERIFY(program);
+        frmMain* window = program->Window();
+        Session& session = window->GetSession();
+
+        // The pages of January and May as the month list shows them.
+        YearSchedules shown;
+        for (int index : {9, 1}) {
+            window->ChooseMonth(index);
+            shown.grids.push_back(session.ScheduleGrid());
+            shown.captions.push_back(session.monthList[index]);
+        }
+        window->ChooseMonth(0);
+        QCOMPARE(window->cmbMonthYr()->currentText(), QString("April 10"));
+        const QString byShowing = f.dir.filePath("shown.pdf");
+        WritePdfPack(MakePdfPack(session, shown, nullptr), byShowing.toStdString());
+        const std::vector<QStringList> expected = PageTexts(byShowing);
+        QCOMPARE(int(expected.size()), 2);
+
+        // April gets a row with only a date: leaving April would ask for its duty.
+        session.InsertRow(2);
+        QVERIFY(session.CommitEdit(2, kColDate, "8"));
+        const std::vector<int> selectionsBefore{session.monthListIndex,
+                                                window->cmbMonthYr()->currentIndex()};
+        const TextGrid aprilInView = session.ScheduleGrid();
+
+        ModalWatch watch;
+        const QString pdf = f.dir.filePath("year.pdf");
+        QVERIFY(window->Output().ExportPdf(pdf));
+        watch.timer.stop();
+        QCOMPARE(watch.seen, QStringList());
+        QCOMPARE(window->cmbMonthYr()->currentText(), QString("April 10"));
+        QCOMPARE((std::vector<int>{session.monthListIndex, window->cmbMonthYr()->currentIndex()}),
+                 selectionsBefore);
+        QVERIFY(session.MonthEdited(4));
+        QVERIFY(session.ScheduleGrid() == aprilInView);
+        const std::vector<QStringList> pages = PageTexts(pdf);
+        QCOMPARE(int(pages.size()), 4);  // January, April, May, the summary
+        QCOMPARE(pages[0], expected[0]);
+        QCOMPARE(pages[2], expected[1]);
+        QVERIFY(pages[1].join(' ').contains("/APR/10"));
+    }
+
     void PreviewPrintsTickedMonthsInCalendarOrder() {
         YearFixture f({"april-overlap.txt", "may-layovers.txt", "january-parser.txt"}, 4);
         auto program = f.Start();
@@ -286,7 +405,8 @@ private slots:
         frmMain* window = program->Window();
         QCOMPARE(window->cmbMonthYr()->currentText(), QString("April 10"));
         const QString printed = f.dir.filePath("printed.pdf");
-        window->Output().Printer().setOutputFileName(printed);
+        QVERIFY(window->Output().Printer());
+        window->Output().Printer()->SetOutputFile(printed);
 
         bool checked = false;
         auto answer = OnNextModal<frmPrintPreview>([&](frmPrintPreview* preview) {
@@ -435,8 +555,9 @@ private slots:
         window->ChooseMonth(1);
         QCOMPARE(window->cmbMonthYr()->currentText(), QString("May 10"));
         const QString printed = f.dir.filePath("roster.pdf");
-        window->Output().Printer().setOutputFileName(printed);
-        auto accept = OnNextModal<QPrintDialog>([](QPrintDialog* dialog) { dialog->accept(); });
+        QVERIFY(window->Output().Printer());
+        window->Output().Printer()->SetOutputFile(printed);
+        auto accept = OnNextModal<QDialog>([](QDialog* dialog) { dialog->accept(); }, "QPrintDialog");
         window->MenuItem("mnuFilePrintRoster")->trigger();
         QVERIFY(accept->answered);
         int pages = 0;
@@ -454,7 +575,7 @@ private slots:
         auto note = OnNextModal<QMessageBox>([&](QMessageBox* box) {
             told = box->text();
             box->accept();
-            OnNextModal<QPrintDialog>([](QPrintDialog* dialog) { dialog->accept(); });
+            OnNextModal<QDialog>([](QDialog* dialog) { dialog->accept(); }, "QPrintDialog");
         });
         window->MenuItem("mnuFilePrintRoster")->trigger();
         QVERIFY(note->answered);

@@ -4,8 +4,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QPdfWriter>
-#include <QPrintDialog>
-#include <QPrinter>
+#include <QPagedPaintDevice>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -20,6 +19,7 @@
 #include <stdexcept>
 
 #include "gui/app/twips.h"
+#include "gui/output/printer_plugin.h"
 #include "gui/output/summary_window.h"
 #include "print/summary_document.h"
 #include "support.h"
@@ -420,7 +420,8 @@ private slots:
         QCOMPARE(window.PrintButton()->text(), QString("Print"));
         QVERIFY(window.PrintButton()->isEnabled());
         QCOMPARE(window.PrintButton()->geometry(), TwipsRect(9330, 6410, 1215, 495, &window));
-        QCOMPARE(window.Printer().pageLayout().orientation(), QPageLayout::Landscape);
+        QVERIFY(window.Printer());
+        QCOMPARE(window.Printer()->Device().pageLayout().orientation(), QPageLayout::Landscape);
 
         QVERIFY(venquil::test::ShowActive(&window));
         // Centred on the screen.
@@ -445,16 +446,18 @@ private slots:
         frmSummary window(Values({"10:30"}, {"20:45"}, 0.6638f));
         const QString pdf =
             Pdf(QString("window_%1").arg(QTest::currentDataTag()).replace(' ', '_'));
-        window.Printer().setOutputFormat(QPrinter::PdfFormat);
-        window.Printer().setOutputFileName(pdf);
+        QVERIFY(window.Printer());
+        window.Printer()->SetOutputFile(pdf);
         QVERIFY(venquil::test::ShowActive(&window));
 
-        auto answered = OnNextModal<QPrintDialog>([&](QPrintDialog* dialog) {
-            if (accept)
-                dialog->accept();
-            else
-                dialog->reject();
-        });
+        auto answered = OnNextModal<QDialog>(
+            [&](QDialog* dialog) {
+                if (accept)
+                    dialog->accept();
+                else
+                    dialog->reject();
+            },
+            "QPrintDialog");
         if (keyboard) {
             // From the text, Tab reaches Print; Space presses it.
             QCOMPARE(window.focusWidget(), static_cast<QWidget*>(window.RTsum()));

@@ -131,6 +131,12 @@ void DiagnosticLog::WriteLog(std::string_view message) {
     if (!out) throw std::runtime_error("Cannot write the log file " + path.string());
 }
 
+void GetUserDetails(ProgramContext& ctx, const SettingsStore& store) {
+    ctx.Namecode = GetSetting(store, settings_keys::kNameCode, ctx);
+    ctx.FirstName = GetSetting(store, settings_keys::kFirstName, ctx);
+    ctx.LastName = GetSetting(store, settings_keys::kLastName, ctx);
+}
+
 void GetSettings(ProgramContext& ctx, const SettingsStore& store, Prompts& prompts,
                  DiagnosticLog& log, bool optionsOnly) {
     using namespace settings_keys;

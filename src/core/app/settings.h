@@ -156,6 +156,9 @@ private:
     Clock clock_;
 };
 
+// The user's crew code and names as stored (the names in capitals, as entered).
+void GetUserDetails(ProgramContext& ctx, const SettingsStore& store);
+
 // Loads the month, tab and options into the context. Needs ctx.TaxYearLabel. With
 // `optionsOnly` (a clipboard roster already fixed the month and tab) only the options are
 // loaded. A value that cannot be read or converted leaves its field as it was. A missing

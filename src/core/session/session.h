@@ -98,6 +98,12 @@ public:
     bool MonthHasNewRoster(int month) const { return stagedRoster_[month]; }
     bool MonthNeedsTotals(int month) const { return needsTotals_[month]; }
     const MonthTotals& TotalsOf(int month) const { return monthTotals[month - 1]; }
+    // Calendar month `month`'s tax schedule without showing the month: the month shown is
+    // the grid in view, as edited; any other is built from its working copy when it has
+    // one, else from its saved extract. Asks nothing; what of the file could not be read
+    // is added to `problems`.
+    TextGrid ScheduleOfMonth(int month, MonthTotals* totals = nullptr,
+                             std::vector<std::string>* problems = nullptr) const;
 
     // Answers the field corrections: the prompts by default; venquil-cli puts its own.
     void SetCorrector(FieldCorrector* corrector) { corrector_ = corrector; }

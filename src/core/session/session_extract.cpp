@@ -127,6 +127,23 @@ void Session::TotalMonthFromFiles(int m) {
     BuildSchedule(grid, tables, schedule, monthTotals[m - 1]);
 }
 
+TextGrid Session::ScheduleOfMonth(int m, MonthTotals* totals,
+                                  std::vector<std::string>* problems) const {
+    if (loadedMonth_ != 0 && m == loadedMonth_) {
+        if (totals) *totals = monthTotals[m - 1];
+        return Fg2;
+    }
+    const MonthPaths p = PathsOfMonth(m);
+    const MonthWindow window = MonthWindowOf(m, YearOfMonthInLabel(m, ctx.TaxYearLabel));
+    const TextGrid extract =
+        LoadExtractFile(hasWorkingCopy_[m] ? p.strEditPath : p.strExtractPath, &window, problems);
+    TextGrid schedule(1, kScheduleCols);
+    MonthTotals built;
+    BuildSchedule(extract, tables, schedule, built);
+    if (totals) *totals = built;
+    return schedule;
+}
+
 void Session::ShowNonUKProportion(bool forceAll) {
     const int shown = ctx.CurrentMonth;
     if (edited_[shown]) {

@@ -61,8 +61,7 @@ StartupResult RunStartup(ProgramContext& ctx, SettingsStore& settings, Prompts& 
             PutSetting(settings, settings_keys::kLastName, details->lastName);
             PutSetting(settings, settings_keys::kRank, details->rank);
         }
-        ctx.FirstName = GetSetting(settings, settings_keys::kFirstName, ctx);
-        ctx.LastName = GetSetting(settings, settings_keys::kLastName, ctx);
+        GetUserDetails(ctx, settings);
 
         result.clipboardAccepted = CheckClipboard(ctx, prompts, clipboardText);
         SetContextFromRoster(ctx);

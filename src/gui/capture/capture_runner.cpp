@@ -1,13 +1,11 @@
 #include "gui/capture/capture_runner.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QLibrary>
 #include <memory>
 #include <unistd.h>
 
+#include "gui/app/modules.h"
 #include "gui/capture/capture_plugin.h"
 #include "print/text_codec.h"
 
@@ -39,14 +37,7 @@ private:
 
 }  // namespace
 
-QString CaptureModulePath() {
-    const QString dir = QCoreApplication::applicationDirPath();
-    for (const QString& candidate :
-         {dir + "/libvenquil_capture.so", dir + "/../lib/venquil/libvenquil_capture.so",
-          dir + "/../lib/x86_64-linux-gnu/venquil/libvenquil_capture.so"})
-        if (QFileInfo::exists(candidate)) return QDir::cleanPath(candidate);
-    return dir + "/libvenquil_capture.so";
-}
+QString CaptureModulePath() { return ProgramModulePath("libvenquil_capture.so"); }
 
 CaptureOutcome RunOnlineCapture(QWidget* parent, const QRect& area, ProgramContext& ctx,
                                 Prompts& prompts, TempRosterStore& store,

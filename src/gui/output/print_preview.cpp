@@ -11,8 +11,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
@@ -22,6 +20,7 @@
 #include "app/calendar.h"
 #include "app/prompts.h"
 #include "gui/app/twips.h"
+#include "gui/output/printer_plugin.h"
 #include "print/fonts.h"
 #include "print/painter_surface.h"
 #include "print/schedule_pack.h"
@@ -93,7 +92,7 @@ void PreviewPage::mouseReleaseEvent(QMouseEvent* event) {
 
 // ---- the window
 
-frmPrintPreview::frmPrintPreview(Session& session, Prompts& prompts, QPrinter& printer,
+frmPrintPreview::frmPrintPreview(Session& session, Prompts& prompts, PrinterDevice& printer,
                                  QWidget* parent)
     : QDialog(parent), session_(session), prompts_(prompts), printer_(printer) {
     setObjectName("frmPrintPreview");
@@ -106,8 +105,8 @@ frmPrintPreview::frmPrintPreview(Session& session, Prompts& prompts, QPrinter& p
     setAutoFillBackground(true);
 
     // Opening: the printer's face and size, the page and its pointer, the strip, the months.
-    printer_.setFullPage(false);
-    MakeLandscape(printer_);
+    // (The printer prints within its margins, as it was made.)
+    MakeLandscape(printer_.Device());
     picture3_ = new QWidget(this);
     picture3_->setObjectName("Picture3");
     picture3_->setAutoFillBackground(true);
@@ -267,8 +266,8 @@ void frmPrintPreview::PlacePage() {
 }
 
 double frmPrintPreview::SetUpPreviewPage() {
-    MakeLandscape(printer_);
-    metrics_ = MetricsOf(printer_);
+    MakeLandscape(printer_.Device());
+    metrics_ = MetricsOf(printer_.Device());
     pageValues_ = PageValuesOf(metrics_);
     const double dpiX = picture1_->logicalDpiX(), dpiY = picture1_->logicalDpiY();
     const PreviewFit fit =
@@ -395,7 +394,7 @@ void frmPrintPreview::Print() {
         ~Restore() { QApplication::restoreOverrideCursor(); }
     } restore;
     const YearSchedules schedules = CollectSchedules(session_, months);
-    if (schedules.stopped) return;
+    ReportUnreadParts(schedules, prompts_);
     std::unique_ptr<QTextDocument> summaryDocument;
     if (summary) summaryDocument = BuildSummaryDocument(SummaryValuesOf(session_));
     const PrintErrorHandler onError = [this](const std::string& source,
@@ -403,7 +402,7 @@ void frmPrintPreview::Print() {
         ReportPrintingError(source, description);
     };
     try {
-        PrintJobWriter job(printer_, onError);
+        PrintJobWriter job(printer_.Device(), onError);
         PageText text = JobFor(TextGrid(), "").text;
         for (size_t i = 0; i < schedules.grids.size(); ++i) {
             text.monthCaption = schedules.captions[i];
@@ -411,14 +410,14 @@ void frmPrintPreview::Print() {
         }
         // Printed to a file, a second job would replace the schedules: the summary then
         // ends the same document.
-        const bool toFile = !printer_.outputFileName().isEmpty();
+        const bool toFile = !printer_.OutputFile().isEmpty();
         if (summaryDocument && (toFile || schedules.grids.empty())) {
             job.AddSummary(*summaryDocument);
             summaryDocument.reset();
         }
         job.End();
         if (summaryDocument) {
-            PrintJobWriter summaryJob(printer_, onError);
+            PrintJobWriter summaryJob(printer_.Device(), onError);
             summaryJob.AddSummary(*summaryDocument);
             summaryJob.End();
         }
@@ -428,11 +427,9 @@ void frmPrintPreview::Print() {
 }
 
 void frmPrintPreview::Setup() {
-    QPrintDialog dialog(&printer_, this);
-    dialog.setWindowTitle("Printer Setup");
-    dialog.exec();
+    printer_.AskForPrinter(this, "Printer Setup", true);
     // Schedules are printed in landscape, whatever the dialog chose.
-    MakeLandscape(printer_);
+    MakeLandscape(printer_.Device());
     ShowPreview();
 }
 
@@ -458,7 +455,7 @@ bool frmPrintPreview::ExportPdf(const QString& path) {
         ~Restore() { QApplication::restoreOverrideCursor(); }
     } restore;
     const YearSchedules schedules = CollectSchedules(session_, months);
-    if (schedules.stopped) return false;
+    ReportUnreadParts(schedules, prompts_);
     std::unique_ptr<QTextDocument> summaryDocument;
     if (summary) summaryDocument = BuildSummaryDocument(SummaryValuesOf(session_));
     try {

@@ -14,11 +14,11 @@
 class QCheckBox;
 class QFrame;
 class QLabel;
-class QPrinter;
 class QPushButton;
 
 namespace venquil {
 
+class PrinterDevice;
 class Prompts;
 class Session;
 class frmPrintPreview;
@@ -54,7 +54,7 @@ class frmPrintPreview : public QDialog {
 
 public:
     // `printer` is the program's printer (Page Setup chooses it); it is set to landscape.
-    frmPrintPreview(Session& session, Prompts& prompts, QPrinter& printer,
+    frmPrintPreview(Session& session, Prompts& prompts, PrinterDevice& printer,
                     QWidget* parent = nullptr);
 
     // ---- the controls, by their names
@@ -112,7 +112,7 @@ private:
 
     Session& session_;
     Prompts& prompts_;
-    QPrinter& printer_;
+    PrinterDevice& printer_;
 
     QFrame* frame2_ = nullptr;  // the button strip
     std::array<QPushButton*, 3> command1_{};

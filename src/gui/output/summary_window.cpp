@@ -1,8 +1,6 @@
 #include "gui/output/summary_window.h"
 
 #include <QMessageBox>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -11,6 +9,8 @@
 #include "app/prompts.h"
 #include "gui/app/placement.h"
 #include "gui/app/twips.h"
+#include "gui/output/printer_loader.h"
+#include "print/schedule_pack.h"
 #include "print/summary_document.h"
 #include "print/text_codec.h"
 
@@ -18,12 +18,10 @@ namespace venquil {
 
 frmSummary::frmSummary(const SummaryDocument& values, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName("frmSummary");
     setWindowTitle("Summary");
     setFixedSize(TwipsToPixels(10965, 6915, this));
-    printer_->setPageOrientation(QPageLayout::Landscape);
 
     rtSum_ = new QTextEdit(this);
     rtSum_->setObjectName("RTsum");
@@ -57,13 +55,18 @@ QTextDocument* frmSummary::Document() const {
     return rtSum_->document();
 }
 
+PrinterDevice* frmSummary::Printer() {
+    return PrinterOnFirstUse(printer_, [this](const QString& error) {
+        QMessageBox::warning(this, FromCore(kAppTitle), error);
+    });
+}
+
 void frmSummary::Print() {
-    printer_->setPageOrientation(QPageLayout::Landscape);
-    QPrintDialog dialog(printer_.get(), this);
-    dialog.setWindowTitle("Print");
-    if (dialog.exec() != QDialog::Accepted) return;
+    if (!Printer()) return;
+    MakeLandscape(printer_->Device());
+    if (!printer_->AskForPrinter(this, "Print", true)) return;
     try {
-        PrintSummary(*Document(), *printer_);
+        PrintSummary(*Document(), printer_->Device());
     } catch (const std::exception& e) {
         QMessageBox::warning(this, FromCore(kAppTitle), QString::fromUtf8(e.what()));
     }

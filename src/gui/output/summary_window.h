@@ -1,6 +1,7 @@
 // frmSummary: the loaded tax year on one page (each month's UK and Non-UK totals with the
 // year totals, the Non-UK Duty Proportion and the credit line), built afresh each time the
-// window opens, shown read-only and printed on the printer the user picks.
+// window opens, shown read-only and printed on the printer the user picks (the printer
+// module is loaded when Print is first pressed).
 #pragma once
 
 #include <QDialog>
@@ -8,12 +9,13 @@
 
 #include "output/summary.h"
 
-class QPrinter;
 class QPushButton;
 class QTextDocument;
 class QTextEdit;
 
 namespace venquil {
+
+class PrinterDevice;
 
 class frmSummary : public QDialog {
     Q_OBJECT
@@ -26,8 +28,9 @@ public:
     QTextEdit* RTsum() const { return rtSum_; }
     QPushButton* PrintButton() const { return btnPrint_; }
     // The printer "Print" offers in its dialog: the system's default printer, landscape,
-    // until the user picks another in the dialog.
-    QPrinter& Printer() const { return *printer_; }
+    // until the user picks another in the dialog. Made on first use; null, after telling
+    // the user, when the printer module cannot be loaded.
+    PrinterDevice* Printer();
 
 public slots:
     // Asks for the printer and prints the page on it; cancelling prints nothing.
@@ -39,7 +42,7 @@ protected:
 private:
     QTextEdit* rtSum_ = nullptr;
     QPushButton* btnPrint_ = nullptr;
-    std::unique_ptr<QPrinter> printer_;
+    std::unique_ptr<PrinterDevice> printer_;
 };
 
 }  // namespace venquil

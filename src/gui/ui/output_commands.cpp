@@ -5,8 +5,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QItemSelectionModel>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTextDocument>
@@ -15,6 +13,7 @@
 #include "app/prompts.h"
 #include "gui/editing/grid_model.h"
 #include "gui/output/print_preview.h"
+#include "gui/output/printer_loader.h"
 #include "gui/output/save_rosters_dialog.h"
 #include "gui/output/summary_window.h"
 #include "output/csv_export.h"
@@ -40,10 +39,7 @@ QString DocumentsFolder() {
 OutputCommands::OutputCommands(Session& session, Prompts& prompts, QWidget* window)
     : session_(session),
       prompts_(prompts),
-      window_(window),
-      printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
-    printer_->setPageOrientation(QPageLayout::Landscape);
-}
+      window_(window) {}
 
 OutputCommands::~OutputCommands() {
     if (summary_) delete summary_.data();
@@ -51,15 +47,20 @@ OutputCommands::~OutputCommands() {
 
 frmSummary* OutputCommands::Summary() const { return summary_.data(); }
 
+PrinterDevice* OutputCommands::Printer() {
+    return PrinterOnFirstUse(printer_, [this](const QString& error) {
+        prompts_.MessageBox(ToCore(error), Buttons::Ok, Icon::Exclamation, "");
+    });
+}
+
 void OutputCommands::PageSetup() {
-    QPrintDialog dialog(printer_.get(), window_);
-    dialog.setWindowTitle("Page Setup");
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-    dialog.exec();  // the choice stays with the printer; cancelling leaves it as it was
+    if (!Printer()) return;
+    // The choice stays with the printer; cancelling leaves it as it was.
+    printer_->AskForPrinter(window_, "Page Setup", false);
 }
 
 void OutputCommands::PrintPreview() {
+    if (!Printer()) return;
     if (showSeparator) showSeparator(false);
     struct Restore {
         OutputCommands* self;
@@ -87,13 +88,11 @@ void OutputCommands::PrintRoster() {
                                 " is not in this roster, so the whole roster will be printed.",
                             Buttons::Ok, Icon::Information, "");
     }
-    QPrintDialog dialog(printer_.get(), window_);
-    dialog.setWindowTitle("Print Roster");
-    if (dialog.exec() != QDialog::Accepted) return;
+    if (!Printer() || !printer_->AskForPrinter(window_, "Print Roster", true)) return;
     QTextDocument document;
     document.setDefaultFont(NamedFont("Lucida Console", 7));
     document.setPlainText(FromCore(text));
-    document.print(printer_.get());
+    document.print(&printer_->Device());
 }
 
 void OutputCommands::ShowSummary() {
@@ -139,7 +138,7 @@ bool OutputCommands::ExportPdf(const QString& path) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const YearSchedules schedules = CollectSchedules(session_, MonthsWithSchedules(session_));
     QApplication::restoreOverrideCursor();
-    if (schedules.stopped) return false;
+    ReportUnreadParts(schedules, prompts_);
     const std::unique_ptr<QTextDocument> summary = BuildSummaryDocument(SummaryValuesOf(session_));
     try {
         WritePdfPack(MakePdfPack(session_, schedules, summary.get()), file.toStdString(),

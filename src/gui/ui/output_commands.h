@@ -1,6 +1,7 @@
 // The main window's output commands: Page Setup, the print preview, printing the roster,
 // the summary window, Export (CSV), Export PDF, Edit > Copy and Save Rosters To. They share
-// the program's printer: the one Page Setup chooses.
+// the program's printer: the one Page Setup chooses, made when it is first needed (the
+// printer module is loaded then, not at start).
 #pragma once
 
 #include <QPointer>
@@ -8,12 +9,12 @@
 #include <functional>
 #include <memory>
 
-class QPrinter;
 class QTableView;
 class QWidget;
 
 namespace venquil {
 
+class PrinterDevice;
 class Prompts;
 class Session;
 class frmSummary;
@@ -27,7 +28,9 @@ public:
     // preview is open.
     std::function<void(bool shown)> showSeparator;
 
-    QPrinter& Printer() { return *printer_; }
+    // The program's printer, made on first use; null, after telling the user, when the
+    // printer module cannot be loaded.
+    PrinterDevice* Printer();
     frmSummary* Summary() const;
 
     void PageSetup();
@@ -50,7 +53,7 @@ private:
     Session& session_;
     Prompts& prompts_;
     QWidget* window_;
-    std::unique_ptr<QPrinter> printer_;
+    std::unique_ptr<PrinterDevice> printer_;
     QPointer<frmSummary> summary_;
 };
 
