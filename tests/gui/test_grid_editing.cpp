@@ -573,6 +573,13 @@ private slots:
             QTest::keyClicks(grid->Overlay(), "zz");
             QTest::keyClick(grid->Overlay(), Qt::Key_Escape);
             QCOMPARE(QString::fromStdString(f.session->ScheduleGrid().Cell(2, 3)), QString("1:00"));
+            // Keys that type no character open no editor: the cell stays as it is.
+            for (Qt::Key key : {Qt::Key_Delete, Qt::Key_Insert, Qt::Key_F5}) {
+                QTest::keyClick(grid, key);
+                QVERIFY(!grid->Overlay()->isVisible());
+                QCOMPARE(QString::fromStdString(f.session->ScheduleGrid().Cell(2, 3)),
+                         QString("1:00"));
+            }
             // Showing the month again builds its schedule anew from the extract.
             f.session->SelectMonth(ListIndexOfMonth(6));
             f.session->SelectMonth(ListIndexOfMonth(5));

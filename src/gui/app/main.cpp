@@ -2,9 +2,9 @@
 // window until that window is closed, then hands over to the updater or the log if asked.
 #include <QApplication>
 
+#include "gui/app/application_setup.h"
 #include "gui/app/program_folder.h"
 #include "gui/app/qt_prompts.h"
-#include "gui/app/version.h"
 
 #ifndef VENQUIL_INSTALLED_DATA_DIR
 #define VENQUIL_INSTALLED_DATA_DIR "/usr/local/share/venquil"
@@ -12,10 +12,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName("Venquil");
-    QApplication::setApplicationDisplayName("Venquil");
-    QApplication::setDesktopFileName("venquil");
-    QApplication::setWindowIcon(venquil::AppIcon());
+    venquil::SetUpApplication();
 
     const venquil::ProgramFolderChoice folder =
         venquil::ProgramFolderOfThisRun(QStringLiteral(VENQUIL_INSTALLED_DATA_DIR));

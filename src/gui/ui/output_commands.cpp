@@ -87,6 +87,9 @@ void OutputCommands::PrintRoster() {
                                 " is not in this roster, so the whole roster will be printed.",
                             Buttons::Ok, Icon::Information, "");
     }
+    // The roster is printed the way the printer prints by default (the schedules' landscape
+    // is theirs alone): the orientation a printer newly set up gets.
+    printer_->setPageOrientation(QPrinter().pageLayout().orientation());
     QPrintDialog dialog(printer_.get(), window_);
     dialog.setWindowTitle("Print Roster");
     if (dialog.exec() != QDialog::Accepted) return;
