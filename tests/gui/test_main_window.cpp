@@ -621,8 +621,6 @@ private slots:
         f.KnownUser();
         auto program = f.Start();
         frmMain* window = program->Window();
-        QCOMPARE(test::MuteLabels(window), QStringList());
-        QVERIFY(window->StatusPanelLabel(StatusPanel::TaxYear)->text().startsWith("Tax Year: 20"));
 
         // Imported with a departure at 2500 and an arrival at 1960, left as they are.
         QGuiApplication::clipboard()->setText(ProgramFixture::Roster("may-invalid-time.txt"));
@@ -703,6 +701,9 @@ private slots:
         QCOMPARE(window->Ts1()->currentIndex(), 2);
         QVERIFY(window->Fg2()->isVisible());
         QVERIFY(!window->Fg1()->isVisible());
+        // The status bar's panels as they read now: the tax year, the saved state, the
+        // proportion.
+        QVERIFY(window->StatusPanelLabel(StatusPanel::TaxYear)->text().startsWith("Tax Year: 20"));
         QCOMPARE(test::MuteLabels(window), QStringList());
 
         auto no = OnNextModal<QMessageBox>([](QMessageBox* box) {
