@@ -16,9 +16,9 @@
 #include <cstdio>
 #include <string>
 
+#include "gui/app/application_setup.h"
 #include "gui/app/program_folder.h"
 #include "gui/app/splash_window.h"
-#include "gui/app/version.h"
 #include "gui/ui/main_window.h"
 #include "ready_signal.h"
 
@@ -75,10 +75,7 @@ int main(int argc, char** argv) {
     QElapsedTimer clock;
     clock.start();
     QApplication app(argc, argv);
-    QApplication::setApplicationName("Venquil");
-    QApplication::setApplicationDisplayName("Venquil");
-    QApplication::setDesktopFileName("venquil");
-    QApplication::setWindowIcon(AppIcon());
+    SetUpApplication();
 
     const ProgramFolderChoice folder = ProgramFolderOfThisRun();
     if (folder.folder.empty()) {

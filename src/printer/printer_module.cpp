@@ -33,6 +33,10 @@ public:
 
     QString OutputFile() const override { return printer_.outputFileName(); }
 
+    QPageLayout::Orientation DefaultOrientation() const override {
+        return QPrinter().pageLayout().orientation();
+    }
+
 private:
     QPrinter printer_;
 };

@@ -220,3 +220,65 @@ TEST(ValidateExtract, EmptyStationCancelsAndExplainsOnTheScheduleTab) {
     EXPECT_EQ(prompts.messages[0].title, "Missing Data...");
     EXPECT_EQ(prompts.messages[0].icon, Icon::Exclamation);
 }
+
+TEST(ValidateExtract, QuestionsAreAskedWithTheExtractGridInSight) {
+    // The tab shown when each question is asked, and afterwards: the Extract tab while the
+    // prompt asks, the tab of before back after a correction, the grid kept after a cancel.
+    class TabView : public RecordingView {
+    public:
+        explicit TabView(test::ScriptedPrompts& p) : prompts_(p) {}
+        void SelectTab(Tab t) override {
+            RecordingView::SelectTab(t);
+            prompts_.events.push_back("tab " + std::to_string(static_cast<int>(t)));
+        }
+
+    private:
+        test::ScriptedPrompts& prompts_;
+    };
+    struct Case {
+        const char* name;
+        Tab from;
+        int column;  // the faulty cell of row 1
+        const char* bad;
+        bool answer;  // a valid correction (else Cancel)
+        std::vector<std::string> events;
+        Tab after;
+    } cases[] = {
+        {"duty corrected from the schedule", Tab::Schedule, kColDuty, "EI12345", true,
+         {"tab 2", "ask correction", "tab 3"}, Tab::Schedule},
+        {"duty cancelled from the schedule", Tab::Schedule, kColDuty, "EI12345", false,
+         {"tab 2", "ask correction"}, Tab::Extract},
+        {"time corrected from the roster", Tab::Roster, kColDep, "2500", true,
+         {"tab 2", "ask correction", "tab 1"}, Tab::Roster},
+        {"station filed from the schedule", Tab::Schedule, kColTo, "XYZ", true,
+         {"tab 2", "ask station", "tab 3"}, Tab::Schedule},
+        {"station cancelled from the schedule", Tab::Schedule, kColTo, "XYZ", false,
+         {"tab 2", "ask station"}, Tab::Extract},
+        {"duty corrected on the extract", Tab::Extract, kColDuty, "EI12345", true,
+         {"ask correction"}, Tab::Extract},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StationTables tables = test::SmallTables();
+        TextGrid g = test::ExtractOf({{"05/APR/10", "0714", "LHR", "0900", "EDI", "1025"}});
+        g.Cell(1, c.column) = c.bad;
+        test::ScriptedPrompts prompts;
+        if (c.column == kColTo) {
+            prompts.stationTypes = {c.answer ? StationType::UK : StationType::Cancel};
+        } else {
+            prompts.corrections = {c.answer ? CorrectionReply{CorrectionReply::Ok, "0930"}
+                                            : CorrectionReply{CorrectionReply::Cancel, {}}};
+        }
+        TabView view(prompts);
+        Tab selected = c.from;
+        PromptCorrector corrector(prompts, view, tables, kApril);
+        corrector.selectedTab = [&] { return selected; };
+        corrector.showTab = [&](Tab t) {
+            selected = t;
+            view.SelectTab(t);
+        };
+        EXPECT_EQ(ValidateExtract(g, kApril, tables, corrector), c.answer);
+        EXPECT_EQ(prompts.events, c.events);
+        EXPECT_EQ(selected, c.after);
+    }
+}

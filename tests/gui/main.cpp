@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "gui/app/application_setup.h"
 #include "support.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    app.setApplicationName("Venquil");
+    // The desktop program's own set-up, so that windows meet the platform as they do there.
+    venquil::SetUpApplication();
 
     const char* only = nullptr;
     std::vector<char*> args{argv[0]};

@@ -1,7 +1,10 @@
 #include "support.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QDir>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QKeyEvent>
 #include <QPixmap>
 #include <QTest>
@@ -27,6 +30,23 @@ void TypeText(QWidget* widget, const QString& text) {
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
         QApplication::sendEvent(widget, &release);
     }
+}
+
+QStringList MuteLabels(QWidget* root) {
+    QList<QLabel*> labels = root->findChildren<QLabel*>();
+    if (auto* self = qobject_cast<QLabel*>(root)) labels.prepend(self);
+    QStringList mute;
+    for (QLabel* label : labels) {
+        if (label->text().isEmpty()) continue;  // a picture
+        QString shown = label->text();
+        // A label that names a control shows its mnemonic as an underline, not as "&".
+        if (label->buddy()) shown.replace(QRegularExpression("&(.)"), "\\1");
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(label);
+        const QString heard = reader ? reader->text(QAccessible::Name) : QString();
+        if (heard != shown)
+            mute << label->objectName() + ": " + heard + " | " + shown;
+    }
+    return mute;
 }
 
 QString Shot(QWidget* widget, const QString& name) {

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -62,6 +63,11 @@ bool ClickWhenEnabled(QWidget* box, const QString& text);
 
 // Types `text` into `widget` one key event per character, accented letters included.
 void TypeText(QWidget* widget, const QString& text);
+
+// The labels in `root` (itself included) that a screen reader does not hear as they read:
+// each whose accessible name is not the text it shows, as "name: heard | shown". Empty when
+// every label speaks its text.
+QStringList MuteLabels(QWidget* root);
 
 // Saves a picture of `widget` as /tmp/venquil-shots/<name>.png; returns the path.
 QString Shot(QWidget* widget, const QString& name);

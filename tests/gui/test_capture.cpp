@@ -59,6 +59,7 @@ QByteArray RosterPage(const QString& fixture, const QString& next) {
 // questions that follow (the import report, the upgrade question).
 struct Watcher {
     QStringList labels;
+    QStringList mute;  // labels a screen reader does not hear as shown
     QStringList questions;
     QMessageBox::StandardButton answer = QMessageBox::Yes;
     QTimer timer;
@@ -73,6 +74,7 @@ struct Watcher {
                     const QString text = label->text();
                     if (!text.isEmpty() && (labels.isEmpty() || labels.last() != text)) {
                         labels << text;
+                        mute << test::MuteLabels(modal);
                         if (text.startsWith("Imported Roster for June")) test::Shot(modal, "capture-imported");
                     }
                 }
@@ -160,6 +162,7 @@ private slots:
         QVERIFY2(watch.Saw("Imported Roster for June 10."), seen.constData());
         QVERIFY2(watch.Saw("Logging Out/Quitting Browser.  Please Wait..."),
                  qPrintable(watch.labels.join(" / ")));
+        QCOMPARE(watch.mute, QStringList());
         // Both rosters were imported when the capture ended, and the folder is gone.
         QVERIFY2(watch.questions.join("\n").contains("May 10") &&
                      watch.questions.join("\n").contains("June 10"),
@@ -189,7 +192,9 @@ private slots:
 
     void OfflineStatementsSiteQuits() {
         CaptureFixture f;
-        f.web.Serve("statements.html",
+        // An empty statements address: the maker's current statements page is opened.
+        f.Write("Options", "newURL", "");
+        f.web.Serve("currentstatements.php",
                     {"<html><body>CrewLink is unavailable offline.</body></html>"});
         auto program = f.Start();
         QVERIFY(program);
@@ -197,6 +202,11 @@ private slots:
         QVERIFY(RunCapture(program->Window()));
         QVERIFY2(watch.Saw("Unable to connect.  Quitting Browser"),
                  qPrintable(watch.labels.join(" / ")));
+        QVERIFY2(f.web.requests.contains("currentstatements.php"),
+                 qPrintable(f.web.requests.join(", ")));
+        // The address is kept for the run; the stored option is the user's, and stays empty.
+        QCOMPARE(program->Context().strURL, f.web.Url("currentstatements.php").toStdString());
+        QCOMPARE(f.Stored("Options", "newURL"), std::optional<std::string>(""));
     }
 
     void AcceptedUpgradeClosesTheWindowWithoutTheStatementsPage() {

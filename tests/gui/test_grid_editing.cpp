@@ -573,6 +573,12 @@ private slots:
             QTest::keyClicks(grid->Overlay(), "zz");
             QTest::keyClick(grid->Overlay(), Qt::Key_Escape);
             QCOMPARE(QString::fromStdString(f.session->ScheduleGrid().Cell(2, 3)), QString("1:00"));
+            // Delete (which comes with the DEL character, as from a keyboard) opens no editor:
+            // the cell stays as it is.
+            QTest::sendKeyEvent(QTest::Click, grid, Qt::Key_Delete, QString(QChar(0x7f)),
+                                Qt::NoModifier);
+            QVERIFY(!grid->Overlay()->isVisible());
+            QCOMPARE(QString::fromStdString(f.session->ScheduleGrid().Cell(2, 3)), QString("1:00"));
             // Showing the month again builds its schedule anew from the extract.
             f.session->SelectMonth(ListIndexOfMonth(6));
             f.session->SelectMonth(ListIndexOfMonth(5));

@@ -1,16 +1,36 @@
 // The small pieces every window relies on: text crossing from the core, the faces that
-// stand in for the named fonts, twips and the version texts.
+// stand in for the named fonts, twips, the version texts and the titles windows carry.
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QProcess>
 #include <QTest>
 
 #include "print/fonts.h"
 #include "print/text_codec.h"
+#include "gui/app/terms_window.h"
 #include "gui/app/twips.h"
 #include "gui/app/version.h"
 #include "support.h"
 
 using namespace venquil;
+
+namespace {
+
+// The title the X server holds for a top-level window (_NET_WM_NAME, as xprop prints it).
+QString TitleOnTheDisplay(QWidget* window) {
+    QGuiApplication::sync();
+    QProcess xprop;
+    xprop.start("xprop", {"-id", QString::number(window->winId()), "_NET_WM_NAME"});
+    if (!xprop.waitForFinished(-1) || xprop.exitCode() != 0) return "(xprop failed)";
+    const QString out = QString::fromUtf8(xprop.readAllStandardOutput()).trimmed();
+    const qsizetype first = out.indexOf('"');
+    const qsizetype last = out.lastIndexOf('"');
+    return first < 0 || last <= first ? "(" + out + ")" : out.mid(first + 1, last - first - 1);
+}
+
+}  // namespace
 
 class HelpersTest : public QObject {
     Q_OBJECT
@@ -95,6 +115,28 @@ private slots:
         const AppVersion v{major, minor, revision};
         QTEST(VersionLine(v), "version");
         QTEST(BuildLine(v), "build");
+    }
+
+    // The titles a window manager reads from the X server are the captions as written: the
+    // platform adds nothing to them.
+    void WindowTitlesReachTheDisplayAsWritten() {
+        QMainWindow main;
+        main.setWindowTitle("Venquil[*]");
+        main.setWindowModified(true);
+        QMessageBox question(QMessageBox::Question, "Continue?", "Go on?",
+                             QMessageBox::Yes | QMessageBox::No);
+        frmDisclaimer terms;
+        const std::pair<QWidget*, QString> cases[] = {
+            {&main, "Venquil*"},
+            {&question, "Continue?"},
+            {&terms, "Venquil - Terms and Conditions"},
+        };
+        for (const auto& [window, title] : cases) {
+            window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+            QCOMPARE(TitleOnTheDisplay(window), title);
+            window->hide();
+        }
     }
 
     void TheIconIsBuiltIn() {

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -22,6 +23,7 @@
 #include <QTextEdit>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <functional>
 
 #include "app/dates.h"
 #include "gui/app/personal_details_dialog.h"
@@ -56,6 +58,14 @@ struct ProgramFixture : test::ProgramFolderFixture {
 
 QString Cell(GridModel* model, int gridRow, int column) {
     return model->index(GridModel::ToModelRow(gridRow), column).data().toString();
+}
+
+// Whether any cell of `model` shows `text`.
+bool Holds(GridModel* model, const QString& text) {
+    for (int row = 0; row < model->rowCount(); ++row)
+        for (int col = 0; col < model->columnCount(); ++col)
+            if (model->index(row, col).data().toString() == text) return true;
+    return false;
 }
 
 // Yes to "Data found on Clipboard...", remembering the question.
@@ -333,6 +343,11 @@ private slots:
         QCOMPARE(window->MenuItem("mnuFilePrintRoster")->shortcut(), QKeySequence("Ctrl+P"));
         QCOMPARE(window->MenuItem("mnuViewOptions")->shortcut(), QKeySequence("F12"));
         QVERIFY(!window->MenuItem("mnuFileMRU0")->isVisible());
+        QStringList help;
+        for (QAction* item : window->menuBar()->findChild<QMenu*>("mnuHelp")->actions())
+            help << (item->isSeparator() ? QString("-") : item->text());
+        QCOMPARE(help, QStringList({"&Contents", "&Search For Help On...", "-",
+                                    "&About Venquil..."}));
         // Controls without a caption are named for screen readers.
         for (const char* name :
              {"Month list", "Extract grid", "Tax schedule grid", "Roster text"}) {
@@ -421,7 +436,9 @@ private slots:
         f.KnownUser();
         auto program = f.Start();
         frmMain* window = program->Window();
-        QVERIFY(!window->MenuItem("mnuFileSave")->isEnabled());
+        // Save is there with nothing edited: it reloads the month and the proportion.
+        QVERIFY(window->MenuItem("mnuFileSave")->isEnabled());
+        QVERIFY(window->ToolbarButton(2)->isEnabled());
 
         ImportMayFromClipboard(window);
         QCOMPARE(window->cmbMonthYr()->currentText(), QString("May 10"));
@@ -463,16 +480,234 @@ private slots:
         QVERIFY(QFile::exists(f.YearFile("0510.ros")));
         QVERIFY(QDir(f.home + "/User/10-11").entryList({"*.edt"}, QDir::Files).isEmpty());
         QVERIFY(!window->isWindowModified());
-        QVERIFY(!window->MenuItem("mnuFileSave")->isEnabled());
-        QVERIFY(!window->ToolbarButton(2)->isEnabled());
+        QVERIFY(window->MenuItem("mnuFileSave")->isEnabled());
+        QVERIFY(window->ToolbarButton(2)->isEnabled());
         QCOMPARE(window->StatusPanelLabel(StatusPanel::Saved)->text(),
                  QString("Data shown is saved to disk"));
         QCOMPARE(Cell(window->ExtractModel(), 1, 0), QString("05/MAY/10"));
         QCOMPARE(QApplication::overrideCursor(), nullptr);
 
+        // With nothing edited the toolbar's Save still saves, which loads the month shown
+        // again: here from a saved extract taken away behind the program's back.
+        QVERIFY(QFile::remove(f.YearFile("0510.ext")));
+        window->ToolbarButton(2)->trigger();
+        QCOMPARE(Cell(window->ExtractModel(), 1, 0), QString("No Extract Data"));
+        QVERIFY(!window->isWindowModified());
+
         // Saved: closing asks nothing.
         window->close();
         QVERIFY(!window->isVisible());
+    }
+
+    void AnEditInEitherGridIsDroppedByTheMonthList() {
+        ProgramFixture f;
+        f.KnownUser();
+        auto program = f.Start();
+        frmMain* window = program->Window();
+        ImportMayFromClipboard(window);
+        QCOMPARE(window->cmbMonthYr()->currentText(), QString("May 10"));
+
+        struct Case {
+            Qt::Key tabKey;
+            QAbstractItemView* grid;
+            QModelIndex cell;
+            const char* typed;
+        };
+        const Case cases[] = {
+            {Qt::Key_2, window->Fg1(), window->ExtractModel()->index(0, 1), "7"},
+            {Qt::Key_3, window->Fg2(), window->ScheduleModel()->index(0, 3), "Z"},
+        };
+        QLineEdit* editors[] = {window->Fg1()->Overlay(), window->Fg2()->Overlay()};
+        for (const Case& c : cases) {
+            ProgramFixture::Activate(window);
+            QTest::keyClick(window, c.tabKey, Qt::ControlModifier);
+            c.grid->setCurrentIndex(c.cell);
+            QTest::keyClicks(c.grid, c.typed);
+            QVERIFY(QApplication::focusWidget()->isVisible());
+            QCOMPARE(qobject_cast<QLineEdit*>(QApplication::focusWidget())->text(),
+                     QString(c.typed));
+
+            // The caret in the month list: both editors emptied, hidden and disabled.
+            QTest::mouseClick(window->cmbMonthYr(), Qt::LeftButton);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);  // the list's popup
+            for (QLineEdit* editor : editors) {
+                QVERIFY2(!editor->isVisible(), c.typed);
+                QVERIFY2(editor->text().isEmpty(), c.typed);
+                QVERIFY2(!editor->isEnabled(), c.typed);
+            }
+            // Nothing typed reaches June, nor stays in May.
+            for (int index : {2, 1}) {
+                window->ChooseMonth(index);
+                c.grid->setFocus();
+                const QString month = window->cmbMonthYr()->currentText();
+                QVERIFY2(!Holds(window->ExtractModel(), c.typed), qPrintable(month));
+                QVERIFY2(!Holds(window->ScheduleModel(), c.typed), qPrintable(month));
+            }
+        }
+        auto no = OnNextModal<QMessageBox>([](QMessageBox* box) {
+            QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+        });
+        window->close();
+        QVERIFY(!window->isVisible());
+    }
+
+    void EditCopyTakesTheSelectedBlock() {
+        ProgramFixture f;
+        f.KnownUser();
+        auto program = f.Start();
+        frmMain* window = program->Window();
+        ImportMayFromClipboard(window);
+        ExtractGridView* grid = window->Fg1();
+        GridModel* model = window->ExtractModel();
+        // Rows 1 and 2, columns Duty to Dep.: a tab between the cells of a row, a CR after
+        // every row.
+        QString block;
+        for (int row = 1; row <= 2; ++row)
+            for (int col = 1; col <= 3; ++col)
+                block += Cell(model, row, col) + (col < 3 ? "\t" : "\r");
+        QVERIFY(block.startsWith("0117\tLHR\t"));
+
+        struct Case {
+            const char* how;
+            int row, col;  // where the selection starts
+            std::function<void()> extend;
+        };
+        const Case cases[] = {
+            {"Shift+arrows down and right", 1, 1,
+             [&] {
+                 QTest::keyClick(grid, Qt::Key_Down, Qt::ShiftModifier);
+                 QTest::keyClick(grid, Qt::Key_Right, Qt::ShiftModifier);
+                 QTest::keyClick(grid, Qt::Key_Right, Qt::ShiftModifier);
+             }},
+            {"Shift+arrows up and left", 2, 3,
+             [&] {
+                 QTest::keyClick(grid, Qt::Key_Up, Qt::ShiftModifier);
+                 QTest::keyClick(grid, Qt::Key_Left, Qt::ShiftModifier);
+                 QTest::keyClick(grid, Qt::Key_Left, Qt::ShiftModifier);
+             }},
+            {"Shift+click", 1, 3,
+             [&] {
+                 const QModelIndex corner = model->index(GridModel::ToModelRow(2), 1);
+                 QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                                   grid->visualRect(corner).center());
+             }},
+        };
+        for (const Case& c : cases) {
+            ProgramFixture::Activate(window);
+            grid->setFocus();
+            grid->SetCurrentCell(c.row, c.col);
+            c.extend();
+            QGuiApplication::clipboard()->clear();
+            QTest::keyClick(window, Qt::Key_C, Qt::ControlModifier);
+            const QString copied = QGuiApplication::clipboard()->text();
+            QVERIFY2(copied == block, qPrintable(QString(c.how) + ": " + copied));
+            QVERIFY2(!grid->Overlay()->isVisible(), c.how);
+        }
+        test::Shot(grid, "main-extract-block");
+        auto no = OnNextModal<QMessageBox>([](QMessageBox* box) {
+            QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+        });
+        window->close();
+        QVERIFY(!window->isVisible());
+    }
+
+    // The correction prompt of the Tax Schedule tab asks with the extract grid in sight and
+    // its row highlighted; every label speaks what it shows.
+    void CorrectionFromTheScheduleTabShowsTheExtractGrid() {
+        ProgramFixture f;
+        f.KnownUser();
+        auto program = f.Start();
+        frmMain* window = program->Window();
+
+        // Imported with a departure at 2500 and an arrival at 1960, left as they are.
+        QGuiApplication::clipboard()->setText(ProgramFixture::Roster("may-invalid-time.txt"));
+        ProgramFixture::Activate(window);
+        QTest::keyClick(window, Qt::Key_1, Qt::ControlModifier);
+        auto question = AcceptClipboardRoster(nullptr);
+        auto cancel = OnNextModal<frmMyInputBox>(
+            [](frmMyInputBox* box) { QTest::mouseClick(box->Command1(3), Qt::LeftButton); });
+        QTest::keyClick(window, Qt::Key_I, Qt::AltModifier);
+        QVERIFY(question->answered && cancel->answered);
+        QCOMPARE(Cell(window->ExtractModel(), 1, 3), QString("2500"));
+
+        // What the user sees while the prompt asks.
+        struct Seen {
+            bool extract = false, schedule = false, rowInView = false;
+            int tab = -1;
+            QString month;
+            QStringList mute;
+        };
+        auto look = [window](frmMyInputBox* box, int row, const QString& shot) {
+            Seen seen;
+            ExtractGridView* grid = window->Fg1();
+            seen.extract = grid->isVisible();
+            seen.schedule = window->Fg2()->isVisible();
+            seen.tab = window->Ts1()->currentIndex();
+            const QRect cells =
+                grid->visualRect(window->ExtractModel()->index(GridModel::ToModelRow(row), 0));
+            seen.rowInView = grid->viewport()->rect().contains(cells);
+            seen.month = window->CorrectionMonthLabel()->text();
+            seen.mute = test::MuteLabels(window) + test::MuteLabels(box);
+            test::Shot(window, shot);
+            return seen;
+        };
+        auto expectGrid = [](const Seen& seen) {
+            QVERIFY(seen.extract);
+            QVERIFY(!seen.schedule);
+            QVERIFY(seen.rowInView);
+            QCOMPARE(seen.tab, 1);
+            QCOMPARE(seen.month, QString("May 10"));
+            QCOMPARE(seen.mute, QStringList());
+        };
+
+        // From the Extract tab, cancelled: the grid stays, to be edited by hand.
+        Seen seen;
+        cancel = OnNextModal<frmMyInputBox>([&](frmMyInputBox* box) {
+            seen = look(box, 1, "main-schedule-tab-correction");
+            QTest::mouseClick(box->Command1(3), Qt::LeftButton);
+        });
+        ProgramFixture::Activate(window);
+        QTest::keyClick(window, Qt::Key_3, Qt::ControlModifier);
+        QVERIFY(cancel->answered);
+        expectGrid(seen);
+        QCOMPARE(window->Ts1()->currentIndex(), 1);
+        QVERIFY(window->Fg1()->isVisible());
+
+        // From the Roster tab, both fields corrected: the schedule follows.
+        ProgramFixture::Activate(window);
+        QTest::keyClick(window, Qt::Key_1, Qt::ControlModifier);
+        Seen second;
+        auto secondAnswer = std::make_shared<ModalAnswer>();
+        auto first = OnNextModal<frmMyInputBox>([&](frmMyInputBox* box) {
+            seen = look(box, 1, "main-roster-tab-correction");
+            secondAnswer = OnNextModal<frmMyInputBox>([&](frmMyInputBox* next) {
+                second = look(next, 2, "main-roster-tab-correction-2");
+                next->Text1()->setText("1230");
+                QTest::mouseClick(next->Command1(1), Qt::LeftButton);
+            });
+            box->Text1()->setText("1030");
+            QTest::mouseClick(box->Command1(1), Qt::LeftButton);
+        });
+        ProgramFixture::Activate(window);
+        QTest::keyClick(window, Qt::Key_3, Qt::ControlModifier);
+        QVERIFY(first->answered && secondAnswer->answered);
+        expectGrid(seen);
+        expectGrid(second);
+        QCOMPARE(Cell(window->ExtractModel(), 1, 3), QString("1030"));
+        QCOMPARE(Cell(window->ExtractModel(), 2, 5), QString("1230"));
+        QCOMPARE(window->Ts1()->currentIndex(), 2);
+        QVERIFY(window->Fg2()->isVisible());
+        QVERIFY(!window->Fg1()->isVisible());
+        // The status bar's panels as they read now: the tax year, the saved state, the
+        // proportion.
+        QVERIFY(window->StatusPanelLabel(StatusPanel::TaxYear)->text().startsWith("Tax Year: 20"));
+        QCOMPARE(test::MuteLabels(window), QStringList());
+
+        auto no = OnNextModal<QMessageBox>([](QMessageBox* box) {
+            QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+        });
+        window->close();
+        QVERIFY(no->answered);
     }
 
     void FolderImportOfAYearWithItsReport() {

@@ -68,6 +68,16 @@ std::vector<Word> ReadWords(const QString& pdf, int* pages = nullptr) {
     return words;
 }
 
+// The size of the first page of a PDF file in points, as pdfinfo reads it.
+QSizeF PageSizeOf(const QString& pdf) {
+    QProcess p;
+    p.start("pdfinfo", {pdf});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
+    static const QRegularExpression size(R"(Page size:\s+([\d.]+) x ([\d.]+) pts)");
+    const auto m = size.match(QString::fromUtf8(p.readAllStandardOutput()));
+    return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
+}
+
 std::vector<Word> Find(const std::vector<Word>& words, const QString& text, int page = -1) {
     std::vector<Word> found;
     for (const Word& w : words)
@@ -437,6 +447,7 @@ private slots:
                 QTest::mouseClick(preview->Page(), Qt::LeftButton, {}, QPoint(40, 40));
                 QVERIFY(!preview->Zoomed());
                 QCOMPARE(preview->Page()->geometry(), opening);
+                QCOMPARE(test::MuteLabels(preview), QStringList());
 
                 // Nothing ticked: no print job.
                 preview->MonthBox(4)->setChecked(false);
@@ -565,6 +576,9 @@ private slots:
         QVERIFY(pages >= 1);
         QVERIFY(!words.empty());
         QCOMPARE(words.front().text, QString("ANOTH"));  // what precedes the code is left out
+        // In the printer's own orientation (portrait), not the schedules' landscape.
+        const QSizeF sheet = PageSizeOf(printed);
+        QVERIFY2(sheet.height() > sheet.width(), qPrintable(QString::number(sheet.width())));
         QVERIFY(Find(words, "CREW").empty());
         // Fixed pitch: the roster's columns stand as they do in the file.
         QCOMPARE(Find(words, "Base:").size(), size_t(1));

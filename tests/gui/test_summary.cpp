@@ -7,6 +7,8 @@
 #include <QPagedPaintDevice>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -409,17 +411,26 @@ private slots:
                                 "70:10", "75:55", "58:20", "", "61:35", "69:50"};
         frmSummary window(Values(uk, nonUk, 0.5873f));
         QCOMPARE(window.windowTitle(), QString("Summary"));
-        QCOMPARE(window.size(), TwipsToPixels(10965, 6915, &window));
+        // At least its design size, larger when its page needs it (see below).
+        QVERIFY(window.width() >= TwipsToPixels(10965, &window));
+        QVERIFY(window.height() >= TwipsToPixels(6915, &window));
         QCOMPARE(window.minimumSize(), window.maximumSize());
         QVERIFY(!window.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
         QVERIFY(!window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
-        QCOMPARE(window.RTsum()->geometry(), TwipsRect(0, 0, 10965, 6375, &window));
+        // The box fills the window above the strip of the Print button.
+        QCOMPARE(window.RTsum()->geometry(),
+                 QRect(0, 0, window.width(), window.height() - TwipsToPixels(540, &window)));
         QVERIFY(window.RTsum()->isReadOnly());
         QCOMPARE(window.RTsum()->document(), window.Document());
         QVERIFY(window.Document()->toPlainText().contains("Non-UK Duty Proportion = 58.73%"));
         QCOMPARE(window.PrintButton()->text(), QString("Print"));
         QVERIFY(window.PrintButton()->isEnabled());
-        QCOMPARE(window.PrintButton()->geometry(), TwipsRect(9330, 6410, 1215, 495, &window));
+        // Print stands 420 twips in from the right edge and 35 below the box.
+        QCOMPARE(window.PrintButton()->size(), TwipsToPixels(1215, 495, &window));
+        QCOMPARE(window.PrintButton()->geometry().right() + 1,
+                 window.width() - TwipsToPixels(420, &window));
+        QCOMPARE(window.PrintButton()->y(),
+                 window.RTsum()->geometry().bottom() + 1 + TwipsToPixels(35, &window));
         QVERIFY(window.Printer());
         QCOMPARE(window.Printer()->Device().pageLayout().orientation(), QPageLayout::Landscape);
 
@@ -431,6 +442,43 @@ private slots:
 
         QTest::keyClick(&window, Qt::Key_Escape);
         QVERIFY(!window.isVisible());
+    }
+
+    // The window opens as large as its page: every column, the total and the credit line in
+    // sight without scrolling, and the window on the screen.
+    void OpensAtTheSizeItsPageNeeds_data() {
+        QTest::addColumn<QStringList>("uk");
+        QTest::addColumn<QStringList>("nonUk");
+        QTest::addColumn<QString>("lastName");
+        QTest::newRow("a worked year") << QStringList{"45:30", "50:10", "38:55", "", "61:05",
+                                                      "44:40", "47:20", "52:35", "40:00", "",
+                                                      "39:45", "48:15"}
+                                       << QStringList{"60:15", "72:40", "55:05", "", "80:30",
+                                                      "66:45", "70:10", "75:55", "58:20", "",
+                                                      "61:35", "69:50"}
+                                       << "Smith";
+        QTest::newRow("long months and a long name")
+            << QStringList{"145:30", "150:10", "138:55", "161:05", "144:40", "147:20",
+                           "152:35", "140:00", "139:45", "148:15", "151:05", "149:50"}
+            << QStringList{"160:15", "172:40", "155:05", "180:30", "166:45", "170:10",
+                           "175:55", "158:20", "161:35", "169:50", "171:25", "168:40"}
+            << "Fitzgerald-Montgomery-Smythe";
+    }
+    void OpensAtTheSizeItsPageNeeds() {
+        QFETCH(QStringList, uk);
+        QFETCH(QStringList, nonUk);
+        QFETCH(QString, lastName);
+        frmSummary window(Values(uk, nonUk, 0.5873f, "Anne-Marie", lastName.toStdString()));
+        QVERIFY(venquil::test::ShowActive(&window));
+        QTextEdit* box = window.RTsum();
+        QVERIFY(!box->horizontalScrollBar()->isVisible());
+        QVERIFY(!box->verticalScrollBar()->isVisible());
+        // The widest line (a values line, or the credit line) ends inside the box.
+        QVERIFY(window.Document()->idealWidth() <= box->viewport()->width());
+        QVERIFY(window.Document()->size().height() <= box->viewport()->height());
+        QVERIFY(window.screen()->availableGeometry().contains(window.frameGeometry()));
+        venquil::test::Shot(&window,
+                            QString("summary-%1").arg(QTest::currentDataTag()).replace(' ', '-'));
     }
 
     void PrintAsksForThePrinterAndCancelPrintsNothing_data() {

@@ -107,9 +107,30 @@ CorrectionOutcome PromptCorrector::Correct(TextGrid& grid, int row, int column,
     return CorrectRow(grid, row, column);
 }
 
+std::optional<Tab> PromptCorrector::RevealGrid() {
+    const Tab shown = selectedTab();
+    if (shown == Tab::Extract) return std::nullopt;
+    if (showTab) {
+        showTab(Tab::Extract);
+    } else {
+        view_.SelectTab(Tab::Extract);
+    }
+    return shown;
+}
+
+void PromptCorrector::RestoreTab(std::optional<Tab> tab) {
+    if (!tab) return;
+    if (showTab) {
+        showTab(*tab);
+    } else {
+        view_.SelectTab(*tab);
+    }
+}
+
 CorrectionOutcome PromptCorrector::AskStationType(TextGrid& grid, int row, int column,
                                                   const std::string& offered) {
     const std::string label = column == kColFrom ? "'From'" : "'To'";
+    const std::optional<Tab> before = RevealGrid();
     view_.HiLiteRow(row);
     // The dialog shows what the user just typed (the normal form), else the cell itself.
     const std::string code =
@@ -123,12 +144,13 @@ CorrectionOutcome PromptCorrector::AskStationType(TextGrid& grid, int row, int c
             AnnounceCell(&view_, row, column);
             outcome = CorrectionOutcome::Corrected;
         }
-    } else if (selectedTab() == Tab::Schedule) {
+    } else if (before == Tab::Schedule) {
         prompts_.MessageBox("Row " + std::to_string(row) + " contains no " + label +
                                 " data.  Please correct the entry and try again.",
                             Buttons::Ok, Icon::Exclamation, "Missing Data...");
     }
     view_.ClearRowHighlight();
+    if (outcome == CorrectionOutcome::Corrected) RestoreTab(before);
     return outcome;
 }
 
@@ -158,6 +180,7 @@ CorrectionOutcome PromptCorrector::CorrectRow(TextGrid& grid, int row, int colum
                                 "   please correct the entry or delete the row.\r" +
                                 "   Press 'Cancel' to edit the grid as normal.";
     const std::string caption = "Invalid Data In Row " + rowText + "...";
+    const std::optional<Tab> before = RevealGrid();
     for (;;) {
         view_.HiLiteRow(row);
         view_.ShowCorrectionMonth(month.monthYear);
@@ -174,6 +197,7 @@ CorrectionOutcome PromptCorrector::CorrectRow(TextGrid& grid, int row, int colum
         if (EditValid(column, reply.text, fc)) {
             grid.Cell(row, column) = reply.text;
             AnnounceCell(&view_, row, column);
+            RestoreTab(before);
             return CorrectionOutcome::Corrected;
         }
         prompts_.Beep();

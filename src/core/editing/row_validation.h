@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -66,8 +67,18 @@ public:
 
     // The tab the window shows; the missing-station message is given on the schedule tab.
     std::function<Tab()> selectedTab = [] { return Tab::Extract; };
+    // Selects a tab (without it, the view is told directly). A question about a row is
+    // asked with the extract grid in sight: from another tab the Extract tab is shown while
+    // it asks, and the tab of before comes back once the field is corrected; after a cancel
+    // the grid stays in sight, to be edited by hand.
+    std::function<void(Tab)> showTab;
 
 private:
+    // Brings the extract grid into sight; returns the tab to go back to after a correction,
+    // or nothing when the grid was in sight already.
+    std::optional<Tab> RevealGrid();
+    void RestoreTab(std::optional<Tab> tab);
+
     Prompts& prompts_;
     View& view_;
     StationTables& tables_;

@@ -40,6 +40,7 @@ Session::Session(ProgramContext& c, StationTables& t, SettingsStore& settings, P
       promptCorrector_(prompts, view, t, c) {
     paths = SetMonthPaths(ctx);
     promptCorrector_.selectedTab = [this] { return selectedTab_; };
+    promptCorrector_.showTab = [this](Tab tab) { ShowTab(tab); };
 }
 
 FieldCorrector& Session::Corrector() {

@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <cstdio>
 
+#include "gui/app/application_setup.h"
 #include "gui/app/program_folder.h"
 #include "gui/app/qt_prompts.h"
-#include "gui/app/version.h"
 
 int main(int argc, char** argv) {
     // Answered before QApplication, which needs a display.
@@ -14,10 +14,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     QApplication app(argc, argv);
-    QApplication::setApplicationName("Venquil");
-    QApplication::setApplicationDisplayName("Venquil");
-    QApplication::setDesktopFileName("venquil");
-    QApplication::setWindowIcon(venquil::AppIcon());
+    venquil::SetUpApplication();
 
     const venquil::ProgramFolderChoice folder =
         venquil::ProgramFolderOfThisRun();

@@ -54,7 +54,8 @@ ExtractGridView::ExtractGridView(GridModel* model, ExtractEditing* editing, QWid
     setModel(model);
     // Cells are edited through the overlay only, never through Qt's own editors.
     setEditTriggers(NoEditTriggers);
-    setSelectionMode(SingleSelection);
+    // A block of cells can be selected (Shift+click, Shift+arrows, dragging) for Edit > Copy.
+    setSelectionMode(ContiguousSelection);
     setSelectionBehavior(SelectItems);
     setWordWrap(false);
     setTabKeyNavigation(true);
@@ -114,7 +115,9 @@ void ExtractGridView::SetCurrentCell(int row, int col) {
 
 void ExtractGridView::MoveTo(int modelRow, int col) {
     const QModelIndex index = model_->index(modelRow, col);
-    if (index.isValid()) setCurrentIndex(index);
+    if (!index.isValid()) return;
+    setCurrentIndex(index);
+    anchor_ = index;  // also when the cell was current already
 }
 
 bool ExtractGridView::EditActive() const {
@@ -163,6 +166,7 @@ void ExtractGridView::CloseOverlay() {
 
 void ExtractGridView::AbandonEdit() {
     CloseOverlay();
+    overlay_->setEnabled(false);
 }
 
 void ExtractGridView::TakeFocus() {
@@ -228,8 +232,45 @@ void ExtractGridView::InsertAboveCurrent() {
     if (row == 0) MoveTo(0, 0);
 }
 
+void ExtractGridView::ExtendSelectionTo(const QModelIndex& to) {
+    if (!to.isValid()) return;
+    if (!anchor_.isValid()) anchor_ = currentIndex().isValid() ? currentIndex() : to;
+    extending_ = true;
+    selectionModel()->setCurrentIndex(to, QItemSelectionModel::NoUpdate);
+    extending_ = false;
+    // A selection range runs from its top-left cell to its bottom-right one.
+    const QModelIndex topLeft = model_->index(std::min(anchor_.row(), to.row()),
+                                              std::min(anchor_.column(), to.column()));
+    const QModelIndex bottomRight = model_->index(std::max(anchor_.row(), to.row()),
+                                                  std::max(anchor_.column(), to.column()));
+    selectionModel()->select(QItemSelection(topLeft, bottomRight),
+                             QItemSelectionModel::ClearAndSelect);
+    scrollTo(to);
+}
+
 void ExtractGridView::keyPressEvent(QKeyEvent* event) {
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    // Shift with a movement key grows the block from the cell where it started, wherever
+    // the program last put the current cell.
+    if (mods == Qt::ShiftModifier) {
+        CursorAction action;
+        bool moves = true;
+        switch (event->key()) {
+            case Qt::Key_Up: action = MoveUp; break;
+            case Qt::Key_Down: action = MoveDown; break;
+            case Qt::Key_Left: action = MoveLeft; break;
+            case Qt::Key_Right: action = MoveRight; break;
+            case Qt::Key_Home: action = MoveHome; break;
+            case Qt::Key_End: action = MoveEnd; break;
+            case Qt::Key_PageUp: action = MovePageUp; break;
+            case Qt::Key_PageDown: action = MovePageDown; break;
+            default: moves = false; action = MoveUp; break;
+        }
+        if (moves) {
+            ExtendSelectionTo(moveCursor(action, event->modifiers()));
+            return;
+        }
+    }
     switch (event->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
@@ -335,6 +376,17 @@ bool ExtractGridView::focusNextPrevChild(bool next) {
     return QTableView::focusNextPrevChild(next);
 }
 
+void ExtractGridView::mousePressEvent(QMouseEvent* event) {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && event->modifiers() == Qt::ShiftModifier &&
+        index.isValid()) {
+        CommitPendingEdit();
+        ExtendSelectionTo(index);
+        return;
+    }
+    QTableView::mousePressEvent(event);
+}
+
 void ExtractGridView::mouseDoubleClickEvent(QMouseEvent* event) {
     const QModelIndex index = indexAt(event->position().toPoint());
     if (!index.isValid()) return;
@@ -349,9 +401,24 @@ void ExtractGridView::focusInEvent(QFocusEvent* event) {
 }
 
 void ExtractGridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    // A move that does not grow a block starts the next one here.
+    if (!extending_) anchor_ = current;
     // Leaving a cell ends an edit of it.
     CommitPendingEdit();
     QTableView::currentChanged(current, previous);
+}
+
+void ExtractGridView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {
+    // The row below a deleted row becomes current (the row above when it was the last), in
+    // the column the user was in; the selection is that one cell.
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && current.row() >= start && current.row() <= end) {
+        const int row = end + 1 < model_->rowCount() ? end + 1 : start - 1;
+        const QModelIndex next = model_->index(row, current.column());
+        if (next.isValid())
+            selectionModel()->setCurrentIndex(next, QItemSelectionModel::ClearAndSelect);
+    }
+    QTableView::rowsAboutToBeRemoved(parent, start, end);
 }
 
 // ---- the row highlight

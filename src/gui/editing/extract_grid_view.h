@@ -75,7 +75,8 @@ public:
     // Commits the editor into its cell (validated by the engine) and closes it; nothing when
     // no edit is active. Call before an action that reads the grid (saving, printing).
     void CommitPendingEdit();
-    // Drops an edit without applying it (the month list took the focus).
+    // Drops an edit without applying it (the month list took the focus): the editor is
+    // emptied, hidden and disabled.
     void AbandonEdit();
     // The Extract tab was selected: an edit that holds text is shown and focused again,
     // else the grid takes the focus.
@@ -94,11 +95,13 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
     void scrollContentsBy(int dx, int dy) override;
     void updateGeometries() override;
 
@@ -109,6 +112,9 @@ private:
     void InsertAboveCurrent();
     void MoveToPreviousCell();
     void MoveTo(int modelRow, int col);
+    // Shift with an arrow key or a click: the block from the anchor to `to` is selected and
+    // `to` becomes the current cell.
+    void ExtendSelectionTo(const QModelIndex& to);
     void CloseOverlay();
     void PlaceOverlay();
     void ApplyLayout();
@@ -118,6 +124,9 @@ private:
     ExtractEditing* editing_;
     QLineEdit* overlay_;
     QPersistentModelIndex editIndex_;
+    // The corner of a selected block that stays put: the current cell before Shift was used.
+    QPersistentModelIndex anchor_;
+    bool extending_ = false;
     bool edited_ = false;
     bool highlighted_ = false;
 };

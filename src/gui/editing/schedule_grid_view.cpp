@@ -72,6 +72,9 @@ ScheduleGridView::ScheduleGridView(GridModel* model, QWidget* parent, ScheduleEd
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     connect(model, &GridModel::LayoutNeeded, this, &ScheduleGridView::ApplyLayout);
+    // A rebuilt schedule (another month, a recalculation) has no cell for an edit of the old
+    // one: the edit goes with it.
+    connect(model, &QAbstractItemModel::modelAboutToBeReset, this, &ScheduleGridView::AbandonEdit);
     ApplyLayout();
 }
 
@@ -111,6 +114,7 @@ void ScheduleGridView::BeginEdit(const QString& typed) {
         overlay_->setText(typed);
         overlay_->setCursorPosition(typed.size());
     }
+    overlay_->setEnabled(true);
     overlay_->show();
     overlay_->setFocus(Qt::OtherFocusReason);
 }
@@ -123,6 +127,15 @@ void ScheduleGridView::CommitPendingEdit() {
     overlay_->hide();
     if (editing_ && cell.isValid())
         editing_->EditScheduleCell(GridModel::ToGridRow(cell.row()), cell.column(), ToCore(text));
+}
+
+void ScheduleGridView::AbandonEdit() {
+    const bool hadFocus = overlay_->hasFocus();
+    editing_cell_ = QModelIndex();
+    if (hadFocus) setFocus(Qt::OtherFocusReason);
+    overlay_->clear();
+    overlay_->hide();
+    overlay_->setEnabled(false);
 }
 
 void ScheduleGridView::MoveRow(int step, bool wrap) {
@@ -146,8 +159,11 @@ void ScheduleGridView::keyPressEvent(QKeyEvent* event) {
         MoveRow(1, false);
         return;
     }
+    // A printable character starts an edit with it; Delete and other control characters
+    // do not.
     const QString text = event->text();
-    if (!text.isEmpty() && text.at(0).unicode() > 32 && !(event->modifiers() & Qt::ControlModifier)) {
+    if (!text.isEmpty() && text.at(0).isPrint() && !text.at(0).isSpace() &&
+        !(event->modifiers() & Qt::ControlModifier)) {
         BeginEdit(text);
         return;
     }

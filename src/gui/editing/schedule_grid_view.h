@@ -47,6 +47,8 @@ public:
     void SetEditing(ScheduleEditing* editing) { editing_ = editing; }
     // Writes the overlay's text into the current cell, unchanged, and hides it.
     void CommitPendingEdit();
+    // Drops an edit without writing it: the overlay is emptied, hidden and disabled.
+    void AbandonEdit();
 
 
     void ShowSavedState() { ApplyGridColours(*this, false); }

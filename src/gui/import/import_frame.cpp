@@ -59,7 +59,7 @@ ImportFrame::ImportFrame(QWidget* parent) : QFrame(parent) {
     path_->setObjectName("FolderPath");
     path_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     path_->setWordWrap(true);
-    path_->setAccessibleName("Folder opened");
+    path_->setAccessibleDescription("Folder opened");  // its name is the path it shows
 
     dir1_ = new QTreeWidget(this);
     dir1_->setObjectName("Dir1");

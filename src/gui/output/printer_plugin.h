@@ -5,6 +5,7 @@
 // device; everything else about printing stays in the program.
 #pragma once
 
+#include <QPageLayout>
 #include <QString>
 
 class QPagedPaintDevice;
@@ -26,6 +27,9 @@ public:
     // Prints go to this PDF file in place of the printer (empty: to the printer again).
     virtual void SetOutputFile(const QString& path) = 0;
     virtual QString OutputFile() const = 0;
+    // The orientation a printer newly set up prints in: what the roster is printed in (the
+    // schedules' landscape is theirs alone).
+    virtual QPageLayout::Orientation DefaultOrientation() const = 0;
 };
 
 // The module's entry point: a new printer, owned by the caller (deleted through its virtual

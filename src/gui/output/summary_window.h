@@ -40,6 +40,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Sizes the box to the page it shows (within the screen) and the window around it.
+    void FitToPage();
+
     QTextEdit* rtSum_ = nullptr;
     QPushButton* btnPrint_ = nullptr;
     std::unique_ptr<PrinterDevice> printer_;

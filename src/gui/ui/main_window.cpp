@@ -293,6 +293,7 @@ void frmMain::BuildMenus() {
             [this] { Guard([this] { ShowHelpContents(this); }); });
     connect(add(help, "mnuHelpSearchForHelpOn", "&Search For Help On..."), &QAction::triggered,
             this, [this] { Guard([this] { ShowHelpSearch(this); }); });
+    help->addSeparator();
     connect(add(help, "mnuHelpAbout", "&About Venquil..."), &QAction::triggered, this, [this] {
         Guard([this] {
             frmAbout about(CurrentVersion(), this);
@@ -394,7 +395,7 @@ QWidget* frmMain::BuildTopStrip() {
 
     correctionMonth_ = new QLabel(this);
     correctionMonth_->setObjectName("txtEdit1_Month");
-    correctionMonth_->setAccessibleName("Month under correction");
+    correctionMonth_->setToolTip("Month under correction");
     correctionMonth_->setFont(cmbMonthYr_->font());
     correctionMonth_->setAutoFillBackground(true);
     QPalette correction = correctionMonth_->palette();
@@ -493,8 +494,6 @@ QWidget* frmMain::BuildViews() {
     views_->addWidget(rosterPage_);
     views_->addWidget(fg1_);
     views_->addWidget(fg2_);
-    // Typing into the extract grid is a change waiting to be saved.
-    connect(fg1_->Overlay(), &QLineEdit::textEdited, this, [this] { UpdateWriteActions(); });
     return views_;
 }
 
@@ -507,8 +506,8 @@ void frmMain::BuildStatusBar() {
     for (int i = 0; i < 3; ++i) {
         auto* label = new QLabel(texts[i], bar);
         label->setObjectName(QStringLiteral("sbPanel%1").arg(i + 1));
+        // A screen reader speaks what the panel shows; the tip describes it.
         label->setToolTip(tips[i]);
-        label->setAccessibleName(tips[i]);
         label->setFrameShape(QFrame::Panel);
         label->setFrameShadow(QFrame::Sunken);
         label->setContentsMargins(4, 0, 4, 0);
@@ -632,7 +631,9 @@ void frmMain::SetReadOnly(bool readOnly) {
 }
 
 void frmMain::UpdateWriteActions() {
-    const bool canSave = !readOnly_ && (unsaved_ || fg1_->EditUnderWay());
+    // Save is there with nothing edited too: it reloads the month and works out the
+    // proportion again.
+    const bool canSave = !readOnly_;
     MenuItem("mnuFileSave")->setEnabled(canSave);
     ToolbarButton(2)->setEnabled(canSave);
     MenuItem("mnuFileOpen")->setEnabled(!readOnly_);
@@ -684,7 +685,6 @@ void frmMain::Save() {
     Guard([this] {
         fg1_->CommitPendingEdit();
         session_.SaveToDisk();
-        UpdateWriteActions();
     });
 }
 
@@ -768,11 +768,10 @@ void frmMain::CrewLinkOnline() {
                 Buttons::Ok, Icon::Critical, "Unable To Initialise Qt WebEngine...");
             return;
         }
-        // An empty statements address led to the maker's page, which is kept.
-        if (ctx_.strURL.empty() && !outcome.statementsAddress.empty()) {
+        // An empty statements address led to the maker's page, which is kept for this run;
+        // the stored address is the user's, changed only through the Options panel.
+        if (ctx_.strURL.empty() && !outcome.statementsAddress.empty())
             ctx_.strURL = outcome.statementsAddress;
-            PutSetting(settings_, settings_keys::kNewUrl, ctx_.strURL);
-        }
         if (outcome.updateReady) {
             session_.update.UpdateReady = true;
             close();
@@ -962,11 +961,14 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
         ((watched == options_ || watched == chooser_) && event->type() == QEvent::Show)) {
         PlaceOverlays();
     } else if (watched == cmbMonthYr_ && event->type() == QEvent::FocusIn) {
-        // The user putting the caret in the month list drops an edit under way.
+        // The user putting the caret in the month list drops an edit under way in either
+        // grid, so that nothing typed for this month reaches the next one shown.
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason ||
-            reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)
+            reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason) {
             fg1_->AbandonEdit();
+            fg2_->AbandonEdit();
+        }
     } else if (watched == rt1_ && event->type() == QEvent::FocusIn) {
         frame2_->hide();
     } else if (watched == rt1_ && event->type() == QEvent::FocusOut) {
@@ -1003,9 +1005,7 @@ void frmMain::CellsChanged(Grid grid, int top, int left, int bottom, int right) 
 }
 
 void frmMain::UnsavedChangesChanged(bool unsaved) {
-    unsaved_ = unsaved;
     setWindowModified(unsaved);
-    UpdateWriteActions();
 }
 
 void frmMain::CurrentMonthChanged(int listIndex) {

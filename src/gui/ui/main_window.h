@@ -227,7 +227,6 @@ private:
     QLabel* panels_[3] = {nullptr, nullptr, nullptr};
 
     bool readOnly_ = false;
-    bool unsaved_ = false;
     bool recalculating_ = false;
     bool startMaximized_ = true;
     bool placed_ = false;

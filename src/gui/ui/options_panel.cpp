@@ -95,7 +95,7 @@ OptionsPanel::OptionsPanel(ProgramContext& ctx, SettingsStore& settings, Diagnos
     backupFolder_->setObjectName("lblBackupFolder");
     backupFolder_->setWordWrap(true);
     backupFolder_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    backupFolder_->setAccessibleName("Backup folder");
+    backupFolder_->setAccessibleDescription("Backup folder");  // its name is the folder shown
     auto* backupRow = new QHBoxLayout;
     backupRow->addWidget(chkBackup_, 1);
     backupRow->addWidget(cmdChooseBackup_);

@@ -88,7 +88,11 @@ void OutputCommands::PrintRoster() {
                                 " is not in this roster, so the whole roster will be printed.",
                             Buttons::Ok, Icon::Information, "");
     }
-    if (!Printer() || !printer_->AskForPrinter(window_, "Print Roster", true)) return;
+    if (!Printer()) return;
+    // The roster is printed the way the printer prints by default: the schedules' landscape
+    // is theirs alone.
+    printer_->Device().setPageOrientation(printer_->DefaultOrientation());
+    if (!printer_->AskForPrinter(window_, "Print Roster", true)) return;
     QTextDocument document;
     document.setDefaultFont(NamedFont("Lucida Console", 7));
     document.setPlainText(FromCore(text));
