@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <cstdio>
 
+#include "app/program_version.h"
 #include "gui/app/application_setup.h"
 #include "gui/app/program_folder.h"
 #include "gui/app/qt_prompts.h"

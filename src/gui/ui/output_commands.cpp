@@ -1,5 +1,6 @@
 #include "gui/ui/output_commands.h"
 
+#include <QPagedPaintDevice>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
