@@ -194,5 +194,21 @@ TEST_F(OnlineCaptureTest, RosterPagesAreStoredOnceEachInNumberedFiles) {
     EXPECT_EQ(other.RostersStored(), 0);
 }
 
+TEST_F(OnlineCaptureTest, ARosterThatCannotBeStoredIsToldNotDropped) {
+    // A file where the captured rosters' folder goes: nothing can be stored there.
+    fs::create_directories(dir.path() / "User");
+    { std::ofstream(dir.path() / "User" / "temp") << "in the way"; }
+    OnlineCapture capture = Make();
+    capture.DocumentComplete(window, "https://c/roster", "<pre>", Roster("may-layovers.txt"));
+    EXPECT_EQ(capture.RostersStored(), 0);
+    EXPECT_EQ(capture.RostersNotStored(), 1);
+    ASSERT_FALSE(prompts.messages.empty());
+    EXPECT_EQ(prompts.messages.back().text.rfind(
+                  "The roster for May 10 could not be stored, so it will not be imported.", 0),
+              0u)
+        << prompts.messages.back().text;
+    EXPECT_EQ(prompts.messages.back().icon, Icon::Exclamation);
+}
+
 }  // namespace
 }  // namespace venquil

@@ -31,6 +31,20 @@ void StartAgain(SessionFixture& f, std::deque<Answer> answers) {
     f.session->Load();
 }
 
+// Sets or clears the immutable flag of a file or folder (root only); false when it cannot.
+bool SetImmutable(const fs::path& p, bool on) {
+    const int fd = ::open(p.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+}
+
 void ShowJune(SessionFixture& f) { f.session->SelectMonth(ListIndexOfMonth(6)); }
 
 bool Said(const SessionFixture& f, const std::string& words) {
@@ -139,14 +153,7 @@ TEST(UnsavedWork, DiscardedWorkThatCannotBeRemovedIsNeverOfferedBack) {
     const fs::path edt = f.MonthFile(6, ".edt");
     ASSERT_TRUE(f.Exists(edt));
     // An immutable file (as root; others cannot set the flag) cannot be removed.
-    const int fd = ::open(edt.c_str(), O_RDONLY);
-    int flags = 0;
-    const bool immutable = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
-                           (flags |= FS_IMMUTABLE_FL, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
-    if (!immutable) {
-        if (fd >= 0) ::close(fd);
-        GTEST_SKIP() << "a file cannot be made immutable here";
-    }
+    if (!SetImmutable(edt, true)) GTEST_SKIP() << "a file cannot be made immutable here";
     StartAgain(f, {Answer::No});  // discard
     EXPECT_TRUE(Said(f, "The changes you discarded could not all be removed"));
     EXPECT_TRUE(Said(f, "Venquil will not offer them back."));
@@ -154,9 +161,7 @@ TEST(UnsavedWork, DiscardedWorkThatCannotBeRemovedIsNeverOfferedBack) {
     EXPECT_FALSE(Said(f, "Unsaved changes"));
     EXPECT_EQ(f.session->LeftoverWorkText(), "");
 
-    flags &= ~FS_IMMUTABLE_FL;
-    ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
-    ::close(fd);
+    ASSERT_TRUE(SetImmutable(edt, false));
     // Once it can be removed it is, at the next start.
     StartAgain(f, {});
     EXPECT_FALSE(f.Exists(edt));
@@ -197,6 +202,25 @@ TEST(UnsavedWork, ARosterGivingMoreRowsThanAMonthHoldsIsRefusedAndTheMonthKept) 
     f.session->SaveToDisk();
     EXPECT_EQ(Bytes(f.MonthFile(6, ".ros")), roster);
     EXPECT_EQ(Bytes(f.MonthFile(6, ".ext")), extract);
+}
+
+TEST(UnsavedWork, ASaveWhoseJournalCannotBeWrittenSaysNothingWasSaved) {
+    SessionFixture f;
+    f.prompts.answers = {Answer::Yes};
+    ASSERT_EQ(f.session->ImportCommand(JuneRoster("0800")), ImportOutcome::Extracted);
+    // A folder that takes no new file: the save's journal cannot be written, so nothing is
+    // replaced and nothing is left for a later run to finish.
+    const fs::path user = f.dir.path() / "User";
+    if (!SetImmutable(user, true)) GTEST_SKIP() << "a folder cannot be made immutable here";
+    const SaveResult r = f.session->SaveToDisk();
+    SetImmutable(user, false);
+    EXPECT_FALSE(r.complete);
+    ASSERT_EQ(r.problems.size(), 1u);
+    EXPECT_EQ(r.problems[0].rfind("Nothing was saved: ", 0), 0u) << r.problems[0];
+    EXPECT_EQ(r.problems[0].find("finishes it"), std::string::npos) << r.problems[0];
+    EXPECT_FALSE(f.Exists(f.MonthFile(6, ".ext")));
+    EXPECT_TRUE(f.Exists(f.MonthFile(6, ".edt")));  // the work waits as unsaved work
+    EXPECT_TRUE(f.session->YearChanged);
 }
 
 }  // namespace
