@@ -198,6 +198,11 @@ std::string Verdict::LeftoverText() const {
 
 // ---- rosters ------------------------------------------------------------------------------
 
+bool IsDutyDayLine(const std::string& line) {
+    return line.size() > 3 && isdigit(static_cast<unsigned char>(line[0])) &&
+           isdigit(static_cast<unsigned char>(line[1])) && line[2] == ' ';
+}
+
 std::string RosterFor(const std::string& sampleApril, int month, int year, bool revised) {
     static const char* const kAbbr[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -225,9 +230,7 @@ std::string RosterFor(const std::string& sampleApril, int month, int year, bool 
         size_t end = text.find('\n', start);
         end = end == std::string::npos ? text.size() : end + 1;
         const std::string line = text.substr(start, end - start);
-        const bool dayLine = line.size() > 3 && isdigit(static_cast<unsigned char>(line[0])) &&
-                             isdigit(static_cast<unsigned char>(line[1])) && line[2] == ' ';
-        if (!dayLine || std::stoi(line.substr(0, 2)) <= days) kept += line;
+        if (!IsDutyDayLine(line) || std::stoi(line.substr(0, 2)) <= days) kept += line;
         start = end;
     }
 

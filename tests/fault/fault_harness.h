@@ -141,6 +141,8 @@ private:
 // The sample April roster rewritten for `month` (1-12) of `year`: the month key of its
 // period line and the days that month has; `revised` moves one duty by ten minutes.
 std::string RosterFor(const std::string& sampleApril, int month, int year, bool revised);
+// A line of the roster's duty days: it starts with the day's two digits and a space.
+bool IsDutyDayLine(const std::string& line);
 
 // Collects the failing runs of a loop and reports the first few in full.
 class Failures {

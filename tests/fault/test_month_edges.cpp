@@ -114,9 +114,7 @@ TEST_F(FaultTest, ARosterGivingMoreRowsThanAMonthHoldsLeavesTheSavedMonth) {
         size_t end = june.find('\n', start);
         end = end == std::string::npos ? june.size() : end + 1;
         const std::string line = june.substr(start, end - start);
-        const bool dayLine = line.size() > 3 && isdigit(static_cast<unsigned char>(line[0])) &&
-                             isdigit(static_cast<unsigned char>(line[1])) && line[2] == ' ';
-        for (int i = 0; i < (dayLine ? 100 : 1); ++i) big += line;
+        for (int i = 0; i < (IsDutyDayLine(line) ? 100 : 1); ++i) big += line;
         start = end;
     }
     ASSERT_LT(big.size(), 1u << 20);
