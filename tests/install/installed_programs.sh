@@ -56,6 +56,8 @@ ls "$folder/User/12-13/" 2>/dev/null | grep -q '^0612\.ext$' || fail "June not s
 "$cli" pdf --tax-year 12-13 --all --summary -o "$work/year.pdf" >"$work/out" 2>"$work/err" ||
     fail "pdf: $(cat "$work/err")"
 [ "$(head -c 5 "$work/year.pdf" 2>/dev/null)" = "%PDF-" ] || fail "pdf wrote no PDF"
+pdftotext "$work/year.pdf" - 2>/dev/null | grep -q "Produced using Venquil for John Smith" ||
+    fail "the PDF does not carry the user's names"
 
 # A copy with the tables beside it and writable is a portable copy: its own folder.
 cp "$source/data/"*Codes.txt "$prefix/bin/"
