@@ -26,7 +26,9 @@ void ExpectChecks(const std::vector<Check>& checks, const char* month = "April "
         EXPECT_EQ(EditValid(c.column, text, fc), c.valid)
             << "column " << c.column << " '" << c.entry << "'";
         // The verdict the extract walk asks for gives the same answer.
-        if (c.column == kColDate) EXPECT_EQ(DateEntryValid(c.entry, month, year), c.valid) << c.entry;
+        if (c.column == kColDate) {
+            EXPECT_EQ(DateEntryValid(c.entry, month, year), c.valid) << c.entry;
+        }
         if (c.valid) {
             EXPECT_EQ(text, c.normal) << "column " << c.column << " '" << c.entry << "'";
         }
