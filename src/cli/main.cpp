@@ -32,6 +32,7 @@
 #include "app/program_version.h"
 #include "app/settings.h"
 #include "cli_prompts.h"
+#include "exit_codes.h"
 #include "extract/duty_parser.h"
 #include "session/extraction.h"
 #include "extract/roster.h"
@@ -45,6 +46,7 @@
 #include "print/year_pack.h"
 #endif
 #include "schedule/schedule.h"
+#include "session/batch_import.h"
 #include "session/session.h"
 #include "store/program_home.h"
 #include "store/save_journal.h"
@@ -112,12 +114,12 @@ Args ParseArgs(int argc, char** argv, fs::path& home) {
         }
         if (a.size() > 1 && a[0] == '-') {
             const auto it = kTakesValue.find(a);
-            if (it == kTakesValue.end()) throw CliStop(2, "Unknown option " + a + ".\n" + kUsage);
+            if (it == kTakesValue.end()) throw CliStop(kExitUsage, "Unknown option " + a + ".\n" + kUsage);
             if (!it->second) {
                 args.options[a] = "";
                 continue;
             }
-            if (i + 1 >= argc) throw CliStop(2, "Option " + a + " needs a value.");
+            if (i + 1 >= argc) throw CliStop(kExitUsage, "Option " + a + " needs a value.");
             args.options[a] = argv[++i];
             continue;
         }
@@ -132,7 +134,7 @@ Args ParseArgs(int argc, char** argv, fs::path& home) {
     const ProgramFolderChoice folder = ProgramFolderOfThisRun(
         named != args.options.end() ? fs::path(named->second) : fs::path(),
         FolderMaking::OnlyPerUser);
-    if (folder.folder.empty()) throw CliStop(1, folder.problem);
+    if (folder.folder.empty()) throw CliStop(kExitFailed, folder.problem);
     home = folder.folder;
     return args;
 }
@@ -156,7 +158,7 @@ CliAnswers AnswersFrom(const Args& args) {
         } else if (v == "longhaul") {
             answers.unknownStation = StationType::Longhaul;
         } else {
-            throw CliStop(2, "--unknown-station takes uk, shorthaul or longhaul.");
+            throw CliStop(kExitUsage, "--unknown-station takes uk, shorthaul or longhaul.");
         }
     }
     answers.yes = args.options.count("--yes") > 0;
@@ -166,13 +168,13 @@ CliAnswers AnswersFrom(const Args& args) {
 std::string ReadRosterInput(const std::string& file) {
     std::string why;
     auto text = ReadUserFile(file, kMaxRosterBytes, why);
-    if (!text) throw CliStop(1, "Cannot read " + file + ": " + why + ".");
+    if (!text) throw CliStop(kExitFailed, "Cannot read " + file + ": " + why + ".");
     return NormaliseLineEnds(*text);
 }
 
 const std::string& OnlyFile(const Args& args) {
     if (args.positional.size() != 1)
-        throw CliStop(2, args.command + " takes one roster FILE.\n" + kUsage);
+        throw CliStop(kExitUsage, args.command + " takes one roster FILE.\n" + kUsage);
     return args.positional[0];
 }
 
@@ -190,7 +192,7 @@ ProgramContext NewContext(const fs::path& home) {
 void Recognise(const std::string& file, const std::string& text, ProgramContext& ctx,
                Prompts& prompts) {
     FindRosterMonth(text, ctx, prompts);
-    if (!ctx.RosterFound) throw CliStop(1, file + " is not a roster Venquil can read.");
+    if (!ctx.RosterFound) throw CliStop(kExitFailed, file + " is not a roster Venquil can read.");
     SetContextFromRoster(ctx);
 }
 
@@ -203,7 +205,7 @@ int Extraction(const Args& args, const fs::path& home, bool schedule) {
     try {
         tables = LoadStationTables(home);
     } catch (const std::exception& e) {
-        throw CliStop(1, std::string(e.what()) + " in " + home.string() + ".");
+        throw CliStop(kExitFailed, std::string(e.what()) + " in " + home.string() + ".");
     }
     const std::string text = ReadRosterInput(file);
     Recognise(file, text, ctx, prompts);
@@ -212,7 +214,7 @@ int Extraction(const Args& args, const fs::path& home, bool schedule) {
     const InMemoryExtraction result = ExtractInMemory(text, ctx, tables, corrector, prompts);
     if (!corrector.Invalid().empty()) {
         for (const std::string& line : corrector.Invalid()) std::cerr << line << "\n";
-        return 3;
+        return kExitToCorrect;
     }
     const TextGrid& grid = result.grid;
     if (!schedule) {
@@ -223,16 +225,16 @@ int Extraction(const Args& args, const fs::path& home, bool schedule) {
             }
             std::cout << '\n';
         }
-        return 0;
+        return kExitDone;
     }
     TextGrid scheduleGrid;
     MonthTotals totals;
     if (!BuildSchedule(grid, tables, scheduleGrid, totals)) {
         std::cerr << "No Extract Data\n";
-        return 0;
+        return kExitDone;
     }
     std::cout << ScheduleCsv(scheduleGrid);  // the Export file's bytes, not converted
-    return 0;
+    return kExitDone;
 }
 
 int RecogniseCommand(const Args& args, const fs::path& home) {
@@ -242,7 +244,7 @@ int RecogniseCommand(const Args& args, const fs::path& home) {
     ProgramContext ctx = NewContext(home);
     Recognise(file, ReadRosterInput(file), ctx, prompts);
     std::cout << ctx.RosterMonthName << ctx.RosterYearText << "\n";
-    return 0;
+    return kExitDone;
 }
 
 // What every command that opens the program folder's data shares: the station tables, the
@@ -267,7 +269,7 @@ struct Program {
         try {
             tables = LoadStationTables(home);
         } catch (const std::exception& e) {
-            throw CliStop(1, std::string(e.what()) + " in " + home.string() + ".");
+            throw CliStop(kExitFailed, std::string(e.what()) + " in " + home.string() + ".");
         }
         loadedTables = TablesText();
         if (auto problem = settings.LoadProblem()) std::cerr << ForTerminal(*problem) << "\n";
@@ -282,12 +284,12 @@ struct Program {
     void Lock(bool writing) {
         LockAttempt attempt = LockProgramFolder(home);
         if (!attempt.lock) {
-            if (writing) throw CliStop(1, attempt.message);
+            if (writing) throw CliStop(kExitFailed, attempt.message);
             return;
         }
         lock = std::move(attempt.lock);
         const FolderRecovery r = RecoverProgramFolder(home);
-        if (!r.problem.empty()) throw CliStop(1, r.problem);
+        if (!r.problem.empty()) throw CliStop(kExitFailed, r.problem);
         if (r.finishedSave)
             std::cerr << "A save that was interrupted earlier has been finished.\n";
     }
@@ -299,39 +301,31 @@ struct Program {
             // Today's year in place of a stored one the file could not give would be the
             // wrong year, silently.
             if (settings.LoadProblem())
-                throw CliStop(1, "Give the tax year with --tax-year, such as --tax-year 10-11.");
+                throw CliStop(kExitFailed, "Give the tax year with --tax-year, such as --tax-year 10-11.");
             ProgramContext today = NewContext(home);
             label = GetSetting(settings, settings_keys::kTaxYear, today);
         }
         if (!IsTaxYearLabel(*label))
-            throw CliStop(2, "The tax year is written like 10-11, not \"" + *label + "\".");
+            throw CliStop(kExitUsage, "The tax year is written like 10-11, not \"" + *label + "\".");
         return *label;
     }
 };
 
-// A program folder opened on one tax year, as the desktop program opens it, without windows.
-struct YearSession {
-    ProgramContext ctx;
-    View view;
-    std::unique_ptr<Session> session;
+// Work a stopped run left waits for the desktop program; it must not wait unseen.
+void SayLeftoverWork(const WindowlessYear& year) {
+    if (const std::string months = year.session->LeftoverWorkText(); !months.empty())
+        std::cerr << ForTerminal("Unsaved work from an earlier run waits for " + months +
+                                 ": open tax year " + year.ctx.TaxYearLabel +
+                                 " in Venquil to restore or discard it.")
+                  << "\n";
+}
 
-    YearSession(Program& p, const std::string& label) : ctx(NewContext(p.home)) {
-        ctx.TaxYearLabel = label;
-        GetUserDetails(ctx, p.settings);  // the names on printed pages
-        GetSettings(ctx, p.settings, p.prompts, p.log, true);
-        SetCurrentMonth(ctx, 4, YearOfMonthInLabel(4, ctx.TaxYearLabel));
-        session = std::make_unique<Session>(ctx, p.tables, p.settings, p.prompts, view, p.log);
-        session->SetCorrector(&p.corrector);
-        session->keepsUnsavedWork = false;
-        session->showsMonth = false;
-        session->offersLeftovers = false;
-        session->Load();
-        // Work a stopped run left waits for the desktop program; it must not wait unseen.
-        if (const std::string months = session->LeftoverWorkText(); !months.empty())
-            std::cerr << ForTerminal("Unsaved work from an earlier run waits for " + months +
-                                     ": open tax year " + label +
-                                     " in Venquil to restore or discard it.")
-                      << "\n";
+// A program folder opened on one tax year, as the desktop program opens it, without windows.
+struct YearSession : WindowlessYear {
+    YearSession(Program& p, const std::string& label)
+        : WindowlessYear(NewContext(p.home), label, p.tables, p.settings, p.prompts, p.corrector,
+                         p.log) {
+        SayLeftoverWork(*this);
     }
 };
 
@@ -346,166 +340,72 @@ void PrintList(std::ostream& out, const std::vector<std::string>& lines, size_t 
     if (lines.size() > shown) out << "... and " << lines.size() - shown << " more.\n";
 }
 
-// One roster file of an import, recognised: its tax year and month.
-struct RosterFile {
-    fs::path path;
-    std::string label;
-    std::string monthYear;  // "April 10"
-};
-
 int ImportCommand(const Args& args, const fs::path& home) {
     if (args.positional.empty())
-        throw CliStop(2, "import needs one or more roster files or folders.");
+        throw CliStop(kExitUsage, "import needs one or more roster files or folders.");
     Program program(args, home);
     program.Lock(true);
-    std::optional<std::string> wanted;
-    if (args.options.count("--tax-year")) wanted = program.Label(args, std::nullopt);
-
-    // The files named, and those of the folders named (not their sub-folders), in order.
-    std::vector<std::string> skipped;
-    // Rosters asked for that could not be read: the import fails and saves nothing.
-    std::vector<std::string> unreadable;
-    std::vector<fs::path> files;
-    for (const std::string& arg : args.positional) {
-        std::error_code ec;
-        const fs::path path(arg);
-        if (fs::is_directory(path, ec)) {
-            std::vector<fs::path> inFolder;
-            for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec))
-                inFolder.push_back(it->path());
-            if (ec) unreadable.push_back(arg + ": the folder cannot be read: " + ec.message());
-            std::sort(inFolder.begin(), inFolder.end());
-            for (const fs::path& f : inFolder) {
-                std::error_code e2;
-                if (fs::is_directory(f, e2)) continue;  // sub-folders are not imported
-                files.push_back(f);
-            }
-        } else {
-            files.push_back(path);
-        }
-    }
-
-    // Each roster goes into its own tax year, unless --tax-year names one.
-    std::map<std::string, std::vector<RosterFile>> byYear;
-    for (const fs::path& file : files) {
-        std::string why;
-        ReadFault fault;
-        auto bytes = ReadUserFile(file, kMaxRosterBytes, why, fault);
-        if (!bytes) {
-            (fault == ReadFault::System || fault == ReadFault::Missing ? unreadable : skipped)
-                .push_back(file.string() + ": " + why);
-            continue;
-        }
-        ProgramContext probe = NewContext(home);
-        FindRosterMonth(NormaliseLineEnds(*bytes), probe, program.prompts);
-        if (!probe.RosterFound) {
-            skipped.push_back(file.string() + ": it is not a roster Venquil can read");
-            continue;
-        }
-        const std::string label = TaxYearLabelOfMonth(probe.RosterMonth, probe.RosterYear);
-        const std::string monthYear = probe.RosterMonthName + probe.RosterYearText;
-        if (wanted && label != *wanted) {
-            skipped.push_back(file.string() + ": its roster (" + monthYear +
-                              ") belongs to tax year " + label + ", not " + *wanted);
-            continue;
-        }
-        byYear[label].push_back({file, label, monthYear});
-    }
-
-    if (!unreadable.empty()) {
-        std::cerr << "Nothing was imported: "
-                  << (unreadable.size() == 1 ? "this file" : "these files")
-                  << " could not be read:\n";
-        PrintList(std::cerr, unreadable);
-        return 1;
-    }
-
-    // Every roster is extracted first; the years are saved only when all of them were.
-    std::error_code ec;
-    fs::create_directories(UserFolder(home), ec);  // a new program folder gets its "User" tree
-    std::vector<std::unique_ptr<YearSession>> years;
-    std::vector<std::string> imported;
-    auto abandon = [&] {
-        for (auto& y : years) y->session->AbandonChanges();
+    RosterBatch batch(NewContext(home), program.tables, program.settings, program.prompts,
+                      program.corrector, program.log);
+    if (args.options.count("--tax-year")) batch.taxYear = program.Label(args, std::nullopt);
+    batch.beforeRoster = [&](const fs::path& file, const std::string& monthYear) {
+        program.corrector.SetRoster(file.string(), monthYear);
     };
-    try {
-        for (const auto& [label, rosters] : byYear) {
-            MakeTaxYearFolder(home, label);
-            years.push_back(std::make_unique<YearSession>(program, label));
-            Session& s = *years.back()->session;
-            for (const RosterFile& r : rosters) {
-                program.corrector.SetRoster(r.path.string(), r.monthYear);
-                const ImportReport report = s.ImportRosterFiles({r.path}, r.path.parent_path(), true);
-                for (const std::string& line : report.skipped)
-                    skipped.push_back(r.path.parent_path().empty()
-                                          ? line
-                                          : (r.path.parent_path() / line).string());
-                for (const std::string& m : report.months) imported.push_back(m);
-            }
-        }
-    } catch (...) {
-        abandon();
-        throw;
-    }
-    for (auto& y : years) {
-        if (!y->session->Failures().empty()) {
-            abandon();
-            std::cerr << "Nothing was imported:\n";
-            PrintList(std::cerr, y->session->Failures());
-            return 1;
-        }
-    }
-    if (imported.empty()) {
-        abandon();
-        std::cerr << "No roster was imported.\n";
-        PrintList(std::cerr, skipped);
-        return 1;
-    }
+    batch.yearOpened = SayLeftoverWork;
     // Station codes filed with --unknown-station are kept before any month is saved, so
     // that a failure here leaves every saved month as it was.
-    if (program.TablesText() != program.loadedTables) {
+    batch.beforeSave = [&]() -> std::string {
+        if (program.TablesText() == program.loadedTables) return {};
         try {
             SaveStationTables(program.tables, home);
         } catch (const std::exception& e) {
-            abandon();
-            throw CliStop(1, std::string("Nothing was imported: the station tables could not be "
-                                         "written.  ") + e.what());
+            return std::string("the station tables could not be written.  ") + e.what();
         }
-    }
-    std::vector<std::string> savedYears, notSaved;
-    for (auto& y : years) {
-        const SaveResult r = y->session->SaveToDisk();
-        if (r.complete) {
-            savedYears.push_back(y->ctx.TaxYearLabel);
-        } else {
-            for (const std::string& line : r.problems) notSaved.push_back(line);
-            y->session->AbandonChanges();
+        return {};
+    };
+    std::vector<fs::path> paths(args.positional.begin(), args.positional.end());
+    const BatchResult r = ImportRosterBatch(batch, paths);
+
+    switch (r.outcome) {
+        case BatchOutcome::Unreadable:
+            std::cerr << "Nothing was imported: "
+                      << (r.problems.size() == 1 ? "this file" : "these files")
+                      << " could not be read:\n";
+            PrintList(std::cerr, r.problems);
+            return kExitFailed;
+        case BatchOutcome::NotExtracted:
+            std::cerr << "Nothing was imported:\n";
+            PrintList(std::cerr, r.problems);
+            return kExitFailed;
+        case BatchOutcome::NothingImported:
+            std::cerr << "No roster was imported.\n";
+            PrintList(std::cerr, r.skipped);
+            return kExitFailed;
+        case BatchOutcome::NothingSaved:
+            throw CliStop(kExitFailed, "Nothing was imported: " + r.problems.front());
+        case BatchOutcome::NotSavedWhole: {
+            std::cerr << "The import was not saved whole:\n";
+            PrintList(std::cerr, r.problems);
+            std::string saved;
+            for (const auto& label : r.savedYears) saved += (saved.empty() ? "" : ", ") + label;
+            std::cerr << (saved.empty() ? "No tax year was saved." : "Saved tax years: " + saved + ".")
+                      << "\n";
+            return kExitFailed;
         }
+        case BatchOutcome::Imported:
+            break;
     }
-    if (!notSaved.empty()) {
-        std::cerr << "The import was not saved whole:\n";
-        PrintList(std::cerr, notSaved);
-        std::cerr << (savedYears.empty() ? std::string("No tax year was saved.")
-                                         : "Saved tax years: " + [&] {
-                                               std::string t;
-                                               for (const auto& l : savedYears)
-                                                   t += (t.empty() ? "" : ", ") + l;
-                                               return t;
-                                           }() + ".")
-                  << "\n";
-        return 1;
-    }
-    const std::string plural = imported.size() == 1 ? "" : "s";
-    std::string report = "Venquil found and imported " + std::to_string(imported.size()) +
+    const std::string plural = r.imported.size() == 1 ? "" : "s";
+    std::string report = "Venquil found and imported " + std::to_string(r.imported.size()) +
                          " roster" + plural + " for the following month" + plural + ":\n\n";
-    for (const std::string& m : imported) report += m + "\n";
+    for (const std::string& m : r.imported) report += m + "\n";
     std::cout << ForTerminal(report);
-    if (!skipped.empty()) {
-        std::cerr << "Skipped " << skipped.size() << " file" << (skipped.size() == 1 ? "" : "s")
+    if (!r.skipped.empty()) {
+        std::cerr << "Skipped " << r.skipped.size() << " file" << (r.skipped.size() == 1 ? "" : "s")
                   << ":\n";
-        PrintList(std::cerr, skipped);
+        PrintList(std::cerr, r.skipped);
     }
-    return 0;
+    return kExitDone;
 }
 
 int MonthsCommand(const Args& args, const fs::path& home, bool summary) {
@@ -523,7 +423,7 @@ int MonthsCommand(const Args& args, const fs::path& home, bool summary) {
         std::cout << "Total\t" << SummaryYearTotal(uk) << "\t" << SummaryYearTotal(nonUk) << "\n";
         std::cout << s.proportionPanel << "\n";
     }
-    return 0;
+    return kExitDone;
 }
 
 // "April 10" -> calendar month and two-digit year; month 0 when it is not of that form.
@@ -553,12 +453,12 @@ std::pair<int, std::string> ParseMonthYear(const std::string& text) {
 int CsvCommand(const Args& args, const fs::path& home) {
     const auto it = args.options.find("--month");
     if (it == args.options.end())
-        throw CliStop(2, "csv needs --month, such as --month \"April 10\".");
+        throw CliStop(kExitUsage, "csv needs --month, such as --month \"April 10\".");
     const std::string& wanted = it->second;
     // "April 10": the month names its own tax year unless --tax-year says otherwise.
     const auto [month, year] = ParseMonthYear(wanted);
     if (month == 0)
-        throw CliStop(2, "--month is a month and two-digit year, such as \"April 10\".");
+        throw CliStop(kExitUsage, "--month is a month and two-digit year, such as \"April 10\".");
     Program program(args, home);
     program.Lock(false);
     YearSession y(program, program.Label(args, TaxYearLabelOfMonth(
@@ -567,18 +467,18 @@ int CsvCommand(const Args& args, const fs::path& home) {
     const auto entry = std::find(s.monthList.begin(), s.monthList.end(),
                                  std::string(MonthName(month)) + " " + year);
     if (entry == s.monthList.end())
-        throw CliStop(2, wanted + " is not a month of tax year " + y.ctx.TaxYearLabel + ".");
+        throw CliStop(kExitUsage, wanted + " is not a month of tax year " + y.ctx.TaxYearLabel + ".");
     s.SelectMonth(static_cast<int>(entry - s.monthList.begin()));
     if (ShowsNoExtractData(s.ExtractGrid())) {
         std::cerr << "No Extract Data\n";
-        return 0;
+        return kExitDone;
     }
     if (auto out = args.options.find("-o"); out != args.options.end()) {
         ExportScheduleCsv(s.ScheduleGrid(), out->second);
     } else {
         std::cout << ScheduleCsv(s.ScheduleGrid());
     }
-    return 0;
+    return kExitDone;
 }
 
 #ifndef VENQUIL_CLI_PDF
@@ -602,10 +502,10 @@ int PdfCommand(const Args&, int, char** argv, const fs::path& home) {
     for (const fs::path& program : PdfProgramCandidates()) {
         if (::access(program.c_str(), X_OK) != 0) continue;
         ::execv(program.c_str(), argv);
-        throw CliStop(1, "venquil-cli: cannot start " + program.string() + ": " +
+        throw CliStop(kExitFailed, "venquil-cli: cannot start " + program.string() + ": " +
                              SystemReason(errno) + ".");
     }
-    throw CliStop(1, "venquil-cli: the pdf command needs venquil-cli-pdf, which is not installed "
+    throw CliStop(kExitFailed, "venquil-cli: the pdf command needs venquil-cli-pdf, which is not installed "
                      "beside venquil-cli.");
 }
 
@@ -614,14 +514,14 @@ int PdfCommand(const Args&, int, char** argv, const fs::path& home) {
 int PdfCommand(const Args& args, int argc, char** argv, const fs::path& home) {
     const auto out = args.options.find("-o");
     if (out == args.options.end() || out->second.empty())
-        throw CliStop(2, "pdf needs -o FILE, the PDF file to write.");
+        throw CliStop(kExitUsage, "pdf needs -o FILE, the PDF file to write.");
     const bool all = args.options.count("--all") > 0;
     const auto monthsOption = args.options.find("--months");
     const bool summary = args.options.count("--summary") > 0;
     if (all && monthsOption != args.options.end())
-        throw CliStop(2, "pdf takes either --months or --all, not both.");
+        throw CliStop(kExitUsage, "pdf takes either --months or --all, not both.");
     if (!all && monthsOption == args.options.end() && !summary)
-        throw CliStop(2, "pdf needs --months, --all or --summary: there is nothing to print.");
+        throw CliStop(kExitUsage, "pdf needs --months, --all or --summary: there is nothing to print.");
 
     Program program(args, home);
     program.Lock(false);
@@ -637,7 +537,7 @@ int PdfCommand(const Args& args, int argc, char** argv, const fs::path& home) {
             const std::string caption = month ? std::string(MonthName(month)) + " " + year : "";
             if (month == 0 || std::find(s.monthList.begin(), s.monthList.end(), caption) ==
                                   s.monthList.end())
-                throw CliStop(2, "\"" + item + "\" is not a month of tax year " +
+                throw CliStop(kExitUsage, "\"" + item + "\" is not a month of tax year " +
                                      y.ctx.TaxYearLabel + ", such as \"April 10\".");
             if (std::find(months.begin(), months.end(), month) == months.end())
                 months.push_back(month);
@@ -666,7 +566,7 @@ int PdfCommand(const Args& args, int argc, char** argv, const fs::path& home) {
         std::cerr << "Nothing was written: tax year " << y.ctx.TaxYearLabel
                   << " has no schedule for the months asked for.\n";
         PrintList(std::cerr, schedules.missing);
-        return 1;
+        return kExitFailed;
     }
     std::vector<std::string> problems;
     const PdfPack pack = MakePdfPack(s, schedules, summaryDocument.get());
@@ -683,9 +583,9 @@ int PdfCommand(const Args& args, int argc, char** argv, const fs::path& home) {
     if (!problems.empty()) {
         std::cerr << "Printing errors:\n";
         PrintList(std::cerr, problems);
-        return 1;
+        return kExitFailed;
     }
-    return 0;
+    return kExitDone;
 }
 
 #endif  // VENQUIL_CLI_PDF
@@ -700,15 +600,15 @@ int BackupCommand(const Args& args, const fs::path& home) {
                   << r.copied << " file" << (r.copied == 1 ? "" : "s") << " copied, "
                   << r.failed.size() << " could not be copied:\n";
         PrintList(std::cerr, r.failed);
-        return 1;
+        return kExitFailed;
     }
     std::cout << "Backed up " << r.copied << " file" << (r.copied == 1 ? "" : "s") << " to "
               << ForTerminal(y.ctx.strBackup) << "\n";
-    return 0;
+    return kExitDone;
 }
 
 int SaveRostersCommand(const Args& args, const fs::path& home) {
-    if (args.positional.size() != 1) throw CliStop(2, "save-rosters takes one folder DIR.");
+    if (args.positional.size() != 1) throw CliStop(kExitUsage, "save-rosters takes one folder DIR.");
     Program program(args, home);
     program.Lock(false);
     YearSession y(program, program.Label(args, std::nullopt));
@@ -719,9 +619,9 @@ int SaveRostersCommand(const Args& args, const fs::path& home) {
     if (!failed.empty()) {
         std::cerr << "These rosters could not be saved:\n";
         PrintList(std::cerr, failed);
-        return 1;
+        return kExitFailed;
     }
-    return 0;
+    return kExitDone;
 }
 
 }  // namespace
@@ -730,7 +630,7 @@ int main(int argc, char** argv) {
     try {
         fs::path home;
         const Args args = ParseArgs(argc, argv, home);
-        if (args.command.empty()) throw CliStop(2, kUsage);
+        if (args.command.empty()) throw CliStop(kExitUsage, kUsage);
         if (args.command == "recognise" || args.command == "recognize")
             return RecogniseCommand(args, home);
         if (args.command == "extract") return Extraction(args, home, false);
@@ -742,7 +642,7 @@ int main(int argc, char** argv) {
         if (args.command == "pdf") return PdfCommand(args, argc, argv, home);
         if (args.command == "backup") return BackupCommand(args, home);
         if (args.command == "save-rosters") return SaveRostersCommand(args, home);
-        throw CliStop(2, "Unknown command " + args.command + ".\n" + kUsage);
+        throw CliStop(kExitUsage, "Unknown command " + args.command + ".\n" + kUsage);
     } catch (const CliStop& stop) {
         std::cerr << stop.what()
                   << (stop.what()[0] && stop.what()[std::string(stop.what()).size() - 1] == '\n'
@@ -751,6 +651,6 @@ int main(int argc, char** argv) {
         return stop.code;
     } catch (const std::exception& e) {
         std::cerr << "venquil-cli: " << e.what() << "\n";
-        return 1;
+        return kExitFailed;
     }
 }

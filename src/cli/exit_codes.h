@@ -1,0 +1,16 @@
+// venquil-cli's exit codes, as the README lists them.
+#pragma once
+
+namespace venquil::cli {
+
+enum ExitCode : int {
+    kExitDone = 0,
+    // Not a roster, a file that cannot be read or written, nothing imported, a backup or
+    // save that did not complete, or the program folder in use by another Venquil.
+    kExitFailed = 1,
+    kExitUsage = 2,        // a usage error, or a roster without a month and no --date
+    kExitToCorrect = 3,    // fields Venquil would ask the user to correct
+    kExitNeedsAnswer = 4,  // a question that needs an answer, and no --yes
+};
+
+}  // namespace venquil::cli

@@ -1,0 +1,158 @@
+#include "session/batch_import.h"
+
+#include <algorithm>
+#include <map>
+#include <system_error>
+
+#include "app/calendar.h"
+#include "extract/roster.h"
+#include "util/files.h"
+
+namespace fs = std::filesystem;
+
+namespace venquil {
+
+WindowlessYear::WindowlessYear(const ProgramContext& base, const std::string& label,
+                               StationTables& tables, SettingsStore& settings, Prompts& prompts,
+                               FieldCorrector& corrector, DiagnosticLog& log)
+    : ctx(base) {
+    ctx.TaxYearLabel = label;
+    GetUserDetails(ctx, settings);  // the names on printed pages
+    GetSettings(ctx, settings, prompts, log, true);
+    SetCurrentMonth(ctx, 4, YearOfMonthInLabel(4, ctx.TaxYearLabel));
+    session = std::make_unique<Session>(ctx, tables, settings, prompts, view, log);
+    session->SetCorrector(&corrector);
+    session->keepsUnsavedWork = false;
+    session->showsMonth = false;
+    session->offersLeftovers = false;
+    session->Load();
+}
+
+namespace {
+
+// One roster file of the batch, recognised: its tax year and month.
+struct RosterFile {
+    fs::path path;
+    std::string monthYear;  // "April 10"
+};
+
+}  // namespace
+
+BatchResult ImportRosterBatch(RosterBatch& batch, const std::vector<fs::path>& paths) {
+    BatchResult result;
+    // Rosters asked for that could not be read: the import fails and saves nothing.
+    std::vector<std::string> unreadable;
+    std::vector<fs::path> files;
+    for (const fs::path& path : paths) {
+        std::error_code ec;
+        if (!fs::is_directory(path, ec)) {
+            files.push_back(path);
+            continue;
+        }
+        std::vector<fs::path> inFolder;
+        for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec))
+            inFolder.push_back(it->path());
+        if (ec) unreadable.push_back(path.string() + ": the folder cannot be read: " + ec.message());
+        std::sort(inFolder.begin(), inFolder.end());
+        for (const fs::path& f : inFolder) {
+            std::error_code e2;
+            if (!fs::is_directory(f, e2)) files.push_back(f);  // sub-folders are not imported
+        }
+    }
+
+    // Each roster goes into its own tax year, unless the batch names one.
+    std::map<std::string, std::vector<RosterFile>> byYear;
+    for (const fs::path& file : files) {
+        std::string why;
+        ReadFault fault;
+        auto bytes = ReadUserFile(file, kMaxRosterBytes, why, fault);
+        if (!bytes) {
+            (fault == ReadFault::System || fault == ReadFault::Missing ? unreadable : result.skipped)
+                .push_back(file.string() + ": " + why);
+            continue;
+        }
+        ProgramContext probe = batch.base;
+        FindRosterMonth(NormaliseLineEnds(*bytes), probe, batch.prompts);
+        if (!probe.RosterFound) {
+            result.skipped.push_back(file.string() + ": it is not a roster Venquil can read");
+            continue;
+        }
+        const std::string label = TaxYearLabelOfMonth(probe.RosterMonth, probe.RosterYear);
+        const std::string monthYear = probe.RosterMonthName + probe.RosterYearText;
+        if (batch.taxYear && label != *batch.taxYear) {
+            result.skipped.push_back(file.string() + ": its roster (" + monthYear +
+                                     ") belongs to tax year " + label + ", not " + *batch.taxYear);
+            continue;
+        }
+        byYear[label].push_back({file, monthYear});
+    }
+    if (!unreadable.empty()) {
+        result.outcome = BatchOutcome::Unreadable;
+        result.problems = std::move(unreadable);
+        return result;
+    }
+
+    // Every roster is extracted first; the years are saved only when all of them were.
+    std::error_code ec;
+    fs::create_directories(UserFolder(batch.base.programFolder), ec);
+    std::vector<std::unique_ptr<WindowlessYear>> years;
+    auto abandon = [&] {
+        for (auto& y : years) y->session->AbandonChanges();
+    };
+    try {
+        for (const auto& [label, rosters] : byYear) {
+            MakeTaxYearFolder(batch.base.programFolder, label);
+            years.push_back(std::make_unique<WindowlessYear>(batch.base, label, batch.tables,
+                                                             batch.settings, batch.prompts,
+                                                             batch.corrector, batch.log));
+            if (batch.yearOpened) batch.yearOpened(*years.back());
+            Session& s = *years.back()->session;
+            for (const RosterFile& r : rosters) {
+                if (batch.beforeRoster) batch.beforeRoster(r.path, r.monthYear);
+                const ImportReport report = s.ImportRosterFiles({r.path}, r.path.parent_path(), true);
+                for (const std::string& line : report.skipped)
+                    result.skipped.push_back(r.path.parent_path().empty()
+                                                 ? line
+                                                 : (r.path.parent_path() / line).string());
+                for (const std::string& m : report.months) result.imported.push_back(m);
+            }
+        }
+    } catch (...) {
+        abandon();
+        throw;
+    }
+    for (auto& y : years) {
+        if (!y->session->Failures().empty()) {
+            abandon();
+            result.outcome = BatchOutcome::NotExtracted;
+            result.problems = y->session->Failures();
+            return result;
+        }
+    }
+    if (result.imported.empty()) {
+        abandon();
+        result.outcome = BatchOutcome::NothingImported;
+        return result;
+    }
+    if (batch.beforeSave) {
+        if (std::string problem = batch.beforeSave(); !problem.empty()) {
+            abandon();
+            result.outcome = BatchOutcome::NothingSaved;
+            result.problems.push_back(std::move(problem));
+            return result;
+        }
+    }
+    for (auto& y : years) {
+        const SaveResult r = y->session->SaveToDisk();
+        if (r.complete) {
+            result.savedYears.push_back(y->ctx.TaxYearLabel);
+        } else {
+            result.problems.insert(result.problems.end(), r.problems.begin(), r.problems.end());
+            y->session->AbandonChanges();
+        }
+    }
+    if (!result.problems.empty()) result.outcome = BatchOutcome::NotSavedWhole;
+    return result;
+}
+
+}  // namespace venquil

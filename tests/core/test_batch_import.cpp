@@ -1,0 +1,139 @@
+// The batch import (what `venquil-cli import` runs) on a real program folder, answered by
+// scripted prompts: which rosters go where, and that an import that fails leaves nothing of
+// its own behind.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "session/batch_import.h"
+#include "support.h"
+#include "util/files.h"
+
+namespace venquil::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kFixtures = fs::path(VENQUIL_SOURCE_DIR) / "tests" / "fixtures" / "cli";
+
+// Answers every field correction by stopping the walk, as a program that cannot ask does.
+class StoppingCorrector : public FieldCorrector {
+public:
+    CorrectionOutcome Correct(TextGrid&, int, int, const std::string&) override {
+        throw std::runtime_error("a field needs correcting");
+    }
+};
+
+class BatchImportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        home_ = dir_.path() / "home";
+        fs::copy(kFixtures / "home", home_);
+        inbox_ = dir_.path() / "inbox";
+        fs::create_directories(inbox_);
+        tables_ = LoadStationTables(home_);
+        base_.programFolder = home_;
+        base_.today = SerialFromYmd({2011, 1, 15});
+    }
+    RosterBatch Batch() {
+        return RosterBatch(base_, tables_, settings_, prompts_, corrector_, *log_);
+    }
+    void Copy(const char* fixture, const char* as) { fs::copy_file(kFixtures / fixture, inbox_ / as); }
+    // Every file under the User tree, as "10-11/0510.ext".
+    std::vector<std::string> UserFiles() const {
+        std::vector<std::string> out;
+        const fs::path user = home_ / "User";
+        if (!fs::exists(user)) return out;
+        for (const auto& e : fs::recursive_directory_iterator(user))
+            if (e.is_regular_file()) out.push_back(e.path().lexically_relative(user).string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    TempDir dir_;
+    fs::path home_, inbox_;
+    StationTables tables_;
+    MemorySettingsStore settings_;
+    ScriptedPrompts prompts_;
+    StoppingCorrector corrector_;
+    std::unique_ptr<DiagnosticLog> log_ = std::make_unique<DiagnosticLog>(dir_.path());
+    ProgramContext base_;
+};
+
+TEST_F(BatchImportTest, EachRosterGoesIntoItsOwnTaxYearOrOnlyTheYearAskedFor) {
+    Copy("may-worked-example.txt", "1.txt");
+    Copy("june-turnround.txt", "2.txt");
+    std::string next = *ReadWholeFile(kFixtures / "june-turnround.txt");
+    next.replace(next.find("2010"), 4, "2011");
+    WriteFileAtomic(inbox_ / "3.txt", next);
+    WriteFileAtomic(inbox_ / "4.txt", "shopping list");
+
+    RosterBatch only = Batch();
+    only.taxYear = "11-12";
+    const BatchResult first = ImportRosterBatch(only, {inbox_});
+    EXPECT_EQ(first.outcome, BatchOutcome::Imported);
+    EXPECT_EQ(first.imported, (std::vector<std::string>{"June 11"}));
+    ASSERT_EQ(first.skipped.size(), 3u);
+    EXPECT_NE(first.skipped[0].find("belongs to tax year 10-11, not 11-12"), std::string::npos);
+    EXPECT_NE(first.skipped[2].find("4.txt: it is not a roster"), std::string::npos);
+    EXPECT_EQ(UserFiles(), (std::vector<std::string>{"11-12/0611.ext", "11-12/0611.ros"}));
+
+    RosterBatch all = Batch();
+    std::vector<std::string> told;
+    all.beforeRoster = [&](const fs::path& f, const std::string& m) {
+        told.push_back(f.filename().string() + " " + m);
+    };
+    const BatchResult second = ImportRosterBatch(all, {inbox_ / "1.txt", inbox_ / "2.txt"});
+    EXPECT_EQ(second.outcome, BatchOutcome::Imported);
+    EXPECT_EQ(second.imported, (std::vector<std::string>{"May 10", "June 10"}));
+    EXPECT_EQ(told, (std::vector<std::string>{"1.txt May 10", "2.txt June 10"}));
+    EXPECT_EQ(second.savedYears, (std::vector<std::string>{"10-11"}));
+}
+
+TEST_F(BatchImportTest, AnImportThatFailsLeavesNothingOfItsOwn) {
+    // Each way an import can fail before its save, over a folder with one good roster.
+    enum class Fault { Unreadable, Refused, Correction, NoRoster };
+    const struct {
+        const char* name;
+        Fault fault;
+        BatchOutcome outcome;
+    } cases[] = {
+        {"a file the system will not read", Fault::Unreadable, BatchOutcome::Unreadable},
+        {"the caller refuses before the save", Fault::Refused, BatchOutcome::NothingSaved},
+        {"a field that needs correcting (the corrector throws)", Fault::Correction,
+         BatchOutcome::Imported},
+        {"no roster at all", Fault::NoRoster, BatchOutcome::NothingImported},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(inbox_);
+        fs::remove_all(home_ / "User");
+        fs::create_directories(inbox_);
+        if (c.fault != Fault::NoRoster) Copy("may-worked-example.txt", "1.txt");
+        if (c.fault == Fault::Unreadable) fs::create_symlink("/proc/self/mem", inbox_ / "2.txt");
+        if (c.fault == Fault::Correction) Copy("may-invalid-time.txt", "0.txt");
+        if (c.fault == Fault::NoRoster) WriteFileAtomic(inbox_ / "1.txt", "not a roster");
+        RosterBatch batch = Batch();
+        if (c.fault == Fault::Refused) batch.beforeSave = [] { return std::string("no room"); };
+
+        if (c.fault == Fault::Correction) {
+            EXPECT_THROW(ImportRosterBatch(batch, {inbox_}), std::runtime_error);
+        } else {
+            const BatchResult r = ImportRosterBatch(batch, {inbox_});
+            EXPECT_EQ(r.outcome, c.outcome);
+            if (c.fault == Fault::Refused) {
+                EXPECT_EQ(r.problems, (std::vector<std::string>{"no room"}));
+            }
+            if (c.fault == Fault::Unreadable) {
+                ASSERT_EQ(r.problems.size(), 1u);
+                EXPECT_NE(r.problems[0].find("2.txt: "), std::string::npos);
+            }
+        }
+        // No month saved and no working file left: only the tax-year folder may remain.
+        EXPECT_EQ(UserFiles(), std::vector<std::string>{});
+    }
+}
+
+}  // namespace
+}  // namespace venquil::test
