@@ -90,8 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ctx.TaxYearLabel = "10-11";
     if (ComparableText(bytes)) {
         // Both programs see the same file alike, whatever its lines, quotes and escapes say.
-        // (Other bytes go through text codecs, whose treatment of broken sequences and
-        // characters Windows-1252 lacks is Qt's own; the store's tests cover real text.)
+        // (Other bytes go through QSettings' own UTF-8 reading, whose treatment of broken
+        // sequences is Qt's; the store's tests cover real text.)
         const IniSettingsStore plain(file);
         const QtSettingsStore qt(file);
         FUZZ_CHECK(plain.LoadProblem().has_value() == qt.LoadProblem().has_value());

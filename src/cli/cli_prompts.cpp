@@ -7,43 +7,13 @@
 
 #include "extract/duty_parser.h"
 #include "util/text.h"
+#include "util/windows1252.h"
 
 namespace venquil::cli {
 
 namespace {
 
-// The code points of 0x80..0x9F in Windows-1252; 0 where the byte is unassigned.
-constexpr char32_t kHigh1252[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
 constexpr char32_t kReplacement = 0xFFFD;
-
-// The length of the UTF-8 sequence at `i`, 0 when there is none (overlong forms and
-// surrogates included); `cp` receives its code point.
-size_t Utf8Sequence(std::string_view s, size_t i, char32_t& cp) {
-    const auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char lead = b(i);
-    size_t n = 0;
-    char32_t min = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        n = 2, cp = lead & 0x1F, min = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        n = 3, cp = lead & 0x0F, min = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        n = 4, cp = lead & 0x07, min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + n > s.size()) return 0;
-    for (size_t k = 1; k < n; ++k) {
-        if ((b(i + k) & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (b(i + k) & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return n;
-}
 
 bool IsMultiByteUtf8(std::string_view s) {
     bool multiByte = false;
@@ -53,7 +23,7 @@ bool IsMultiByteUtf8(std::string_view s) {
             continue;
         }
         char32_t cp = 0;
-        const size_t n = Utf8Sequence(s, i, cp);
+        const size_t n = Utf8SequenceAt(s, i, cp);
         if (n == 0) return false;
         multiByte = true;
         i += n;
@@ -68,18 +38,8 @@ void Append(std::string& out, char32_t cp, TerminalCharset charset) {
         out += cp >= 0xA0 && cp <= 0xFF ? static_cast<char>(cp) : '?';
     } else if (charset == TerminalCharset::Ascii) {
         out += '?';
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
     } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
+        AppendUtf8(cp, out);
     }
 }
 
@@ -133,10 +93,11 @@ std::string ForTerminal(std::string_view text, TerminalCharset charset) {
         }
         char32_t cp = b;
         if (utf8 && b >= 0x80) {
-            i += Utf8Sequence(text, i, cp);
+            i += Utf8SequenceAt(text, i, cp);
         } else {
-            if (b >= 0x80 && b < 0xA0)
-                cp = kHigh1252[b - 0x80] ? kHigh1252[b - 0x80] : kReplacement;
+            cp = CodePointOfWindows1252(b);
+            // The unassigned bytes read as C1 controls, which a terminal may act on.
+            if (cp >= 0x80 && cp < 0xA0) cp = kReplacement;
             ++i;
         }
         Append(out, cp, charset);

@@ -11,7 +11,6 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QString>
-#include <QStringConverter>
 #include <QStringList>
 #include <cerrno>
 #include <cstring>
@@ -19,6 +18,7 @@
 #include <system_error>
 
 #include "app/ini_settings_store.h"
+#include "util/windows1252.h"
 
 // QSettings (Qt 6.4) writes an INI file on sync() through QSaveFile: the whole file goes to
 // a temporary file in the same folder, which is then renamed over the old one, and with the
@@ -29,18 +29,15 @@ namespace venquil {
 namespace {
 
 // Values are Windows-1252 bytes in the core and text in the INI file (which Qt 6 keeps as
-// UTF-8). Without a Windows-1252 codec Latin-1 is the nearest: it differs only in 0x80-0x9F.
+// UTF-8), converted by the core's codec as venquil-cli's store converts them.
 QString FromBytes(std::string_view bytes) {
-    QStringDecoder decoder("windows-1252");
-    if (!decoder.isValid())
-        return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    return decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    const std::u16string text = Windows1252ToUtf16(bytes);
+    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
 }
 
 std::string ToBytes(const QString& text) {
-    QStringEncoder encoder("windows-1252");
-    const QByteArray bytes = encoder.isValid() ? QByteArray(encoder.encode(text)) : text.toLatin1();
-    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+    return Utf16ToWindows1252(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                                  static_cast<size_t>(text.size())));
 }
 
 QString FromPath(const std::filesystem::path& path) {

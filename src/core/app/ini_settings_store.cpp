@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "util/files.h"
+#include "util/windows1252.h"
 
 namespace fs = std::filesystem;
 
@@ -25,48 +26,8 @@ namespace {
 
 // ---- Characters ------------------------------------------------------------------------
 
-// Values and names are Windows-1252 bytes in the program and Unicode text in the file.
-// Bytes 0x80-0x9F; the five the code page leaves unassigned stand for the C1 controls.
-constexpr char16_t kHighWindows1252[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-// What a character with no Windows-1252 byte becomes (the code page's SUB).
-constexpr char kNoSuchByte = '\x1A';
-
-std::u16string FromWindows1252(std::string_view bytes) {
-    std::u16string text;
-    text.reserve(bytes.size());
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        text += b >= 0x80 && b < 0xA0 ? kHighWindows1252[b - 0x80] : static_cast<char16_t>(b);
-    }
-    return text;
-}
-
-char Windows1252Byte(char32_t c) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
-    for (int i = 0; i < 32; ++i)
-        if (kHighWindows1252[i] == c) return static_cast<char>(0x80 + i);
-    return kNoSuchByte;
-}
-
-std::string ToWindows1252(std::u16string_view text) {
-    std::string bytes;
-    bytes.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            ++i;  // a character beyond the first 65536: one of no Windows-1252 byte
-            bytes += kNoSuchByte;
-            continue;
-        }
-        bytes += Windows1252Byte(c);
-    }
-    return bytes;
-}
+// Values and names are Windows-1252 bytes in the program and Unicode text in the file
+// (util/windows1252.h).
 
 // UTF-8 to UTF-16. Each byte that starts no valid sequence becomes one U+FFFD, as Qt reads.
 // With `pending`, the text comes in pieces: a sequence cut by the end of a piece waits there
@@ -81,41 +42,20 @@ void AppendUtf8(std::string_view piece, std::u16string& out, std::string* pendin
     }
     size_t i = 0;
     while (i < in.size()) {
-        const auto b = static_cast<unsigned char>(in[i]);
-        if (b < 0x80) {
-            out += static_cast<char16_t>(b);
-            ++i;
-            continue;
-        }
-        int extra = 0;
-        char32_t c = 0, min = 0;
-        if (b >= 0xC2 && b <= 0xDF) {
-            extra = 1, c = b & 0x1F, min = 0x80;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            extra = 2, c = b & 0x0F, min = 0x800;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            extra = 3, c = b & 0x07, min = 0x10000;
-        } else {
-            out += u'\uFFFD';
-            ++i;
-            continue;
-        }
-        bool valid = i + static_cast<size_t>(extra) < in.size();
-        if (!valid && pending) {
-            bool prefix = true;
-            for (size_t k = i + 1; k < in.size(); ++k)
-                if ((static_cast<unsigned char>(in[k]) & 0xC0) != 0x80) prefix = false;
-            if (prefix) {
-                pending->assign(in.substr(i));
-                return;
+        char32_t c = 0;
+        const size_t n = Utf8SequenceAt(in, i, c);
+        if (n == 0) {
+            const auto lead = static_cast<unsigned char>(in[i]);
+            const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+            if (pending && lead >= 0xC2 && lead <= 0xF4 && i + length > in.size()) {
+                bool prefix = true;
+                for (size_t k = i + 1; k < in.size(); ++k)
+                    if ((static_cast<unsigned char>(in[k]) & 0xC0) != 0x80) prefix = false;
+                if (prefix) {
+                    pending->assign(in.substr(i));
+                    return;
+                }
             }
-        }
-        for (int k = 1; valid && k <= extra; ++k) {
-            const auto n = static_cast<unsigned char>(in[i + k]);
-            if ((n & 0xC0) != 0x80) valid = false;
-            c = (c << 6) | (n & 0x3F);
-        }
-        if (!valid || c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
             out += u'\uFFFD';
             ++i;
             continue;
@@ -127,7 +67,7 @@ void AppendUtf8(std::string_view piece, std::u16string& out, std::string* pendin
         } else {
             out += static_cast<char16_t>(c);
         }
-        i += static_cast<size_t>(extra) + 1;
+        i += n;
     }
 }
 
@@ -136,24 +76,6 @@ std::u16string FromUtf8(std::string_view in) {
     out.reserve(in.size());
     AppendUtf8(in, out);
     return out;
-}
-
-void AppendUtf8Of(char32_t c, std::string& out) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 // Letter case folded as Qt compares names without regard to case, for the letters a
@@ -328,7 +250,7 @@ std::string EscapedValue(std::u16string text) {
                     } else if (c >= 0xD800 && c <= 0xDFFF) {
                         c = 0xFFFD;
                     }
-                    AppendUtf8Of(c, out);
+                    venquil::AppendUtf8(c, out);
                 }
         }
     }
@@ -972,16 +894,16 @@ std::optional<std::string> IniSettingsStore::LoadProblem() const {
 std::optional<std::string> IniSettingsStore::Read(std::string_view section,
                                                   std::string_view key) const {
     if (ignoreFile_) return std::nullopt;
-    const std::u16string wantGroup = FromWindows1252(section);
-    const std::u16string wantKey = FromWindows1252(key);
+    const std::u16string wantGroup = Windows1252ToUtf16(section);
+    const std::u16string wantKey = Windows1252ToUtf16(key);
     if (const auto it = values_.find(wantGroup + u'/' + wantKey); it != values_.end())
-        return ToWindows1252(ValueText(it->second));
+        return Utf16ToWindows1252(ValueText(it->second));
 
     // Names in the file match exactly; the program's names do not.
     std::u16string_view group, name;
     for (const auto& [fullKey, raw] : values_) {
         if (SplitKey(fullKey, group, name) && Same(group, wantGroup) && Same(name, wantKey))
-            return ToWindows1252(ValueText(raw));
+            return Utf16ToWindows1252(ValueText(raw));
     }
     return std::nullopt;
 }
@@ -1019,8 +941,8 @@ void IniSettingsStore::Write(std::string_view section, std::string_view key,
         }
     }
 
-    const std::u16string wantGroup = FromWindows1252(section);
-    const std::u16string wantKey = FromWindows1252(key);
+    const std::u16string wantGroup = Windows1252ToUtf16(section);
+    const std::u16string wantKey = Windows1252ToUtf16(key);
     // Keep the section's existing spelling so the file does not grow a second section, and
     // drop every other spelling of the key so that no stale value can be read later.
     std::u16string group;
@@ -1033,7 +955,7 @@ void IniSettingsStore::Write(std::string_view section, std::string_view key,
     }
     for (const std::u16string& k : stale) values.erase(k);
     if (group.empty()) group = wantGroup;
-    values[group + u'/' + wantKey] = EscapedValue(FromWindows1252(value));
+    values[group + u'/' + wantKey] = EscapedValue(Windows1252ToUtf16(value));
 
     try {
         ReplaceFile(path_, SerialisedIni(values));

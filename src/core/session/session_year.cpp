@@ -7,6 +7,7 @@
 #include "session/session.h"
 #include "util/files.h"
 #include "util/text.h"
+#include "util/windows1252.h"
 
 namespace fs = std::filesystem;
 
@@ -23,54 +24,6 @@ std::vector<fs::directory_entry> SortedEntries(const fs::path& folder) {
         return a.path().filename() < b.path().filename();
     });
     return entries;
-}
-
-// A code point as Windows-1252 holds it; '?' for one it cannot hold.
-char Windows1252Of(char32_t c) {
-    static constexpr char16_t kHigh[32] = {
-        0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
-    for (int i = 0; i < 32; ++i)
-        if (kHigh[i] != 0 && kHigh[i] == c) return static_cast<char>(0x80 + i);
-    return '?';
-}
-
-// A roster file an editor saved with a byte order mark (UTF-8, or UTF-16 either way round)
-// as the Windows-1252 text the roster rules read; any other file is taken as it is.
-std::string RosterText(std::string bytes) {
-    auto byte = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    std::string out;
-    if (bytes.size() >= 3 && byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF) {
-        for (size_t i = 3; i < bytes.size();) {
-            const unsigned char lead = byte(i);
-            const size_t extra = lead < 0x80 ? 0 : (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2
-                                             : (lead >> 3) == 30 ? 3 : 4;
-            if (extra == 4) {  // no lead byte: a broken sequence
-                out += '?';
-                ++i;
-                continue;
-            }
-            char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
-            size_t k = 1;
-            for (; k <= extra && i + k < bytes.size() && (byte(i + k) & 0xC0) == 0x80; ++k)
-                c = (c << 6) | (byte(i + k) & 0x3F);
-            out += k == extra + 1 ? Windows1252Of(c) : '?';
-            i += k;
-        }
-        return out;
-    }
-    const bool little = bytes.size() >= 2 && byte(0) == 0xFF && byte(1) == 0xFE;
-    const bool big = bytes.size() >= 2 && byte(0) == 0xFE && byte(1) == 0xFF;
-    if (!little && !big) return bytes;
-    for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
-        const char32_t unit = little ? byte(i) | (byte(i + 1) << 8) : (byte(i) << 8) | byte(i + 1);
-        // A surrogate pair names a character Windows-1252 cannot hold either way.
-        if (unit >= 0xD800 && unit <= 0xDBFF && i + 3 < bytes.size()) i += 2;
-        out += unit >= 0xD800 && unit <= 0xDFFF ? '?' : Windows1252Of(unit);
-    }
-    return out;
 }
 
 bool EndsWithTaxYearLabel(const std::string& name) {
@@ -200,7 +153,7 @@ ImportReport Session::ImportRosterFiles(const std::vector<fs::path>& files, cons
                  why);
             continue;
         }
-        std::string text = NormaliseLineEnds(RosterText(std::move(*bytes)));
+        std::string text = NormaliseLineEnds(RosterFileText(std::move(*bytes)));
         ctx.RosterFound = false;
         FindRosterMonth(text, ctx, prompts_);
         if (!ctx.RosterFound) {
