@@ -49,12 +49,20 @@ QStringList MuteLabels(QWidget* root) {
     return mute;
 }
 
+namespace {
+QString& ShotFolder() {
+    static QString folder = QStringLiteral("/tmp/venquil-shots");
+    return folder;
+}
+}  // namespace
+
+void SetShotFolder(const QString& folder) { ShotFolder() = folder; }
+
 QString Shot(QWidget* widget, const QString& name) {
-    const QString folder = QStringLiteral("/tmp/venquil-shots");
+    const QString folder = ShotFolder();
     QDir().mkpath(folder);
     const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
-    widget->grab().save(path);
-    return path;
+    return widget->grab().save(path) ? path : QString();
 }
 
 bool ClickWhenEnabled(QWidget* box, const QString& text) {

@@ -69,8 +69,10 @@ void TypeText(QWidget* widget, const QString& text);
 // every label speaks its text.
 QStringList MuteLabels(QWidget* root);
 
-// Saves a picture of `widget` as /tmp/venquil-shots/<name>.png; returns the path.
+// Saves a picture of `widget` as <folder>/<name>.png, the folder being /tmp/venquil-shots
+// unless SetShotFolder named another; returns the path, empty when it could not be written.
 QString Shot(QWidget* widget, const QString& name);
+void SetShotFolder(const QString& folder);
 
 // A file of the source tree, such as "data/Codes.txt".
 QString SourcePath(const QString& relative);
@@ -79,11 +81,14 @@ using TestFactory = std::function<std::unique_ptr<QObject>()>;
 struct RegisteredTest {
     const char* name;
     TestFactory make;
+    bool tool = false;  // run only when named, never as part of the suite
 };
 std::vector<RegisteredTest>& Registry();
 
 struct Registrar {
-    Registrar(const char* name, TestFactory make) { Registry().push_back({name, std::move(make)}); }
+    Registrar(const char* name, TestFactory make, bool tool = false) {
+        Registry().push_back({name, std::move(make), tool});
+    }
 };
 
 }  // namespace venquil::test
@@ -91,3 +96,8 @@ struct Registrar {
 #define VENQUIL_GUI_TEST(Class)                              \
     static const venquil::test::Registrar registrar_##Class( \
         #Class, [] { return std::unique_ptr<QObject>(std::make_unique<Class>()); })
+
+// A class that is a tool rather than a test (the screenshots): run by name only.
+#define VENQUIL_GUI_TOOL(Class)                                                            \
+    static const venquil::test::Registrar registrar_##Class(                                \
+        #Class, [] { return std::unique_ptr<QObject>(std::make_unique<Class>()); }, true)

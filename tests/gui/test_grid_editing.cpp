@@ -97,7 +97,10 @@ QPointer<QWidget> activeHost;
 QWidget* Focused() {
     if (!QApplication::activeWindow() && !QApplication::activeModalWidget() && activeHost)
         activeHost->activateWindow();
-    static_cast<void>(QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }));
+    // QVERIFY for a function that returns a value: the failure is the test's, here.
+    const bool focused = QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; });
+    if (!QTest::qVerify(focused, "focused", "no widget took the keyboard focus", __FILE__, __LINE__))
+        return nullptr;
     return QApplication::focusWidget();
 }
 

@@ -887,8 +887,16 @@ private slots:
         QCOMPARE(f.Stored("Settings", "SMonth"), std::optional<std::string>("November "));
         QCOMPARE(f.Stored("Settings", "Tab"), std::optional<std::string>("1"));
     }
+};
 
-    void Screenshots() {
+// Not a test: the screenshot tool (`venquil_gui_tests --screenshots <folder>`). Pictures of
+// the main window's tabs, the Options panel with its backup folder chooser, and the import
+// frame, for the documentation and for looking at a layout change.
+class Screenshots : public QObject {
+    Q_OBJECT
+
+private slots:
+    void MainWindow() {
         ProgramFixture f;
         f.KnownUser();
         auto program = f.Start();
@@ -899,28 +907,27 @@ private slots:
 
         QTest::keyClick(window, Qt::Key_1, Qt::ControlModifier);
         QTest::qWait(50);
-        test::Shot(window, "main-roster");
+        Save(window, "main-roster");
         QTest::keyClick(window, Qt::Key_2, Qt::ControlModifier);
         QTest::qWait(50);
-        test::Shot(window, "main-extract");
+        Save(window, "main-extract");
         QTest::keyClick(window, Qt::Key_3, Qt::ControlModifier);
         QTest::qWait(50);
-        test::Shot(window, "main-schedule");
+        Save(window, "main-schedule");
         window->OpenOptions();
         QTest::qWait(50);
-        test::Shot(window, "main-options-window");
-        test::Shot(window->Options(), "main-options");
+        Save(window, "main-options-window");
+        Save(window->Options(), "main-options");
         window->Options()->ChooseBackupFolder();
         QTest::qWait(50);
-        test::Shot(window, "main-backup-chooser-window");
+        Save(window, "main-backup-chooser-window");
         window->Options()->BackupChooserClosed(false);
         window->Options()->Finish(false);
         QGuiApplication::clipboard()->clear();
         QTest::keyClick(window, Qt::Key_1, Qt::ControlModifier);
         window->Import();
         QTest::qWait(50);
-        test::Shot(window->FolderChooser(), "main-import-frame");
-        QVERIFY(QFile::exists("/tmp/venquil-shots/main-import-frame.png"));
+        Save(window->FolderChooser(), "main-import-frame");
 
         auto no = OnNextModal<QMessageBox>([](QMessageBox* box) {
             qWarning() << box->windowTitle() << box->text();
@@ -929,8 +936,16 @@ private slots:
         window->close();
         QVERIFY(no->answered);
     }
+
+private:
+    static void Save(QWidget* widget, const QString& name) {
+        const QString path = test::Shot(widget, name);
+        QVERIFY2(!path.isEmpty(), qPrintable(name + ".png could not be written"));
+        qInfo("%s", qPrintable(path));
+    }
 };
 
 VENQUIL_GUI_TEST(MainWindowStartTest);
 VENQUIL_GUI_TEST(MainWindowTest);
+VENQUIL_GUI_TOOL(Screenshots);
 #include "test_main_window.moc"

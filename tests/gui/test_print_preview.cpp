@@ -537,9 +537,11 @@ private slots:
         QPointer<frmSummary> first = window->Output().Summary();
         QVERIFY(first && first->isVisible());
         window->ToolbarButton(5)->trigger();
-        QTest::qWait(50);
-        QVERIFY(!first || !first->isVisible());
-        QVERIFY(window->Output().Summary() && window->Output().Summary()->isVisible());
+        QVERIFY(first);  // closed, not yet gone
+        QVERIFY(!first->isVisible());
+        QVERIFY(window->Output().Summary() && window->Output().Summary() != first.data());
+        QVERIFY(window->Output().Summary()->isVisible());
+        QTRY_VERIFY(!first);  // and then destroyed
         QVERIFY(window->Output().Summary()->RTsum()->toPlainText().contains("2010-11"));
         window->Output().Summary()->close();
     }

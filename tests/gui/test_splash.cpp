@@ -1,6 +1,6 @@
 // The splash: where it slides, what it says, and that it stays at least 2.5 seconds after
 // it has slid in however fast the load is, and as long as a slower load takes.
-#include <QElapsedTimer>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -16,12 +16,21 @@ using namespace venquil;
 
 namespace {
 
-// Processes events for at least `ms` (timers alone may fire a little early).
-void Wait(int ms) {
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < ms) QTest::qWait(10);
-}
+// A clock that moves only when the splash waits on it (or a test's load moves it), so the
+// minimum time is checked without spending it.
+struct FakeClock {
+    qint64 now = 1000;
+    QVector<int> waits;
+
+    SplashClock Clock() {
+        return {[this] { return now; },
+                [this](int ms) {
+                    waits << ms;
+                    now += ms;
+                    QCoreApplication::processEvents();
+                }};
+    }
+};
 
 }  // namespace
 
@@ -74,36 +83,43 @@ private slots:
 
     void StaysAtLeastTheMinimumAfterSlidingInWhenTheLoadIsFast() {
         frmSplash splash;
-        QElapsedTimer sinceSlidIn;
-        qint64 shownFor = -1;
+        splash.SetStepInterval(0);
+        FakeClock clock;
+        splash.SetClock(clock.Clock());
+        qint64 slidInAt = -1, shownFor = -1;
         bool loadedAfterSlideIn = false;
-        QObject::connect(&splash, &frmSplash::slidIn, [&] { sinceSlidIn.start(); });
+        QObject::connect(&splash, &frmSplash::slidIn, [&] { slidInAt = clock.now; });
         QObject::connect(&splash, &frmSplash::slidingOut,
-                         [&] { shownFor = sinceSlidIn.elapsed(); });
-        splash.ShowWhile([&] { loadedAfterSlideIn = sinceSlidIn.isValid(); });
+                         [&] { shownFor = clock.now - slidInAt; });
+        splash.ShowWhile([&] { loadedAfterSlideIn = slidInAt >= 0; });
         QVERIFY(loadedAfterSlideIn);
-        QVERIFY2(shownFor >= frmSplash::kMinimumShownMs, qPrintable(QString::number(shownFor)));
+        QVERIFY(!clock.waits.isEmpty());  // it waited on its clock, processing events
+        QVERIFY2(shownFor >= 2500, qPrintable(QString::number(shownFor)));
         QVERIFY(!splash.isVisible());
         QVERIFY(!QGuiApplication::overrideCursor());
     }
 
     void ALongerLoadKeepsItUpUntilTheLoadEnds() {
         frmSplash splash;
-        QElapsedTimer sinceSlidIn;
-        qint64 loadEnded = -1, slideOutStarted = -1;
+        splash.SetStepInterval(0);
+        FakeClock clock;
+        splash.SetClock(clock.Clock());
+        qint64 slidInAt = -1, loadEnded = -1, slideOutStarted = -1;
         Qt::CursorShape pointerDuringLoad = Qt::ArrowCursor;
-        QObject::connect(&splash, &frmSplash::slidIn, [&] { sinceSlidIn.start(); });
+        QObject::connect(&splash, &frmSplash::slidIn, [&] { slidInAt = clock.now; });
         QObject::connect(&splash, &frmSplash::slidingOut,
-                         [&] { slideOutStarted = sinceSlidIn.elapsed(); });
+                         [&] { slideOutStarted = clock.now - slidInAt; });
         splash.ShowWhile([&] {
             if (QGuiApplication::overrideCursor())
                 pointerDuringLoad = QGuiApplication::overrideCursor()->shape();
-            Wait(frmSplash::kMinimumShownMs + 600);
-            loadEnded = sinceSlidIn.elapsed();
+            QVERIFY(splash.isVisible());
+            clock.now += 3100;  // a load of 3.1 seconds
+            loadEnded = clock.now - slidInAt;
         });
         QCOMPARE(pointerDuringLoad, Qt::WaitCursor);
-        QVERIFY(loadEnded >= frmSplash::kMinimumShownMs + 600);
+        QCOMPARE(loadEnded, qint64(3100));
         QVERIFY(slideOutStarted >= loadEnded);
+        QVERIFY(clock.waits.isEmpty());  // past the minimum already: no wait on top
         QVERIFY(!QGuiApplication::overrideCursor());
     }
 

@@ -40,6 +40,15 @@ struct BusyPointer {
 
 }  // namespace
 
+SplashClock SplashClock::Real() {
+    return {[] {
+                static QElapsedTimer since;
+                if (!since.isValid()) since.start();
+                return since.elapsed();
+            },
+            WaitProcessingEvents};
+}
+
 frmSplash::frmSplash(const AppVersion& version, QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
     setObjectName("frmSplash");
@@ -144,16 +153,15 @@ void frmSplash::SlideOut() {
 void frmSplash::ShowWhile(const std::function<void()>& load) {
     BusyPointer busy;
     SlideIn();
-    QElapsedTimer shown;
-    shown.start();
+    const qint64 slidInAt = clock_.nowMs();
     try {
         if (load) load();
     } catch (...) {
         hide();
         throw;
     }
-    while (shown.elapsed() < kMinimumShownMs)
-        WaitProcessingEvents(int(kMinimumShownMs - shown.elapsed()) + 1);
+    for (qint64 shown = 0; (shown = clock_.nowMs() - slidInAt) < kMinimumShownMs;)
+        clock_.wait(int(kMinimumShownMs - shown) + 1);
     SlideOut();
 }
 

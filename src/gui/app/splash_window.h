@@ -12,6 +12,15 @@ class QLabel;
 
 namespace venquil {
 
+// Where the splash reads the time and how it lets it pass: a steady millisecond count and a
+// wait that processes window events meanwhile. The real ones unless a test gives its own.
+struct SplashClock {
+    std::function<qint64()> nowMs;
+    std::function<void(int ms)> wait;
+
+    static SplashClock Real();
+};
+
 class frmSplash : public QWidget {
     Q_OBJECT
 
@@ -37,6 +46,8 @@ public:
 
     // Pause between two steps of a slide, so the movement can be seen (0 for none).
     void SetStepInterval(int ms) { stepIntervalMs_ = ms; }
+    // The clock the minimum time is measured and waited on.
+    void SetClock(SplashClock clock) { clock_ = std::move(clock); }
 
     QString PlatformLine() const;
     QString VersionText() const;
@@ -52,6 +63,7 @@ private:
     void Step(int x);
 
     int stepIntervalMs_ = 8;
+    SplashClock clock_ = SplashClock::Real();
     QLabel* lblProductName_ = nullptr;
     QLabel* lblPlatform_ = nullptr;
     QLabel* lblVersion_ = nullptr;
