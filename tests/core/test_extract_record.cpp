@@ -119,8 +119,8 @@ TEST(ExtractFile, MissingEmptyAndDamagedFiles) {
     WriteFileAtomic(dir.path() / "0410.ext", bytes);
     g = LoadExtractFile(dir.path() / "0410.ext", &problems);
     ASSERT_EQ(g.Rows(), 3);
-    EXPECT_EQ(g.Cell(1, 1), "0714");
-    EXPECT_EQ(g.Cell(2, 1), "0716");
+    EXPECT_EQ(g.Cell(1, kColDuty), "0714");
+    EXPECT_EQ(g.Cell(2, kColDuty), "0716");
     ASSERT_EQ(problems.size(), 2u);
     EXPECT_NE(problems[0].find("5 bytes"), std::string::npos);
     EXPECT_NE(problems[1].find("record 2"), std::string::npos);
@@ -178,7 +178,7 @@ TEST(RemoveBlankRows, MiddleAndOnlyRows) {
     TextGrid g = test::ExtractOf({{"05/APR/10", "1"}, {" ", " "}, {"06/APR/10", "2"}});
     RemoveBlankRows(g);
     EXPECT_EQ(g.Rows(), 3);
-    EXPECT_EQ(g.Cell(2, 1), "2");
+    EXPECT_EQ(g.Cell(2, kColDuty), "2");
     g = test::ExtractOf({{"", ""}});
     RemoveBlankRows(g);
     EXPECT_TRUE(ShowsNoExtractData(g));

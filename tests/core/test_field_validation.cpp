@@ -114,9 +114,9 @@ TEST(EditValid, InvalidStationKeepsItsNormalFormForTheCodeDialog) {
 TEST(SuggestRowDate, AboveThenBelowThenFirstOfMonth) {
     TextGrid g = test::ExtractOf({{"05/APR/10"}, {"junk"}, {"09/APR/10"}});
     EXPECT_EQ(SuggestRowDate(g, 2, "April ", "10"), "06/Apr/10");
-    g.Cell(1, 0) = "junk";
+    g.Cell(1, kColDate) = "junk";
     EXPECT_EQ(SuggestRowDate(g, 2, "April ", "10"), "08/Apr/10");
-    g.Cell(3, 0) = "";
+    g.Cell(3, kColDate) = "";
     EXPECT_EQ(SuggestRowDate(g, 2, "April ", "10"), "01/Apr/10");
     EXPECT_EQ(SuggestRowDate(g, 1, "April ", "10"), "01/Apr/10");
 }

@@ -84,16 +84,17 @@ TEST(ScheduleCsv, CellsWithSeparatorsAreQuotedAndNulIsDropped) {
     ASSERT_EQ(records.size(), static_cast<size_t>(g.Rows()));
     for (int row = 0; row < g.Rows(); ++row) {
         ASSERT_EQ(records[row].size(), 16u) << "record " << row;
-        for (int c : {0, 1, 2}) {
+        for (int c : {kSchedDate, kSchedFlightNo, kSchedDestination}) {
             std::string cell = g.Cell(row, c);
-            if ((row == g.Rows() - 3 && c == 1) || (row == g.Rows() - 1 && c != 0))
+            if ((row == g.Rows() - 3 && c == kSchedFlightNo) ||
+                (row == g.Rows() - 1 && c != kSchedDate))
                 cell.clear();  // the left-out repeats
             std::erase(cell, '\0');
             EXPECT_EQ(records[row][c], cell) << "record " << row << " field " << c;
         }
     }
-    EXPECT_EQ(records[4][1], "\"");
-    EXPECT_EQ(records[3][2], "NL");
+    EXPECT_EQ(records[4][kSchedFlightNo], "\"");
+    EXPECT_EQ(records[3][kSchedDestination], "NL");
 }
 
 TEST(Proportion, PanelTexts) {

@@ -49,7 +49,7 @@ TEST(MoveOverlapDuties, MovesFirstFiveDaysToMarchOnce) {
         test::ScriptedPrompts prompts;
         EXPECT_TRUE(MoveOverlapDuties(g, f.ctx, overlap, prompts));
         ASSERT_EQ(g.Rows(), 2);
-        EXPECT_EQ(g.Cell(1, 0), "07/APR/10");
+        EXPECT_EQ(g.Cell(1, kColDate), "07/APR/10");
         ASSERT_EQ(prompts.messages.size(), 1u);
         EXPECT_EQ(prompts.messages[0].text,
                   "Venquil found duties from an earlier tax year in the April 10 extract.  The "
@@ -63,8 +63,8 @@ TEST(MoveOverlapDuties, MovesFirstFiveDaysToMarchOnce) {
     }
     const TextGrid march = LoadExtractFile(f.marchPath, nullptr);
     ASSERT_EQ(march.Rows(), 5);  // the old record and the three moved ones, once
-    EXPECT_EQ(march.Cell(2, 0), "01/APR/10");
-    EXPECT_EQ(march.Cell(4, 1), "0005");
+    EXPECT_EQ(march.Cell(2, kColDate), "01/APR/10");
+    EXPECT_EQ(march.Cell(4, kColDuty), "0005");
 }
 
 TEST(MoveOverlapDuties, NothingToMoveAndLastRowStays) {
@@ -78,11 +78,15 @@ TEST(MoveOverlapDuties, NothingToMoveAndLastRowStays) {
 
     // Every row in 1 to 5 April: all but the last move; no March file, so only the message.
     g = test::ExtractOf({{"01/APR/10", "1"}, {"02/APR/10", "2"}, {"03/APR/10", "3"}});
-    for (int r = 1; r <= 3; ++r)
-        g.Cell(r, 2) = "LHR", g.Cell(r, 3) = "0900", g.Cell(r, 4) = "EDI", g.Cell(r, 5) = "1000";
+    for (int r = 1; r <= 3; ++r) {
+        g.Cell(r, kColFrom) = "LHR";
+        g.Cell(r, kColDep) = "0900";
+        g.Cell(r, kColTo) = "EDI";
+        g.Cell(r, kColArr) = "1000";
+    }
     EXPECT_TRUE(MoveOverlapDuties(g, f.ctx, f.aprilOverlap, prompts));
     ASSERT_EQ(g.Rows(), 2);
-    EXPECT_EQ(g.Cell(1, 1), "3");
+    EXPECT_EQ(g.Cell(1, kColDuty), "3");
     EXPECT_FALSE(fs::exists(f.marchPath));
     EXPECT_EQ(prompts.messages.size(), 1u);
 }
@@ -102,7 +106,7 @@ TEST(MoveOverlapDuties, TaxYearZeroAndRowsWithErrors) {
     WriteExtractFile(e.marchPath,
                      test::ExtractOf({{"30/MAR/10", "0999", "EDI", "0900", "LHR", "1000"}}));
     g = AprilRows();
-    g.Cell(2, 3) = "09:00";  // cannot be stored
+    g.Cell(2, kColDep) = "09:00";  // cannot be stored
     test::ScriptedPrompts p2;
     EXPECT_TRUE(MoveOverlapDuties(g, e.ctx, e.aprilOverlap, p2));
     EXPECT_EQ(g.Rows(), 2);

@@ -103,7 +103,7 @@ TEST(ValidateExtract, CorrectionPromptRetriesUntilValid) {
     RecordingView view;
     PromptCorrector corrector(prompts, view, tables, kApril);
     EXPECT_TRUE(ValidateExtract(g, kApril, tables, corrector));
-    EXPECT_EQ(g.Cell(2, 0), "06/APR/10");
+    EXPECT_EQ(g.Cell(2, kColDate), "06/APR/10");
     EXPECT_EQ(prompts.beeps, 1);
     ASSERT_EQ(prompts.correctionCaptions.size(), 2u);
     EXPECT_EQ(prompts.correctionCaptions[0], "Invalid Data In Row 2...");
@@ -163,13 +163,13 @@ TEST(ValidateExtract, CancelAndDeleteRowStopTheWalk) {
     PromptCorrector corrector(prompts, view, tables, kApril);
     EXPECT_FALSE(ValidateExtract(g, kApril, tables, corrector));
     EXPECT_EQ(g.Rows(), 6);
-    EXPECT_EQ(g.Cell(3, 3), "2500");
+    EXPECT_EQ(g.Cell(3, kColDep), "2500");
 
     g = grid();
     prompts.corrections = {{CorrectionReply::DeleteRow, {}}};
     EXPECT_FALSE(ValidateExtract(g, kApril, tables, corrector));
     EXPECT_EQ(g.Rows(), 5);
-    EXPECT_EQ(g.Cell(3, 0), "08/APR/10");
+    EXPECT_EQ(g.Cell(3, kColDate), "08/APR/10");
     // The next walk starts again from row 1 and meets row 3's (formerly row 4's) fault.
     prompts.corrections = {{CorrectionReply::Ok, ""}};
     EXPECT_FALSE(ValidateExtract(g, kApril, tables, corrector));
@@ -187,14 +187,14 @@ TEST(ValidateExtract, UnknownStationGoesToTheCodeDialog) {
     EXPECT_TRUE(ValidateExtract(g, kApril, tables, corrector));
     EXPECT_EQ(prompts.stationCodes,
               std::vector<std::string>{"BCN"});  // filed once, found the second time
-    EXPECT_EQ(g.Cell(1, 4), "BCN");
+    EXPECT_EQ(g.Cell(1, kColTo), "BCN");
     EXPECT_TRUE(tables.IsIntStation("BCN"));
 
     // Cancel leaves tables and cell alone.
     g = test::ExtractOf({{"05/APR/10", "0714", "LHR", "0900", "XYZ", "1025"}});
     prompts.stationTypes = {StationType::Cancel};
     EXPECT_FALSE(ValidateExtract(g, kApril, tables, corrector));
-    EXPECT_EQ(g.Cell(1, 4), "XYZ");
+    EXPECT_EQ(g.Cell(1, kColTo), "XYZ");
     EXPECT_FALSE(tables.IsUKStation("XYZ") || tables.IsIntStation("XYZ"));
 }
 

@@ -17,7 +17,7 @@ struct Built {
     // Non-empty cells of a schedule row, by column.
     std::map<int, std::string> Credits(int row) const {
         std::map<int, std::string> out;
-        for (int c = 3; c < kScheduleCols; ++c)
+        for (int c = kSchedUkReport; c < kScheduleCols; ++c)
             if (!g.Cell(row, c).empty()) out[c] = g.Cell(row, c);
         return out;
     }
@@ -30,38 +30,23 @@ Built Build(const Rows& rows, const StationTables& tables = test::SmallTables())
     return b;
 }
 
-enum {
-    UKRep = 3,
-    UKFlt,
-    UKTR,
-    UKDeb,
-    UKPos,
-    UKStby,
-    INTRep = 10,
-    INTFlt,
-    INTTR,
-    INTDeb,
-    INTPos,
-    INTLay
-};
-
 }  // namespace
 
 TEST(Schedule, WorkedExampleLondonNewYork) {
     const Built b = Build({{"05/APR/10", "0117", "LHR", "1030", "JFK", "1800"},
                            {"06/APR/10", "0112", "JFK", "1900", "LHR", "0200"}});
-    EXPECT_EQ(b.Credits(2), (std::map<int, std::string>{{UKRep, "1:00"},
-                                                        {UKFlt, "0:15"},
-                                                        {INTFlt, "7:15"},
-                                                        {INTDeb, "0:30"},
-                                                        {INTLay, "5:30"}}));
-    EXPECT_EQ(b.Credits(3), (std::map<int, std::string>{{UKFlt, "0:15"},
-                                                        {UKDeb, "0:30"},
-                                                        {INTRep, "1:00"},
-                                                        {INTFlt, "6:45"},
-                                                        {INTLay, "18:00"}}));
+    EXPECT_EQ(b.Credits(2), (std::map<int, std::string>{{kSchedUkReport, "1:00"},
+                                                        {kSchedUkFlight, "0:15"},
+                                                        {kSchedIntFlight, "7:15"},
+                                                        {kSchedIntDebrief, "0:30"},
+                                                        {kSchedIntLayover, "5:30"}}));
+    EXPECT_EQ(b.Credits(3), (std::map<int, std::string>{{kSchedUkFlight, "0:15"},
+                                                        {kSchedUkDebrief, "0:30"},
+                                                        {kSchedIntReport, "1:00"},
+                                                        {kSchedIntFlight, "6:45"},
+                                                        {kSchedIntLayover, "18:00"}}));
     // Layover 23:30 credits a quarter, 352.5 minutes, rounded up to 5:53.
-    EXPECT_EQ(b.g.Cell(b.R() - 3, INTLay), "5:53");
+    EXPECT_EQ(b.g.Cell(b.R() - 3, kSchedIntLayover), "5:53");
     EXPECT_EQ(b.totals.uk, "2:00");
     EXPECT_EQ(b.totals.nonUk, "21:23");  // 1:00 + 14:00 + 0:30 + 5:53
 }
@@ -70,25 +55,30 @@ TEST(Schedule, ClosingRowsAndLayout) {
     const Built b = Build({{"05/APR/10", "0714", "LHR", "0900", "EDI", "1025"},
                            {"05/APR/10", "0722", "EDI", "1110", "LHR", "1240"}});
     ASSERT_EQ(b.R(), 8);
-    EXPECT_EQ(b.g.Cell(0, 1), "Flight No.");
+    EXPECT_EQ(b.g.Cell(0, kSchedFlightNo), "Flight No.");
     EXPECT_TRUE(b.g.RowHas(0, TextGrid::kBold));
     for (int c = 0; c < kScheduleCols; ++c) EXPECT_TRUE(b.g.Cell(1, c).empty());
     for (int row : {b.R() - 4, b.R() - 2})
-        for (int c = 0; c < kScheduleCols; ++c) EXPECT_EQ(b.g.Cell(row, c), c == 9 ? "" : " ");
-    EXPECT_EQ(b.g.Cell(b.R() - 3, 0), "Column Totals:");
-    EXPECT_EQ(b.g.Cell(b.R() - 3, 1), "Column Totals:");
-    EXPECT_EQ(b.g.Cell(b.R() - 1, 0), "Monthly Total Duty Time:");
-    for (int c = 3; c <= 8; ++c) EXPECT_EQ(b.g.Cell(b.R() - 1, c), "UK:   5:10");
-    for (int c = 10; c <= 15; ++c) EXPECT_EQ(b.g.Cell(b.R() - 1, c), "Non-UK:   0:00");
-    for (int row = 0; row < b.R(); ++row) EXPECT_TRUE(b.g.Cell(row, 9).empty()) << row;
+        for (int c = 0; c < kScheduleCols; ++c)
+            EXPECT_EQ(b.g.Cell(row, c), c == kSeparatorCol ? "" : " ");
+    EXPECT_EQ(b.g.Cell(b.R() - 3, kSchedDate), "Column Totals:");
+    EXPECT_EQ(b.g.Cell(b.R() - 3, kSchedFlightNo), "Column Totals:");
+    EXPECT_EQ(b.g.Cell(b.R() - 1, kSchedDate), "Monthly Total Duty Time:");
+    for (int c = kSchedUkReport; c <= kSchedUkStandby; ++c)
+        EXPECT_EQ(b.g.Cell(b.R() - 1, c), "UK:   5:10");
+    for (int c = kSchedIntReport; c <= kSchedIntLayover; ++c)
+        EXPECT_EQ(b.g.Cell(b.R() - 1, c), "Non-UK:   0:00");
+    for (int row = 0; row < b.R(); ++row) EXPECT_TRUE(b.g.Cell(row, kSeparatorCol).empty()) << row;
     // Column with no entries: empty total.
-    EXPECT_TRUE(b.g.Cell(b.R() - 3, INTFlt).empty());
+    EXPECT_TRUE(b.g.Cell(b.R() - 3, kSchedIntFlight).empty());
     // Domestic day: report, sector times, turnround 0:45 then debrief.
-    EXPECT_EQ(b.Credits(2),
-              (std::map<int, std::string>{{UKRep, "1:00"}, {UKFlt, "1:25"}, {UKTR, "0:45"}}));
-    EXPECT_EQ(b.Credits(3), (std::map<int, std::string>{{UKFlt, "1:30"}, {UKDeb, "0:30"}}));
-    EXPECT_EQ(b.g.FontSize(b.R() - 1, 3), 13);
-    EXPECT_EQ(b.g.FontSize(b.R() - 3, 3), 12);
+    EXPECT_EQ(b.Credits(2), (std::map<int, std::string>{{kSchedUkReport, "1:00"},
+                                                        {kSchedUkFlight, "1:25"},
+                                                        {kSchedUkTurnround, "0:45"}}));
+    EXPECT_EQ(b.Credits(3),
+              (std::map<int, std::string>{{kSchedUkFlight, "1:30"}, {kSchedUkDebrief, "0:30"}}));
+    EXPECT_EQ(b.g.FontSize(b.R() - 1, kSchedUkReport), 13);
+    EXPECT_EQ(b.g.FontSize(b.R() - 3, kSchedUkReport), 12);
     EXPECT_TRUE(b.g.RowHas(b.R() - 1, TextGrid::kMerged));
 }
 
@@ -115,33 +105,37 @@ TEST(Schedule, TurnroundIsAGapUnderElevenHours) {
     // Arrive 0900, next departure 1959 (659 minutes) or 2000 (660 minutes).
     Built b = Build({{"05/APR/10", "0714", "LHR", "0800", "EDI", "0900"},
                      {"05/APR/10", "0722", "EDI", "1959", "LHR", "2100"}});
-    EXPECT_EQ(b.g.Cell(2, UKTR), "0:45");
-    EXPECT_TRUE(b.g.Cell(2, UKDeb).empty());
+    EXPECT_EQ(b.g.Cell(2, kSchedUkTurnround), "0:45");
+    EXPECT_TRUE(b.g.Cell(2, kSchedUkDebrief).empty());
     b = Build({{"05/APR/10", "0714", "LHR", "0800", "EDI", "0900"},
                {"05/APR/10", "0722", "EDI", "2000", "LHR", "2100"}});
-    EXPECT_TRUE(b.g.Cell(2, UKTR).empty());
-    EXPECT_EQ(b.g.Cell(2, UKDeb), "0:30");
-    EXPECT_EQ(b.g.Cell(3, UKRep), "1:00");  // the duty closed, so the next sector reports again
+    EXPECT_TRUE(b.g.Cell(2, kSchedUkTurnround).empty());
+    EXPECT_EQ(b.g.Cell(2, kSchedUkDebrief), "0:30");
+    EXPECT_EQ(b.g.Cell(3, kSchedUkReport),
+              "1:00");  // the duty closed, so the next sector reports again
 }
 
 TEST(Schedule, CrossBorderAndForeignSectorsAndPositioning) {
     const Built b = Build({{"05/APR/10", "EI154", "LHR", "0800", "DUB", "0900"},  // positioning out
                            {"05/APR/10", "0201", "DUB", "1000", "CDG", "1130"},   // foreign sector
                            {"05/APR/10", "0202", "CDG", "1230", "LHR", "1330"}});  // back, last row
-    EXPECT_EQ(b.Credits(2),
-              (std::map<int, std::string>{
-                  {UKRep, "1:00"}, {UKPos, "0:15"}, {INTPos, "0:45"}, {INTTR, "0:45"}}));
-    EXPECT_EQ(b.Credits(3), (std::map<int, std::string>{{INTFlt, "1:30"}, {INTTR, "0:45"}}));
+    EXPECT_EQ(b.Credits(2), (std::map<int, std::string>{{kSchedUkReport, "1:00"},
+                                                        {kSchedUkPositioning, "0:15"},
+                                                        {kSchedIntPositioning, "0:45"},
+                                                        {kSchedIntTurnround, "0:45"}}));
+    EXPECT_EQ(b.Credits(3), (std::map<int, std::string>{{kSchedIntFlight, "1:30"},
+                                                        {kSchedIntTurnround, "0:45"}}));
     EXPECT_EQ(b.Credits(4),
-              (std::map<int, std::string>{{UKFlt, "0:15"}, {UKDeb, "0:30"}, {INTFlt, "0:45"}}));
+              (std::map<int, std::string>{
+                  {kSchedUkFlight, "0:15"}, {kSchedUkDebrief, "0:30"}, {kSchedIntFlight, "0:45"}}));
 }
 
 TEST(Schedule, CrossBorderFromAbroadWithTurnroundGetsShorthaulAllowanceAtHome) {
     // A duty that starts in New York and lands in London, turning round within 11 hours.
     const Built b = Build({{"05/APR/10", "0112", "JFK", "1900", "LHR", "0200"},
                            {"06/APR/10", "0113", "LHR", "0500", "DUB", "0600"}});
-    EXPECT_EQ(b.g.Cell(2, INTRep), "1:00");
-    EXPECT_EQ(b.g.Cell(2, UKTR), "0:45");  // not 1:30: the longhaul test looks at LHR
+    EXPECT_EQ(b.g.Cell(2, kSchedIntReport), "1:00");
+    EXPECT_EQ(b.g.Cell(2, kSchedUkTurnround), "0:45");  // not 1:30: the longhaul test looks at LHR
 }
 
 TEST(Schedule, DutyCodesEndAndUnknownStations) {
@@ -150,18 +144,19 @@ TEST(Schedule, DutyCodesEndAndUnknownStations) {
     // A standby abroad: whole time in UK Flight, report and debrief follow the stations. The
     // layover is the rest after the debrief to midnight (8:30) plus midnight to the report (8:00).
     Built b = Build({{"05/APR/10", "SB", "JFK", "0900", "JFK", "1500"}}, t);
-    EXPECT_EQ(b.Credits(2),
-              (std::map<int, std::string>{
-                  {UKFlt, "6:00"}, {INTRep, "1:00"}, {INTDeb, "0:30"}, {INTLay, "16:30"}}));
+    EXPECT_EQ(b.Credits(2), (std::map<int, std::string>{{kSchedUkFlight, "6:00"},
+                                                        {kSchedIntReport, "1:00"},
+                                                        {kSchedIntDebrief, "0:30"},
+                                                        {kSchedIntLayover, "16:30"}}));
     // END shows as UK and earns a UK debrief only because "UK" is in the table here.
     b = Build({{"05/APR/10", "0714", "LHR", "0900", "END", "1025"}}, t);
-    EXPECT_EQ(b.g.Cell(2, 2), "UK");
-    EXPECT_EQ(b.g.Cell(2, UKDeb), "0:30");
+    EXPECT_EQ(b.g.Cell(2, kSchedDestination), "UK");
+    EXPECT_EQ(b.g.Cell(2, kSchedUkDebrief), "0:30");
     b = Build({{"05/APR/10", "0714", "LHR", "0900", "END", "1025"}});
-    EXPECT_TRUE(b.g.Cell(2, UKDeb).empty());
+    EXPECT_TRUE(b.g.Cell(2, kSchedUkDebrief).empty());
     // BEGIN is in no table: no report, and with no open duty no debrief.
     b = Build({{"05/APR/10", "GD", "BEGIN", "0900", "LHR", "1700"}});
-    EXPECT_EQ(b.Credits(2), (std::map<int, std::string>{{UKFlt, "8:00"}}));
+    EXPECT_EQ(b.Credits(2), (std::map<int, std::string>{{kSchedUkFlight, "8:00"}}));
 }
 
 TEST(Layovers, WorkedExamples) {
@@ -169,66 +164,66 @@ TEST(Layovers, WorkedExamples) {
     Built b = Build({{"05/APR/10", "0117", "LHR", "1030", "JFK", "1800"},
                      {"08/APR/10", "0112", "JFK", "1000", "LHR", "1700"}});
     ASSERT_EQ(b.R(), 2 + 4 + 4);
-    EXPECT_EQ(b.g.Cell(2, INTLay), "5:30");
-    EXPECT_EQ(test::RowOf(b.g, 3)[0], "06/APR/10");
-    EXPECT_EQ(b.g.Cell(3, 1), "Layover");
-    EXPECT_EQ(b.g.Cell(3, 2), "JFK");
-    EXPECT_EQ(b.g.Cell(3, INTLay), "24:00");
-    EXPECT_EQ(b.g.Cell(4, 0), "07/APR/10");
-    EXPECT_EQ(b.g.Cell(4, INTLay), "24:00");
-    EXPECT_EQ(b.g.Cell(5, INTLay), "9:00");
+    EXPECT_EQ(b.g.Cell(2, kSchedIntLayover), "5:30");
+    EXPECT_EQ(test::RowOf(b.g, 3)[kSchedDate], "06/APR/10");
+    EXPECT_EQ(b.g.Cell(3, kSchedFlightNo), "Layover");
+    EXPECT_EQ(b.g.Cell(3, kSchedDestination), "JFK");
+    EXPECT_EQ(b.g.Cell(3, kSchedIntLayover), "24:00");
+    EXPECT_EQ(b.g.Cell(4, kSchedDate), "07/APR/10");
+    EXPECT_EQ(b.g.Cell(4, kSchedIntLayover), "24:00");
+    EXPECT_EQ(b.g.Cell(5, kSchedIntLayover), "9:00");
 
     // Arrive 05/APR 2345, next departure 07/APR 0030.
     b = Build({{"05/APR/10", "0117", "LHR", "1600", "JFK", "2345"},
                {"07/APR/10", "0112", "JFK", "0030", "LHR", "0800"}});
-    EXPECT_TRUE(b.g.Cell(2, INTLay).empty());
-    EXPECT_EQ(b.g.Cell(3, 0), "06/APR/10");
-    EXPECT_EQ(b.g.Cell(3, INTLay), "23:15");
-    EXPECT_TRUE(b.g.Cell(4, INTLay).empty());
+    EXPECT_TRUE(b.g.Cell(2, kSchedIntLayover).empty());
+    EXPECT_EQ(b.g.Cell(3, kSchedDate), "06/APR/10");
+    EXPECT_EQ(b.g.Cell(3, kSchedIntLayover), "23:15");
+    EXPECT_TRUE(b.g.Cell(4, kSchedIntLayover).empty());
 
     // Depart 05/APR 2300, arrive 06/APR 0700, next duty 09/APR: 07 and 08 April inserted.
     b = Build({{"05/APR/10", "0117", "LHR", "2300", "JFK", "0700"},
                {"09/APR/10", "0112", "JFK", "1000", "LHR", "1700"}});
-    EXPECT_EQ(b.g.Cell(3, 0), "07/APR/10");
-    EXPECT_EQ(b.g.Cell(4, 0), "08/APR/10");
-    EXPECT_EQ(b.g.Cell(5, 1), "0112");
+    EXPECT_EQ(b.g.Cell(3, kSchedDate), "07/APR/10");
+    EXPECT_EQ(b.g.Cell(4, kSchedDate), "08/APR/10");
+    EXPECT_EQ(b.g.Cell(5, kSchedFlightNo), "0112");
 }
 
 TEST(Layovers, LateArrivalsAndEarlyDepartures) {
     // Arrival 2330 and more than a day's rest: the first day is 24:00, never 23:60.
     Built b = Build({{"05/APR/10", "0117", "LHR", "1600", "JFK", "2330"},
                      {"08/APR/10", "0112", "JFK", "1000", "LHR", "1700"}});
-    EXPECT_EQ(b.g.Cell(3, INTLay), "24:00");
+    EXPECT_EQ(b.g.Cell(3, kSchedIntLayover), "24:00");
     // Arrival 2359: 23:31.
     b = Build({{"05/APR/10", "0117", "LHR", "1600", "JFK", "2359"},
                {"08/APR/10", "0112", "JFK", "1000", "LHR", "1700"}});
-    EXPECT_EQ(b.g.Cell(3, INTLay), "23:31");
+    EXPECT_EQ(b.g.Cell(3, kSchedIntLayover), "23:31");
     // Last day before a departure at 0045: up to the 23:45 report.
     b = Build({{"05/APR/10", "0117", "LHR", "1000", "JFK", "1800"},
                {"08/APR/10", "0112", "JFK", "0045", "LHR", "0800"}});
-    EXPECT_EQ(b.g.Cell(3, INTLay), "24:00");
-    EXPECT_EQ(b.g.Cell(4, INTLay), "23:45");
+    EXPECT_EQ(b.g.Cell(3, kSchedIntLayover), "24:00");
+    EXPECT_EQ(b.g.Cell(4, kSchedIntLayover), "23:45");
     // Arrive 0600, depart 0100 next day: the duty row takes the whole rest, 17:30, and the
     // next row gets 0:00 written.
     b = Build({{"05/APR/10", "0117", "LHR", "2200", "JFK", "0600"},
                {"07/APR/10", "0112", "JFK", "0100", "LHR", "0800"}});
-    EXPECT_EQ(b.g.Cell(2, INTLay), "17:30");
-    EXPECT_EQ(b.g.Cell(3, INTLay), "0:00");
+    EXPECT_EQ(b.g.Cell(2, kSchedIntLayover), "17:30");
+    EXPECT_EQ(b.g.Cell(3, kSchedIntLayover), "0:00");
     // Previous arrival 2340, departure 1400 next day: 12:50, from 00:10 to the 13:00 report.
     b = Build({{"05/APR/10", "0117", "LHR", "1600", "JFK", "2340"},
                {"06/APR/10", "0112", "JFK", "1400", "LHR", "2200"}});
-    EXPECT_EQ(b.g.Cell(3, INTLay), "12:50");
+    EXPECT_EQ(b.g.Cell(3, kSchedIntLayover), "12:50");
 }
 
 TEST(Layovers, LastDutyAbroadAndUnknownDestination) {
     Built b = Build({{"28/APR/10", "0117", "LHR", "1030", "JFK", "1800"}});
-    EXPECT_EQ(b.g.Cell(2, INTLay), "5:30");
+    EXPECT_EQ(b.g.Cell(2, kSchedIntLayover), "5:30");
     EXPECT_EQ(b.R(), 2 + 1 + 4);
     // XYZ is in no table: treated as abroad by the layover days.
     b = Build({{"05/APR/10", "0117", "LHR", "1030", "XYZ", "1800"},
                {"08/APR/10", "0112", "XYZ", "1000", "LHR", "1700"}});
-    EXPECT_EQ(b.g.Cell(3, 1), "Layover");
-    EXPECT_EQ(b.g.Cell(3, 2), "XYZ");
+    EXPECT_EQ(b.g.Cell(3, kSchedFlightNo), "Layover");
+    EXPECT_EQ(b.g.Cell(3, kSchedDestination), "XYZ");
 }
 
 TEST(Layovers, WalkStopsThirtyRowsPastItsStart) {
@@ -241,28 +236,28 @@ TEST(Layovers, WalkStopsThirtyRowsPastItsStart) {
         rows.push_back({FormatGridDate(first + 3 * i), "0201", "DUB", "1000", "CDG", "1100"});
     const Built b = Build(rows);
     int layoverRows = 0;
-    for (int r = 0; r < b.R(); ++r) layoverRows += b.g.Cell(r, 1) == "Layover";
+    for (int r = 0; r < b.R(); ++r) layoverRows += b.g.Cell(r, kSchedFlightNo) == "Layover";
     EXPECT_EQ(layoverRows, 34);
 }
 
 TEST(Totals, LayoverCreditAndCarries) {
     TextGrid g(2 + 3, kScheduleCols);
-    g.Cell(2, INTLay) = "12:00";
-    g.Cell(3, INTLay) = "12:00";
-    g.Cell(2, UKFlt) = "0:45";
-    g.Cell(3, UKFlt) = "0:30";
+    g.Cell(2, kSchedIntLayover) = "12:00";
+    g.Cell(3, kSchedIntLayover) = "12:00";
+    g.Cell(2, kSchedUkFlight) = "0:45";
+    g.Cell(3, kSchedUkFlight) = "0:30";
     MonthTotals totals;
     TotalSchedule(g, totals);
     const int R = g.Rows();
-    EXPECT_EQ(g.Cell(R - 3, INTLay), "6:00");
-    EXPECT_EQ(g.Cell(R - 3, UKFlt), "1:15");
+    EXPECT_EQ(g.Cell(R - 3, kSchedIntLayover), "6:00");
+    EXPECT_EQ(g.Cell(R - 3, kSchedUkFlight), "1:15");
     EXPECT_EQ(totals.uk, "1:15");
     EXPECT_EQ(totals.nonUk, "6:00");
 
     TextGrid h(2 + 1, kScheduleCols);
-    h.Cell(2, INTLay) = "3:59";
+    h.Cell(2, kSchedIntLayover) = "3:59";
     TotalSchedule(h, totals);
-    EXPECT_EQ(h.Cell(h.Rows() - 3, INTLay), "1:00");  // 59.75 minutes, never 0:60
+    EXPECT_EQ(h.Cell(h.Rows() - 3, kSchedIntLayover), "1:00");  // 59.75 minutes, never 0:60
     EXPECT_EQ(totals.uk, "0:00");
 }
 
@@ -297,12 +292,12 @@ TEST(Totals, AGridBuiltAgainMatchesANewOne) {
 
 TEST(Totals, NoExtractDataLeavesTheScheduleAlone) {
     TextGrid schedule(3, kScheduleCols);
-    schedule.Cell(2, 0) = "kept";
+    schedule.Cell(2, kSchedDate) = "kept";
     MonthTotals totals{"1:00", "2:00"};
     EXPECT_FALSE(BuildSchedule(test::ExtractOf({{"No Extract Data", "On File"}}),
                                test::SmallTables(), schedule, totals));
     EXPECT_TRUE(totals.empty());
-    EXPECT_EQ(schedule.Cell(2, 0), "kept");
+    EXPECT_EQ(schedule.Cell(2, kSchedDate), "kept");
 }
 
 TEST(Layovers, DatesYearsApartInsertNoMoreThanTwoMonths) {
@@ -310,7 +305,7 @@ TEST(Layovers, DatesYearsApartInsertNoMoreThanTwoMonths) {
     const Built b = Build({{"05/APR/10", "0117", "LHR", "1030", "JFK", "1800"},
                            {"05/APR/30", "0112", "JFK", "1000", "LHR", "1700"}});
     int layoverRows = 0;
-    for (int r = 0; r < b.R(); ++r) layoverRows += b.g.Cell(r, 1) == "Layover";
+    for (int r = 0; r < b.R(); ++r) layoverRows += b.g.Cell(r, kSchedFlightNo) == "Layover";
     EXPECT_EQ(layoverRows, 62);
 }
 
@@ -328,15 +323,15 @@ TEST(Layovers, DaysGoInBelowTheirDutyRowsAndEveryRowKeepsItsPlace) {
     ASSERT_EQ(b.R(), 2 + 7 + 4);
     for (size_t i = 0; i < expected.size(); ++i) {
         const int row = 2 + static_cast<int>(i);
-        EXPECT_EQ(test::RowOf(b.g, row).at(0), expected[i][0]) << row;
-        EXPECT_EQ(b.g.Cell(row, 1), expected[i][1]) << row;
-        EXPECT_EQ(b.g.Cell(row, 2), expected[i][2]) << row;
+        EXPECT_EQ(test::RowOf(b.g, row).at(kSchedDate), expected[i][0]) << row;
+        EXPECT_EQ(b.g.Cell(row, kSchedFlightNo), expected[i][1]) << row;
+        EXPECT_EQ(b.g.Cell(row, kSchedDestination), expected[i][2]) << row;
     }
-    EXPECT_EQ(b.Credits(3), (std::map<int, std::string>{{INTLay, "24:00"}}));
-    EXPECT_EQ(b.Credits(7), (std::map<int, std::string>{{INTLay, "24:00"}}));
-    EXPECT_EQ(b.g.Cell(5, UKDeb), "0:30");  // the duty row home kept its debrief
+    EXPECT_EQ(b.Credits(3), (std::map<int, std::string>{{kSchedIntLayover, "24:00"}}));
+    EXPECT_EQ(b.Credits(7), (std::map<int, std::string>{{kSchedIntLayover, "24:00"}}));
+    EXPECT_EQ(b.g.Cell(5, kSchedUkDebrief), "0:30");  // the duty row home kept its debrief
     // A quarter of 5:30 + 2 x 24:00 + 9:00, then 12:30 + 24:00 + 11:00.
-    EXPECT_EQ(b.g.Cell(b.R() - 3, INTLay), "27:30");
+    EXPECT_EQ(b.g.Cell(b.R() - 3, kSchedIntLayover), "27:30");
     for (int row = 0; row < b.R(); ++row) {
         EXPECT_EQ(b.g.RowHas(row, TextGrid::kBold), row == 0) << row;
         EXPECT_EQ(b.g.RowHas(row, TextGrid::kMerged), row >= b.R() - 4) << row;

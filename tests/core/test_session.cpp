@@ -48,7 +48,7 @@ TEST(SessionStory, AprilDutiesOfTheOldTaxYearReachMarchOnce) {
 
     // April keeps 7 and 9 April, in its working copy, shown as edited and unsaved.
     ASSERT_EQ(f.session->ExtractGrid().Rows(), 3);
-    EXPECT_EQ(f.session->ExtractGrid().Cell(1, 0), "07/APR/10");
+    EXPECT_EQ(f.session->ExtractGrid().Cell(1, kColDate), "07/APR/10");
     EXPECT_TRUE(f.session->MonthHasWorkingCopy(4));
     EXPECT_TRUE(f.Exists(f.MonthFile(4, ".edt")));
     EXPECT_FALSE(f.Exists(f.MonthFile(4, ".ext")));
@@ -61,7 +61,7 @@ TEST(SessionStory, AprilDutiesOfTheOldTaxYearReachMarchOnce) {
     ASSERT_TRUE(f.session->SaveToDisk().complete);
     const TextGrid marchRows = LoadExtractFile(march, nullptr);
     ASSERT_EQ(marchRows.Rows(), 5);  // the old row and 1, 3 and 5 April, once
-    EXPECT_EQ(marchRows.Cell(4, 0), "05/APR/10");
+    EXPECT_EQ(marchRows.Cell(4, kColDate), "05/APR/10");
     EXPECT_EQ(*ReadRosterFile(f.MonthFile(4, ".ros")), roster);
     EXPECT_FALSE(f.Exists(f.MonthFile(4, ".ros.edt")));
     EXPECT_FALSE(f.Exists(f.MonthFile(4, ".overlap.edt")));
@@ -85,7 +85,7 @@ TEST(SessionStory, RevisedAprilRosterReplacesItsDutiesInMarch) {
         ASSERT_TRUE(f.session->SaveToDisk().complete);
         const TextGrid rows = LoadExtractFile(march, nullptr);
         std::vector<std::string> dates;
-        for (int r = 1; r < rows.Rows(); ++r) dates.push_back(rows.Cell(r, 0));
+        for (int r = 1; r < rows.Rows(); ++r) dates.push_back(rows.Cell(r, kColDate));
         if (roster == &a) {
             EXPECT_EQ(dates, (std::vector<std::string>{"31/MAR/10", "01/APR/10", "03/APR/10",
                                                         "05/APR/10"}));
@@ -465,10 +465,10 @@ TEST(SessionMonths, LeavingAnEditedAprilMovesNewEarlyDutiesToMarch) {
     ASSERT_TRUE(f.session->SaveToDisk().complete);
     const TextGrid marchRows = LoadExtractFile(march, nullptr);
     ASSERT_EQ(marchRows.Rows(), 3);
-    EXPECT_EQ(marchRows.Cell(2, 0), "02/APR/10");
+    EXPECT_EQ(marchRows.Cell(2, kColDate), "02/APR/10");
     const TextGrid april = LoadExtractFile(f.MonthFile(4, ".ext"), nullptr);
     ASSERT_EQ(april.Rows(), 2);
-    EXPECT_EQ(april.Cell(1, 0), "07/APR/10");
+    EXPECT_EQ(april.Cell(1, kColDate), "07/APR/10");
 }
 
 TEST(SessionFailures, WorkingCopyThatCannotBeWrittenKeepsTheSavedMonthAndTheRows) {

@@ -115,7 +115,7 @@ TEST(Startup, ClipboardRosterFixesYearAndMonthAndIsExtracted) {
     session.ExtractClipboardRoster();
     EXPECT_EQ(view.tab, Tab::Extract);
     EXPECT_TRUE(fs::exists(f.dir.path() / "User" / "10-11" / "0311.edt"));
-    EXPECT_EQ(session.ExtractGrid().Cell(1, 0), "07/MAR/11");
+    EXPECT_EQ(session.ExtractGrid().Cell(1, kColDate), "07/MAR/11");
 }
 
 TEST(Startup, MissingStationTableEndsWithTheInitializationMessage) {

@@ -563,44 +563,48 @@ private slots:
         {
             ScheduleGridView* grid = f.fg2;
             grid->setFocus();
-            grid->setCurrentIndex(f.scheduleModel->index(0, 3));
+            grid->setCurrentIndex(f.scheduleModel->index(0, kSchedUkReport));
             QTest::keyClicks(grid, "9");
             QVERIFY(grid->Overlay()->isVisible());
             QTest::keyClicks(grid->Overlay(), ":99x");
             QTest::keyClick(grid->Overlay(), Qt::Key_Return);
             QVERIFY(!grid->Overlay()->isVisible());
-            QCOMPARE(f.session->ScheduleGrid().Cell(1, 3), std::string("9:99x"));
-            QCOMPARE(f.scheduleModel->index(0, 3).data().toString(), QString("9:99x"));
+            QCOMPARE(f.session->ScheduleGrid().Cell(1, kSchedUkReport), std::string("9:99x"));
+            QCOMPARE(f.scheduleModel->index(0, kSchedUkReport).data().toString(), QString("9:99x"));
             QCOMPARE(grid->currentIndex().row(), 1);
             QTest::keyClick(grid, Qt::Key_Space);
             QTest::keyClicks(grid->Overlay(), "zz");
             QTest::keyClick(grid->Overlay(), Qt::Key_Escape);
-            QCOMPARE(QString::fromStdString(f.session->ScheduleGrid().Cell(2, 3)), QString("1:00"));
+            QCOMPARE(QString::fromStdString(f.session->ScheduleGrid().Cell(2, kSchedUkReport)),
+                     QString("1:00"));
             // Delete (which comes with the DEL character, as from a keyboard) opens no editor:
             // the cell stays as it is.
             QTest::sendKeyEvent(QTest::Click, grid, Qt::Key_Delete, QString(QChar(0x7f)),
                                 Qt::NoModifier);
             QVERIFY(!grid->Overlay()->isVisible());
-            QCOMPARE(QString::fromStdString(f.session->ScheduleGrid().Cell(2, 3)), QString("1:00"));
+            QCOMPARE(QString::fromStdString(f.session->ScheduleGrid().Cell(2, kSchedUkReport)),
+                     QString("1:00"));
             // Showing the month again builds its schedule anew from the extract.
             f.session->SelectMonth(ListIndexOfMonth(6));
             f.session->SelectMonth(ListIndexOfMonth(5));
-            QCOMPARE(QString::fromStdString(f.session->ScheduleGrid().Cell(1, 3)), QString(""));
-            QCOMPARE(QString::fromStdString(f.session->ScheduleGrid().Cell(2, 3)), QString("1:00"));
+            QCOMPARE(QString::fromStdString(f.session->ScheduleGrid().Cell(1, kSchedUkReport)),
+                     QString(""));
+            QCOMPARE(QString::fromStdString(f.session->ScheduleGrid().Cell(2, kSchedUkReport)),
+                     QString("1:00"));
             f.fg1->setFocus();
         }
 
         // The schedule: spans over the closing rows, a narrow separator, heights in twips.
         ScheduleGridView* fg2 = f.fg2;
         const int monthTotals = 6, columnTotals = 4, spacer = 3;
-        QCOMPARE(fg2->columnSpan(monthTotals, 3), 6);
-        QCOMPARE(fg2->columnSpan(monthTotals, 10), 6);
-        QCOMPARE(fg2->columnSpan(columnTotals, 0), 2);
-        QCOMPARE(fg2->columnSpan(spacer, 0), 9);
+        QCOMPARE(fg2->columnSpan(monthTotals, kSchedUkReport), 6);
+        QCOMPARE(fg2->columnSpan(monthTotals, kSchedIntReport), 6);
+        QCOMPARE(fg2->columnSpan(columnTotals, kSchedDate), 2);
+        QCOMPARE(fg2->columnSpan(spacer, kSchedDate), 9);
         QCOMPARE(fg2->columnSpan(spacer, kSeparatorCol), 1);
-        QCOMPARE(fg2->columnSpan(1, 0), 1);
-        QCOMPARE(fg2->columnWidth(0), TwipsToPixels(kScheduleColumnTwips, fg2));
-        QVERIFY(fg2->columnWidth(kSeparatorCol) < fg2->columnWidth(0) / 3);
+        QCOMPARE(fg2->columnSpan(1, kSchedDate), 1);
+        QCOMPARE(fg2->columnWidth(kSchedDate), TwipsToPixels(kScheduleColumnTwips, fg2));
+        QVERIFY(fg2->columnWidth(kSeparatorCol) < fg2->columnWidth(kSchedDate) / 3);
         QCOMPARE(fg2->rowHeight(1), TwipsToPixels(kScheduleRowTwips, fg2));
         QCOMPARE(fg2->rowHeight(columnTotals), TwipsToPixels(kScheduleHeadingTwips, fg2));
         QCOMPARE(fg2->rowHeight(monthTotals), TwipsToPixels(kScheduleTotalsTwips, fg2));
@@ -609,11 +613,12 @@ private slots:
         const QFont heading = fg2->horizontalHeader()->font();
         QFont bold = heading;
         bold.setBold(true);
-        QVERIFY(QFontMetrics(bold).horizontalAdvance("INT Layover") < fg2->columnWidth(15));
+        QVERIFY(QFontMetrics(bold).horizontalAdvance("INT Layover") <
+                fg2->columnWidth(kSchedIntLayover));
         QFont totals = fg2->font();
         totals.setPointSize(13);
         QVERIFY(QFontMetrics(totals).horizontalAdvance("Non-UK:   21:23") <
-                6 * fg2->columnWidth(10));
+                6 * fg2->columnWidth(kSchedIntReport));
         QVERIFY(QFontMetrics(totals).height() <= fg2->rowHeight(monthTotals));
 
         // The extract: columns as wide as their padded headings, rows as high as the editor.

@@ -152,12 +152,13 @@ private slots:
         // A change of shape comes as a reset: the schedule's sixteen columns.
         model.AboutToBeReset();
         grid.Reset(4, kScheduleCols);
-        grid.Cell(0, 15) = "INT Layover";
+        grid.Cell(0, kSchedIntLayover) = "INT Layover";
         model.Reset();
         QCOMPARE(reset.count(), 1);
         QCOMPARE(model.columnCount(), kScheduleCols);
         QCOMPARE(model.rowCount(), 3);
-        QCOMPARE(model.headerData(15, Qt::Horizontal).toString(), QString("INT Layover"));
+        QCOMPARE(model.headerData(kSchedIntLayover, Qt::Horizontal).toString(),
+                 QString("INT Layover"));
         QVERIFY(!secondDuty.isValid());
 
         // Rows above the headings change the header: the model shows the grid anew.
@@ -167,7 +168,7 @@ private slots:
         QCOMPARE(reset.count(), 2);
         QCOMPARE(inserted.count(), 2);
         QCOMPARE(model.rowCount(), 4);
-        QCOMPARE(model.headerData(15, Qt::Horizontal).toString(), QString());
+        QCOMPARE(model.headerData(kSchedIntLayover, Qt::Horizontal).toString(), QString());
 
         // Every duty removed at once leaves no rows.
         model.AboutToRemoveRows(1, grid.Rows() - 1);
@@ -195,33 +196,43 @@ private slots:
         QCOMPARE(model.rowCount(), 7);
         QCOMPARE(model.columnCount(), kScheduleCols);
         QCOMPARE(model.headerData(kSeparatorCol, Qt::Horizontal).toString(), QString());
-        QCOMPARE(model.headerData(12, Qt::Horizontal).toString(), QString("INT T/R"));
+        QCOMPARE(model.headerData(kSchedIntTurnround, Qt::Horizontal).toString(),
+                 QString("INT T/R"));
         const QFont heading = model.headerData(0, Qt::Horizontal, Qt::FontRole).value<QFont>();
         QVERIFY(heading.bold());
 
         const int spacer = 3, columnTotals = 4, monthTotals = 6;
-        QCOMPARE(model.index(1, 0).data().toString(), QString("05/MAY/10"));
-        QCOMPARE(model.index(columnTotals, 11).data().toString(), QString("14:00"));
-        QCOMPARE(model.index(monthTotals, 3).data().toString(), QString("UK:   2:00"));
-        QCOMPARE(model.index(monthTotals, 15).data().toString(), QString("Non-UK:   21:23"));
+        QCOMPARE(model.index(1, kSchedDate).data().toString(), QString("05/MAY/10"));
+        QCOMPARE(model.index(columnTotals, kSchedIntFlight).data().toString(), QString("14:00"));
+        QCOMPARE(model.index(monthTotals, kSchedUkReport).data().toString(), QString("UK:   2:00"));
+        QCOMPARE(model.index(monthTotals, kSchedIntLayover).data().toString(),
+                 QString("Non-UK:   21:23"));
         // Sizes 12 and 13 on the totals' time columns only; the rest keeps the view's font.
-        QCOMPARE(model.index(columnTotals, 3).data(Qt::FontRole).value<QFont>().pointSize(), 12);
-        QCOMPARE(model.index(monthTotals, 15).data(Qt::FontRole).value<QFont>().pointSize(), 13);
-        QVERIFY(!model.index(columnTotals, 0).data(Qt::FontRole).isValid());
-        QVERIFY(!model.index(1, 3).data(Qt::FontRole).isValid());
-        QCOMPARE(model.index(1, 4).data(Qt::TextAlignmentRole).toInt(),
+        QCOMPARE(
+            model.index(columnTotals, kSchedUkReport).data(Qt::FontRole).value<QFont>().pointSize(),
+            12);
+        QCOMPARE(model.index(monthTotals, kSchedIntLayover)
+                     .data(Qt::FontRole)
+                     .value<QFont>()
+                     .pointSize(),
+                 13);
+        QVERIFY(!model.index(columnTotals, kSchedDate).data(Qt::FontRole).isValid());
+        QVERIFY(!model.index(1, kSchedUkReport).data(Qt::FontRole).isValid());
+        QCOMPARE(model.index(1, kSchedUkFlight).data(Qt::TextAlignmentRole).toInt(),
                  int(Qt::AlignHCenter | Qt::AlignTop));
 
         for (int row = 0; row < model.rowCount(); ++row)
             QCOMPARE(model.IsMergedRow(row), row >= spacer);
         QVERIFY(!model.IsMergedRow(-1));
         QVERIFY(!model.IsMergedRow(model.rowCount()));
-        // The spacers hold a space in every column but 9; then "Column Totals:", the month
-        // totals' label, the UK total and the Non-UK total.
+        // The spacers hold a space in every column but the separator; then "Column Totals:", the
+        // month totals' label, the UK total and the Non-UK total.
         const int spacer2 = 5;
         const std::vector<Span> expected{
-            {spacer, 0, 9},   {spacer, 10, 6},     {columnTotals, 0, 2}, {spacer2, 0, 9},
-            {spacer2, 10, 6}, {monthTotals, 0, 2}, {monthTotals, 3, 6},  {monthTotals, 10, 6},
+            {spacer, kSchedDate, 9},          {spacer, kSchedIntReport, 6},
+            {columnTotals, kSchedDate, 2},    {spacer2, kSchedDate, 9},
+            {spacer2, kSchedIntReport, 6},    {monthTotals, kSchedDate, 2},
+            {monthTotals, kSchedUkReport, 6}, {monthTotals, kSchedIntReport, 6},
         };
         QCOMPARE(model.Spans(), expected);
     }

@@ -515,7 +515,7 @@ private slots:
         };
         const Case cases[] = {
             {Qt::Key_2, window->Fg1(), window->ExtractModel()->index(0, 1), "7"},
-            {Qt::Key_3, window->Fg2(), window->ScheduleModel()->index(0, 3), "Z"},
+            {Qt::Key_3, window->Fg2(), window->ScheduleModel()->index(0, kSchedUkReport), "Z"},
         };
         QLineEdit* editors[] = {window->Fg1()->Overlay(), window->Fg2()->Overlay()};
         for (const Case& c : cases) {

@@ -91,17 +91,17 @@ TextGrid Schedule(int duties) {
     for (int c = 0; c < kScheduleCols; ++c) g.Cell(0, c) = kScheduleHeadings[c];
     g.SetRowFlag(0, TextGrid::kBold);
     for (int r = 0; r < duties; ++r) {
-        g.Cell(2 + r, 0) = "0" + std::to_string(1 + r % 9) + "/APR/10";
-        g.Cell(2 + r, 1) = "BA" + std::to_string(100 + r);
-        g.Cell(2 + r, 10) = "1:00";
+        g.Cell(2 + r, kSchedDate) = "0" + std::to_string(1 + r % 9) + "/APR/10";
+        g.Cell(2 + r, kSchedFlightNo) = "BA" + std::to_string(100 + r);
+        g.Cell(2 + r, kSchedIntReport) = "1:00";
     }
     const int R = g.Rows();
     for (int c = 0; c < kScheduleCols; ++c)
         if (c != kSeparatorCol) g.Cell(R - 4, c) = g.Cell(R - 2, c) = " ";
-    g.Cell(R - 3, 0) = g.Cell(R - 3, 1) = "Column Totals:";
-    g.Cell(R - 3, 10) = std::to_string(duties) + ":00";
-    g.Cell(R - 1, 0) = g.Cell(R - 1, 1) = "Monthly Total Duty Time:";
-    for (int c = 3; c < kScheduleCols; ++c)
+    g.Cell(R - 3, kSchedDate) = g.Cell(R - 3, kSchedFlightNo) = "Column Totals:";
+    g.Cell(R - 3, kSchedIntReport) = std::to_string(duties) + ":00";
+    g.Cell(R - 1, kSchedDate) = g.Cell(R - 1, kSchedFlightNo) = "Monthly Total Duty Time:";
+    for (int c = kSchedUkReport; c < kScheduleCols; ++c)
         if (c != kSeparatorCol)
             g.Cell(R - 1, c) =
                 c < kSeparatorCol ? "UK:   0:45" : "Non-UK:   " + std::to_string(duties) + ":00";

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "util/files.h"
+#include "util/grid_columns.h"
 
 namespace venquil {
 namespace {
@@ -36,8 +37,9 @@ std::string ScheduleCsv(const TextGrid& g) {
         if (row > 0) out += '\r';
         for (int c = 0; c < g.Cols(); ++c) {
             if (c > 0) out += ',';
-            const bool leftOut =
-                (row == R - 3 && c == 1) || (row == R - 1 && c != 0 && c != 5 && c != 12);
+            const bool leftOut = (row == R - 3 && c == kSchedFlightNo) ||
+                                 (row == R - 1 && c != kSchedDate && c != kSchedUkTurnround &&
+                                  c != kSchedIntTurnround);
             if (!leftOut) AppendField(out, g.Cell(row, c));
         }
     }

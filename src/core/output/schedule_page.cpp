@@ -10,10 +10,15 @@
 namespace venquil {
 namespace {
 
-constexpr int kTableCols = 15;    // the schedule without its separator column
+constexpr int kTableCols = kScheduleCols - 1;  // the schedule without its separator column
 constexpr double kGap = 0.07;     // above the totals, above and below the last row
 constexpr double kTextDrop = 0.01;
 constexpr double kEpsilon = 1e-9;
+
+// The printed table's column for a schedule column: those after the separator move left.
+constexpr int TableColumn(ScheduleColumn c) {
+    return c > kSeparatorCol ? c - 1 : c;
+}
 
 // ScheduleTableView: column j of the printed table in a grid with or without the separator.
 int GridColumn(const TextGrid& g, int j) {
@@ -168,8 +173,11 @@ int PrintRoutine(DrawingSurface& s, double p, const PrintJob& job) {
             const int r = page.rows[i];
             const bool lastRow = page.closing && r == R - 1;
             for (int j = 0; j < kTableCols; ++j) {
-                if (page.closing && r == R - 3 && j == 0) continue;
-                if (lastRow && j != 1 && j != 6 && j != 12) continue;
+                if (page.closing && r == R - 3 && j == TableColumn(kSchedDate)) continue;
+                // The last row draws its label and each group's total once.
+                if (lastRow && j != TableColumn(kSchedFlightNo) &&
+                    j != TableColumn(kSchedUkDebrief) && j != TableColumn(kSchedIntDebrief))
+                    continue;
                 Step(job, [&] {
                     const std::string& text = g.At(r, GridColumn(g, j));
                     s.SetBold(g.RowHas(r, TextGrid::kBold));
@@ -187,9 +195,12 @@ int PrintRoutine(DrawingSurface& s, double p, const PrintJob& job) {
         for (int j = 0; j <= kTableCols; ++j) {
             int end = n;
             if (page.closing) {
-                if (j == 1 || j == 2)
+                // The label columns stay open through the closing rows; the rules inside
+                // the UK and INT groups stop at the totals; the groups' edges run down.
+                if (j == TableColumn(kSchedFlightNo) || j == TableColumn(kSchedDestination))
                     end = n - 4;
-                else if (j != 0 && j != 3 && j != 9 && j != kTableCols)
+                else if (j != TableColumn(kSchedDate) && j != TableColumn(kSchedUkReport) &&
+                         j != TableColumn(kSchedIntReport) && j != kTableCols)
                     end = n - 2;
             }
             Step(job, [&] {

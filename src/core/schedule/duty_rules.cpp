@@ -50,12 +50,12 @@ std::vector<Leg> ReadLegs(const TextGrid& extract) {
     legs.reserve(extract.Rows());
     for (int row = 1; row < extract.Rows(); ++row) {
         Leg l;
-        l.date = extract.Cell(row, 0);
-        l.duty = extract.Cell(row, 1);
-        l.from = extract.Cell(row, 2);
-        l.dep = extract.Cell(row, 3);
-        l.to = extract.Cell(row, 4);
-        l.arr = extract.Cell(row, 5);
+        l.date = extract.Cell(row, kColDate);
+        l.duty = extract.Cell(row, kColDuty);
+        l.from = extract.Cell(row, kColFrom);
+        l.dep = extract.Cell(row, kColDep);
+        l.to = extract.Cell(row, kColTo);
+        l.arr = extract.Cell(row, kColArr);
         // The sectors of a day share its date: it is read once for them all.
         if (!legs.empty() && l.date == legs.back().date) {
             l.dateOk = legs.back().dateOk;
@@ -131,47 +131,47 @@ void FillDutyRow(const std::vector<Leg>& legs, size_t r, const StationTables& t,
     const bool ukShape = UkPositioningShape(duty);
     const bool intShape = IntPositioningShape(duty);
 
-    g.Cell(s, 0) = leg.date;
-    g.Cell(s, 1) = leg.duty;
-    g.Cell(s, 2) = destination;
+    g.Cell(s, kSchedDate) = leg.date;
+    g.Cell(s, kSchedFlightNo) = leg.duty;
+    g.Cell(s, kSchedDestination) = destination;
 
     if (!dutyOpen && ukFrom) {  // UK Report
-        g.Cell(s, 3) = "1:00";
+        g.Cell(s, kSchedUkReport) = "1:00";
         dutyOpen = true;
     }
-    const int flightCol = ukShape ? 7 : 4;  // UK Flight or UK Pos'n
+    const int flightCol = ukShape ? kSchedUkPositioning : kSchedUkFlight;
     if (crossBorder) g.Cell(s, flightCol) = "0:15";
     if (domestic) g.Cell(s, flightCol) = Hm(sector);
-    if (dutyOpen && turnround && ukDest) g.Cell(s, 5) = allowance;
-    if (dutyOpen && !turnround && ukDest) g.Cell(s, 6) = "0:30";
+    if (dutyOpen && turnround && ukDest) g.Cell(s, kSchedUkTurnround) = allowance;
+    if (dutyOpen && !turnround && ukDest) g.Cell(s, kSchedUkDebrief) = "0:30";
 
     if (!dutyOpen && intFrom) {  // INT Report, and the UK end of such a sector
-        g.Cell(s, 10) = "1:00";
+        g.Cell(s, kSchedIntReport) = "1:00";
         if (crossBorder) {
             if (turnround) {
-                g.Cell(s, 5) = allowance;
+                g.Cell(s, kSchedUkTurnround) = allowance;
             } else {
-                g.Cell(s, 6) = "0:30";
+                g.Cell(s, kSchedUkDebrief) = "0:30";
             }
         }
         dutyOpen = true;
     }
-    const int intFlightCol = intShape ? 14 : 11;  // INT Flight or INT Pos'n
+    const int intFlightCol = intShape ? kSchedIntPositioning : kSchedIntFlight;
     if (crossBorder) g.Cell(s, intFlightCol) = Hm(sector - 15);
     if (foreign) g.Cell(s, intFlightCol) = Hm(sector);
-    if (dutyOpen && turnround && intDest) g.Cell(s, 12) = allowance;
-    if (dutyOpen && !turnround && intDest) g.Cell(s, 13) = "0:30";
+    if (dutyOpen && turnround && intDest) g.Cell(s, kSchedIntTurnround) = allowance;
+    if (dutyOpen && !turnround && intDest) g.Cell(s, kSchedIntDebrief) = "0:30";
 
     // INT Layover on the duty row. First the rest after a duty that ends abroad.
-    std::string& layover = g.Cell(s, 15);
-    if (TrimSpaces(g.Cell(s, 13)) == "0:30" && leg.arrNum <= 2329) {
+    std::string& layover = g.Cell(s, kSchedIntLayover);
+    if (TrimSpaces(g.Cell(s, kSchedIntDebrief)) == "0:30" && leg.arrNum <= 2329) {
         const int arrival = Minutes(leg.arrH, leg.arrM);
         const int toMidnight = 1410 - arrival;  // from the end of the debrief to midnight
         layover =
             Hm(groundAfter > 0 && toMidnight >= groundAfter - 90 ? groundAfter - 90 : toMidnight);
     }
     // Then the rest before a duty that starts abroad, from midnight to its report.
-    if (TrimSpaces(g.Cell(s, 10)) == "1:00") {
+    if (TrimSpaces(g.Cell(s, kSchedIntReport)) == "1:00") {
         const Leg* prev = r == 0 ? nullptr : &legs[r - 1];
         int adjustment = 0;
         if (prev && prev->arrNum > 2329 && groundBefore < 1470) adjustment = 2330 - prev->arrNum;
@@ -190,7 +190,8 @@ void FillDutyRow(const std::vector<Leg>& legs, size_t r, const StationTables& t,
         if (leg.depNum >= 100 && pastMidnight) layover = Hm(Minutes(hours, minutes));
     }
 
-    if (g.Cell(s, 6) == "0:30" || g.Cell(s, 13) == "0:30") dutyOpen = false;
+    if (g.Cell(s, kSchedUkDebrief) == "0:30" || g.Cell(s, kSchedIntDebrief) == "0:30")
+        dutyOpen = false;
 }
 
 }  // namespace
@@ -296,10 +297,10 @@ std::vector<LayoverDay> PlanLayoverDays(const std::vector<Leg>& legs, const Stat
 void FillLayoverRows(std::vector<LayoverDay>::iterator day, std::vector<LayoverDay>::iterator end,
                      int after, std::string_view destination, TextGrid& g, int at) {
     for (; day != end && day->after == after; ++day, ++at) {
-        g.Cell(at, 0) = FormatGridDate(day->date);
-        g.Cell(at, 1) = "Layover";
-        g.Cell(at, 2) = destination;
-        g.Cell(at, 15) = std::move(day->credit);
+        g.Cell(at, kSchedDate) = FormatGridDate(day->date);
+        g.Cell(at, kSchedFlightNo) = "Layover";
+        g.Cell(at, kSchedDestination) = destination;
+        g.Cell(at, kSchedIntLayover) = std::move(day->credit);
     }
 }
 
@@ -307,8 +308,9 @@ void FillLayoverRows(std::vector<LayoverDay>::iterator day, std::vector<LayoverD
 
 void AddLayoverDays(const std::vector<Leg>& legs, const StationTables& t, TextGrid& g) {
     const int rows = g.Rows();
-    std::vector<LayoverDay> added =
-        PlanLayoverDays(legs, t, rows, [&g](int row) -> std::string_view { return g.Cell(row, 2); });
+    std::vector<LayoverDay> added = PlanLayoverDays(
+        legs, t, rows,
+        [&g](int row) -> std::string_view { return g.Cell(row, kSchedDestination); });
     if (added.empty()) return;
 
     TextGrid out(rows + static_cast<int>(added.size()), g.Cols());
@@ -319,7 +321,7 @@ void AddLayoverDays(const std::vector<Leg>& legs, const StationTables& t, TextGr
         MoveRow(g, from, out, to++);
         const auto first = day;
         while (day != added.end() && day->after == from) ++day;
-        FillLayoverRows(first, day, from, out.Cell(to - 1, 2), out, to);
+        FillLayoverRows(first, day, from, out.Cell(to - 1, kSchedDestination), out, to);
         to += static_cast<int>(day - first);
     }
     g = std::move(out);
@@ -341,7 +343,7 @@ void FillScheduleRows(const std::vector<Leg>& legs, const StationTables& t, Text
         const int from = static_cast<int>(r) + 2;
         const auto first = day;
         while (day != added.end() && day->after == from) ++day;
-        FillLayoverRows(first, day, from, g.Cell(s, 2), g, s + 1);
+        FillLayoverRows(first, day, from, g.Cell(s, kSchedDestination), g, s + 1);
         s += static_cast<int>(day - first);
     }
 }

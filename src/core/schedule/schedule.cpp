@@ -26,10 +26,10 @@ struct Sum {
 void TotalSchedule(TextGrid& g, MonthTotals& totals) {
     g.SetRows(g.Rows() + 4);
     const int R = g.Rows();
-    for (int c = 3; c < kScheduleCols; ++c) g.SetFontSize(R - 3, c, 12);
+    for (int c = kSchedUkReport; c < kScheduleCols; ++c) g.SetFontSize(R - 3, c, 12);
 
     Sum group;
-    for (int c = 3; c < kScheduleCols; ++c) {
+    for (int c = kSchedUkReport; c < kScheduleCols; ++c) {
         if (c == kSeparatorCol) continue;
         Sum column;
         HoursMinutes hm;
@@ -38,8 +38,8 @@ void TotalSchedule(TextGrid& g, MonthTotals& totals) {
             if (!cell.empty() && ParseHm(cell, hm)) column.Add(hm.hours, hm.minutes);
         }
         if (!column.Zero()) g.Cell(R - 3, c) = column.Text();
-        if (c < 15 && ParseHm(g.Cell(R - 3, c), hm)) group.Add(hm.hours, hm.minutes);
-        if (c == 8) {
+        if (c < kSchedIntLayover && ParseHm(g.Cell(R - 3, c), hm)) group.Add(hm.hours, hm.minutes);
+        if (c == kSchedUkStandby) {
             totals.uk = group.Text();
             group = Sum();
         }
@@ -47,11 +47,11 @@ void TotalSchedule(TextGrid& g, MonthTotals& totals) {
     // A quarter of the layover time counts as Non-UK duty, to the nearest minute; an exact
     // half minute rounds up.
     HoursMinutes layover;
-    if (ParseHm(g.Cell(R - 3, 15), layover)) {
+    if (ParseHm(g.Cell(R - 3, kSchedIntLayover), layover)) {
         const int total = layover.hours * 60 + layover.minutes;
         const int credit = (total + 2) / 4;
         if (credit != 0) {
-            g.Cell(R - 3, 15) = FormatHm(credit);
+            g.Cell(R - 3, kSchedIntLayover) = FormatHm(credit);
             group.Add(credit / 60, credit % 60);
         }
     }
@@ -84,9 +84,9 @@ bool BuildSchedule(const TextGrid& extract, const StationTables& tables, TextGri
         g.Cell(R - 2, c) = " ";
     }
     for (int row = R - 4; row < R; ++row) g.SetRowFlag(row, TextGrid::kMerged);
-    g.Cell(R - 3, 0) = g.Cell(R - 3, 1) = "Column Totals:";
-    g.Cell(R - 1, 0) = g.Cell(R - 1, 1) = "Monthly Total Duty Time:";
-    for (int c = 3; c < kScheduleCols; ++c) {
+    g.Cell(R - 3, kSchedDate) = g.Cell(R - 3, kSchedFlightNo) = "Column Totals:";
+    g.Cell(R - 1, kSchedDate) = g.Cell(R - 1, kSchedFlightNo) = "Monthly Total Duty Time:";
+    for (int c = kSchedUkReport; c < kScheduleCols; ++c) {
         if (c == kSeparatorCol) continue;
         g.SetFontSize(R - 1, c, 13);
         g.Cell(R - 1, c) = (c < kSeparatorCol ? "UK:   " + totals.uk : "Non-UK:   " + totals.nonUk);

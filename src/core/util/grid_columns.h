@@ -11,8 +11,28 @@ enum ExtractColumn { kColDate = 0, kColDuty, kColFrom, kColDep, kColTo, kColArr,
 inline constexpr std::string_view kExtractHeadings[kExtractCols] = {"Date", "Duty", "From",
                                                                     "Dep.", "To",   "Arr."};
 
-inline constexpr int kScheduleCols = 16;
-inline constexpr int kSeparatorCol = 9;
+// Schedule columns, named after their headings; T/R is the turnround, Pos'n positioning and
+// Stby standby.
+enum ScheduleColumn {
+    kSchedDate = 0,
+    kSchedFlightNo,
+    kSchedDestination,
+    kSchedUkReport,  // first of the UK group
+    kSchedUkFlight,
+    kSchedUkTurnround,
+    kSchedUkDebrief,
+    kSchedUkPositioning,
+    kSchedUkStandby,
+    kSeparatorCol,    // never filled
+    kSchedIntReport,  // first of the INT group
+    kSchedIntFlight,
+    kSchedIntTurnround,
+    kSchedIntDebrief,
+    kSchedIntPositioning,
+    kSchedIntLayover,
+};
+inline constexpr int kScheduleCols = kSchedIntLayover + 1;
+static_assert(kScheduleCols == 16);
 inline constexpr std::string_view kScheduleHeadings[kScheduleCols] = {
     "Date",       "Flight No.",  "Destination", "UK Report",  "UK Flight",  "UK T/R",
     "UK Debrief", "UK Pos'n",    "UK Stby",     "",           "INT Report", "INT Flight",

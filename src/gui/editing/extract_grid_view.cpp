@@ -92,11 +92,11 @@ ExtractGridView::ExtractGridView(GridModel* model, ExtractEditing* editing, QWid
     connect(model, &QAbstractItemModel::rowsInserted, this, [this] { PlaceOverlay(); });
     connect(model, &GridModel::LayoutNeeded, this, &ExtractGridView::ApplyLayout);
     connect(model, &QAbstractItemModel::modelReset, this, [this] {
-        if (model_->rowCount() > 0) SetCurrentCell(1, 0);
+        if (model_->rowCount() > 0) SetCurrentCell(1, kColDate);
     });
     ApplyLayout();
     ApplyColours();
-    if (model_->rowCount() > 0) SetCurrentCell(1, 0);
+    if (model_->rowCount() > 0) SetCurrentCell(1, kColDate);
 }
 
 int ExtractGridView::CurrentRow() const {
