@@ -72,6 +72,7 @@ std::unique_ptr<Program> ProgramFolderFixture::Start(bool* started) const {
     Program::Options options;
     options.programFolder = ProgramFolderOfThisRun().folder;
     options.today = SerialFromYmd({2011, 1, 15});
+    options.quickSplash = true;  // the splash's own tests time it
     auto program = std::make_unique<Program>(options);
     const bool ok = program->Start();
     if (started) *started = ok;

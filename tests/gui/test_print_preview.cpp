@@ -159,6 +159,7 @@ struct YearFixture {
         Program::Options options;
         options.programFolder = ProgramFolderOfThisRun().folder;
         options.today = SerialFromYmd({2011, 1, 15});
+        options.quickSplash = true;  // the splash's own tests time it
         auto program = std::make_unique<Program>(options);
         if (!program->Start()) return nullptr;
         program->Window()->activateWindow();

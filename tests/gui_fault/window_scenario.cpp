@@ -107,6 +107,7 @@ int RunWindowScenario(const QString& step) {
     Program::Options options;
     options.programFolder = ProgramFolderOfThisRun().folder;
     options.today = SerialFromYmd({2011, 1, 15});
+    options.quickSplash = true;  // the splash's own tests time it
     Program program(options);
     if (!program.Start()) {
         Write(out + "/step-messages.txt", OneALine(log.Messages()));

@@ -104,6 +104,12 @@ bool Program::Start() {
         window_ = std::make_unique<frmMain>(ctx_, tables_, *settings_, *log_);
         window_->SetReadOnly(readOnly_);
         frmSplash splash;
+        if (options_.quickSplash) {
+            // A clock on which the minimum time has always passed.
+            splash.SetStepInterval(0);
+            splash.SetClock({[t = qint64(0)]() mutable { return t += frmSplash::kMinimumShownMs; },
+                             [](int) {}});
+        }
         // A question during the load (unsaved work of a stopped run) is not hidden by it.
         window_->SetBeforeQuestion([&splash] { splash.hide(); });
         splash.ShowWhile([this] { window_->LoadWindow(); });

@@ -36,6 +36,9 @@ public:
         int today = 0;  // serial date of today; 0 takes the system's date
         // The settings file; without one, $VENQUIL_SETTINGS or the user's own.
         std::optional<std::filesystem::path> settingsFile;
+        // Tests that start the program many times: the splash slides and goes at once,
+        // without its minimum time on the screen.
+        bool quickSplash = false;
     };
 
     explicit Program(Options options);
