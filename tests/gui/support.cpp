@@ -65,6 +65,12 @@ QString Shot(QWidget* widget, const QString& name) {
     return widget->grab().save(path) ? path : QString();
 }
 
+void AnswerByMnemonic(QDialog* dialog, Qt::Key key) {
+    ShowActive(dialog);
+    QTest::keyClick(dialog, key, Qt::AltModifier);
+    if (!QTest::qWaitFor([dialog] { return !dialog->isVisible(); }, 10000)) dialog->reject();
+}
+
 bool ClickWhenEnabled(QWidget* box, const QString& text) {
     for (QAbstractButton* button : box->findChildren<QAbstractButton*>()) {
         if (button->text() != text) continue;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QDialog>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -56,6 +57,12 @@ std::shared_ptr<ModalAnswer> OnNextModal(std::function<void(T*)> act,
 // Shows a top-level widget and makes it the active window, as a click on it would (the
 // virtual display has no window manager to do it).
 bool ShowActive(QWidget* window);
+
+// Presses Alt+`key` on a modal dialog and waits for the button it names to close it. A
+// mnemonic reaches only the active window, which a virtual display without a window manager
+// may make active late, and clicks its button a moment later; a dialog it did not close is
+// rejected, so that the test fails on the answer rather than waiting for ever.
+void AnswerByMnemonic(QDialog* dialog, Qt::Key key);
 
 // Clicks the button of `box` whose text is `text` once it takes clicks (a question may hold
 // its answers back for a moment); false when there is no such button.

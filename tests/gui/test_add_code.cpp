@@ -91,14 +91,7 @@ private slots:
                     QTest::keyClick(dialog, Qt::Key_Escape);
                     break;
                 case Way::Mnemonic:
-                    // A mnemonic reaches only the active window, which a virtual display
-                    // without a window manager may make active late.
-                    venquil::test::ShowActive(dialog);
-                    QTest::keyClick(dialog, Qt::Key(key), Qt::AltModifier);
-                    // A mnemonic clicks its button a moment later. Not taken at all, the test
-                    // fails on the answer rather than waiting for ever.
-                    if (!QTest::qWaitFor([dialog] { return !dialog->isVisible(); }, 10000))
-                        dialog->reject();
+                    venquil::test::AnswerByMnemonic(dialog, Qt::Key(key));
                     break;
             }
         });

@@ -124,7 +124,7 @@ private slots:
         QtPrompts prompts;
         PromptCorrector corrector(prompts, view, tables, MonthText{"April ", "10", "April 10"});
         auto answered = OnNextModal<frmMyInputBox>(
-            [](frmMyInputBox* dialog) { QTest::keyClick(dialog, Qt::Key_D, Qt::AltModifier); });
+            [](frmMyInputBox* dialog) { venquil::test::AnswerByMnemonic(dialog, Qt::Key_D); });
         QVERIFY(!ValidateExtract(grid, MonthText{"April ", "10", "April 10"}, tables, corrector));
         QVERIFY(answered->answered);
         QCOMPARE(grid.Rows(), 5);
