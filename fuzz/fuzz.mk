@@ -11,6 +11,11 @@ QT_CORE_LIBS := $(shell pkg-config --libs Qt6Core)
 QT_GUI_CFLAGS := $(shell pkg-config --cflags Qt6Gui Qt6Core) -fPIC
 QT_GUI_LIBS := $(shell pkg-config --libs Qt6Gui Qt6Core)
 
+# What CMake would generate for the core (the version and the install folder), with
+# placeholder values: nothing fuzzed depends on them.
+GENERATED := $(OUT)/generated/build_info.h
+CXXFLAGS += -I$(OUT)/generated
+
 CORE_SRCS := $(shell find src/core -name '*.cpp' | sort)
 CORE_OBJS := $(CORE_SRCS:%.cpp=$(OUT)/obj/%.o)
 CORE_LIB := $(OUT)/libvenquil_core_fuzz.a
@@ -24,7 +29,11 @@ TARGETS := $(CORE_TARGETS) $(QT_CORE_TARGETS) $(QT_GUI_TARGETS)
 
 all: $(TARGETS:%=$(OUT)/fuzz_%)
 
-$(OUT)/obj/src/core/%.o: src/core/%.cpp
+$(GENERATED): cmake/build_info.h.in
+	@mkdir -p $(@D)
+	sed -e 's/@[A-Z_]*VERSION_[A-Z]*@/0/g' -e 's|@CMAKE_INSTALL_FULLDATADIR@|/usr/local/share|' $< > $@
+
+$(OUT)/obj/src/core/%.o: src/core/%.cpp | $(GENERATED)
 	@mkdir -p $(@D)
 	$(CXX) $(CXXFLAGS) -fsanitize=fuzzer-no-link -c $< -o $@
 

@@ -58,15 +58,19 @@ std::string WritableValue(std::string_view bytes) {
 // Text of the kind the programs write: printable ASCII, tabs and line ends, and no value
 // in Qt's own serialised form ("@Variant(...)", which only QSettings can read back; spelt
 // out, built from numeric escapes or joined across an escaped line break).
-bool ComparableText(std::string_view bytes) {
-    for (unsigned char c : bytes)
-        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c > 0x7e) return false;
-    if (bytes.find("ariant(") != std::string_view::npos) return false;
+bool SpellsQtVariant(std::string_view bytes) {
+    if (bytes.find("ariant(") != std::string_view::npos) return true;
     for (size_t i = 0; i + 1 < bytes.size(); ++i)
         if (bytes[i] == '\\' && (bytes[i + 1] == 'x' || (bytes[i + 1] >= '0' && bytes[i + 1] <= '7') ||
                                   bytes[i + 1] == '\n' || bytes[i + 1] == '\r'))
-            return false;
-    return true;
+            return true;
+    return false;
+}
+
+bool ComparableText(std::string_view bytes) {
+    for (unsigned char c : bytes)
+        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c > 0x7e) return false;
+    return !SpellsQtVariant(bytes);
 }
 
 }  // namespace
@@ -88,6 +92,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ctx.programFolder = work;
     ctx.today = SerialFromYmd({2010, 6, 1});
     ctx.TaxYearLabel = "10-11";
+    if (SpellsQtVariant(bytes)) {
+        // QSettings decodes its own serialised values from length fields it trusts, so a
+        // file that spells one can make Qt ask for any amount of memory: Qt's code, and a
+        // form Venquil never writes. The store without Qt is fuzzed on such files; keeping
+        // the desktop program's store away from them goes with replacing it by one store.
+        const IniSettingsStore plain(file);
+        for (const Setting& setting : settings_keys::kAll) GetSetting(plain, setting, ctx);
+        return 0;
+    }
     if (ComparableText(bytes)) {
         // Both programs see the same file alike, whatever its lines, quotes and escapes say.
         // (Other bytes go through QSettings' own UTF-8 reading, whose treatment of broken
