@@ -24,7 +24,7 @@ namespace {
 // The problems of one file: the bytes left over, the records named, the count of the rest.
 constexpr size_t kMostProblemLines = 1 + kProblemsNamed + 1;
 
-void CheckLoaded(const TextGrid& grid, const std::vector<std::string>& problems, size_t bytes) {
+void CheckLoaded(const TextGrid& grid, const std::vector<Problem>& problems, size_t bytes) {
     FUZZ_CHECK(grid.Cols() == kExtractCols);
     FUZZ_CHECK(grid.Rows() >= 1);  // an emptied month is its heading row alone
     FUZZ_CHECK(problems.size() <= kMostProblemLines);
@@ -37,7 +37,7 @@ void CheckSavesBack(const TextGrid& grid, const MonthWindow* month) {
     if (ShowsNoExtractData(grid)) return;
     const fs::path saved = fuzz::ProcessFolder("extract_file") / "saved.ext";
     FUZZ_CHECK(WriteExtractFile(saved, grid, true) == grid.Rows() - 1);
-    std::vector<std::string> problems;
+    std::vector<Problem> problems;
     const TextGrid again = LoadExtractFile(saved, month, &problems);
     FUZZ_CHECK(problems.empty());
     FUZZ_CHECK(again == grid);
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), bytes.size());
 
     const MonthWindow month = MonthWindowOf(static_cast<int>(size / kRecordSize % 12) + 1, 10);
-    std::vector<std::string> problems;
+    std::vector<Problem> problems;
     const TextGrid inMonth = LoadExtractFile(file, &month, &problems);
     CheckLoaded(inMonth, problems, size);
     CheckSavesBack(inMonth, &month);

@@ -340,6 +340,12 @@ void PrintList(std::ostream& out, const std::vector<std::string>& lines, size_t 
     if (lines.size() > shown) out << "... and " << lines.size() - shown << " more.\n";
 }
 
+void PrintList(std::ostream& out, const std::vector<Problem>& problems, size_t shown = 10) {
+    std::vector<std::string> lines;
+    for (const Problem& p : problems) lines.push_back(p.text);
+    PrintList(out, lines, shown);
+}
+
 int ImportCommand(const Args& args, const fs::path& home) {
     if (args.positional.empty())
         throw CliStop(kExitUsage, "import needs one or more roster files or folders.");
@@ -354,14 +360,15 @@ int ImportCommand(const Args& args, const fs::path& home) {
     batch.yearOpened = SayLeftoverWork;
     // Station codes filed with --unknown-station are kept before any month is saved, so
     // that a failure here leaves every saved month as it was.
-    batch.beforeSave = [&]() -> std::string {
-        if (program.TablesText() == program.loadedTables) return {};
+    batch.beforeSave = [&]() -> Outcome<> {
+        if (program.TablesText() == program.loadedTables) return Outcome<>();
         try {
             SaveStationTables(program.tables, home);
         } catch (const std::exception& e) {
-            return std::string("the station tables could not be written.  ") + e.what();
+            return Problem{ProblemKind::Unwritable,
+                           std::string("the station tables could not be written.  ") + e.what()};
         }
-        return {};
+        return Outcome<>();
     };
     std::vector<fs::path> paths(args.positional.begin(), args.positional.end());
     const BatchResult r = ImportRosterBatch(batch, paths);
@@ -382,7 +389,7 @@ int ImportCommand(const Args& args, const fs::path& home) {
             PrintList(std::cerr, r.skipped);
             return kExitFailed;
         case BatchOutcome::NothingSaved:
-            throw CliStop(kExitFailed, "Nothing was imported: " + r.problems.front());
+            throw CliStop(kExitFailed, "Nothing was imported: " + r.problems.front().text);
         case BatchOutcome::NotSavedWhole: {
             std::cerr << "The import was not saved whole:\n";
             PrintList(std::cerr, r.problems);

@@ -26,12 +26,12 @@ YearSchedules CollectSchedules(const Session& session, const std::vector<int>& c
             out.missing.push_back(caption);
             continue;
         }
-        std::vector<std::string> problems;
+        std::vector<Problem> problems;
         out.grids.push_back(session.ScheduleOfMonth(month, nullptr, &problems));
         out.captions.push_back(caption);
         if (problems.empty()) continue;
         out.problems.push_back("Some of the " + caption + " extract could not be read:");
-        out.problems.insert(out.problems.end(), problems.begin(), problems.end());
+        for (const Problem& p : problems) out.problems.push_back(p.text);
     }
     return out;
 }

@@ -115,7 +115,9 @@ TEST_F(BatchImportTest, AnImportThatFailsLeavesNothingOfItsOwn) {
         if (c.fault == Fault::Correction) Copy("may-invalid-time.txt", "0.txt");
         if (c.fault == Fault::NoRoster) WriteFileAtomic(inbox_ / "1.txt", "not a roster");
         RosterBatch batch = Batch();
-        if (c.fault == Fault::Refused) batch.beforeSave = [] { return std::string("no room"); };
+        if (c.fault == Fault::Refused) batch.beforeSave = [] {
+            return Outcome<>(Problem{ProblemKind::Unwritable, "no room"});
+        };
 
         if (c.fault == Fault::Correction) {
             EXPECT_THROW(ImportRosterBatch(batch, {inbox_}), std::runtime_error);
@@ -123,11 +125,13 @@ TEST_F(BatchImportTest, AnImportThatFailsLeavesNothingOfItsOwn) {
             const BatchResult r = ImportRosterBatch(batch, {inbox_});
             EXPECT_EQ(r.outcome, c.outcome);
             if (c.fault == Fault::Refused) {
-                EXPECT_EQ(r.problems, (std::vector<std::string>{"no room"}));
+                EXPECT_EQ(r.problems,
+                          (std::vector<Problem>{{ProblemKind::Unwritable, "no room"}}));
             }
             if (c.fault == Fault::Unreadable) {
                 ASSERT_EQ(r.problems.size(), 1u);
-                EXPECT_NE(r.problems[0].find("2.txt: "), std::string::npos);
+                EXPECT_EQ(r.problems[0].kind, ProblemKind::Unreadable);
+                EXPECT_NE(r.problems[0].text.find("2.txt: "), std::string::npos);
             }
         }
         // No month saved and no working file left: only the tax-year folder may remain.

@@ -98,7 +98,7 @@ TEST(ExtractRecord, RowsInStoredFormAreCopiedAndTheRestGoThroughRecords) {
 
 TEST(ExtractFile, MissingEmptyAndDamagedFiles) {
     test::TempDir dir;
-    std::vector<std::string> problems;
+    std::vector<Problem> problems;
     TextGrid g = LoadExtractFile(dir.path() / "0410.ext", &problems);
     EXPECT_TRUE(ShowsNoExtractData(g));
 
@@ -122,8 +122,8 @@ TEST(ExtractFile, MissingEmptyAndDamagedFiles) {
     EXPECT_EQ(g.Cell(1, kColDuty), "0714");
     EXPECT_EQ(g.Cell(2, kColDuty), "0716");
     ASSERT_EQ(problems.size(), 2u);
-    EXPECT_NE(problems[0].find("5 bytes"), std::string::npos);
-    EXPECT_NE(problems[1].find("record 2"), std::string::npos);
+    EXPECT_NE(problems[0].text.find("5 bytes"), std::string::npos);
+    EXPECT_NE(problems[1].text.find("record 2"), std::string::npos);
 }
 
 TEST(ExtractFile, RoundTripDropsRowsThatCannotBeStored) {
@@ -140,14 +140,13 @@ TEST(RosterFiles, StoredWithLineEndAndReadBackWithout) {
     EXPECT_EQ(*ReadWholeFile(dir.path() / "0410.ros"), "roster text\r\n");
     EXPECT_EQ(*ReadRosterFile(dir.path() / "0410.ros"), "roster text");
     const RosterRead absent = ReadRosterFile(dir.path() / "0510.ros");
-    EXPECT_FALSE(absent);
-    EXPECT_FALSE(absent.unreadable);
+    ASSERT_TRUE(absent);  // no file is no problem: there is just no roster
+    EXPECT_FALSE(*absent);
     // A roster that is there but cannot be read is not "no roster".
     std::filesystem::create_directory(dir.path() / "0610.ros");
     const RosterRead folder = ReadRosterFile(dir.path() / "0610.ros");
-    EXPECT_FALSE(folder);
-    EXPECT_TRUE(folder.unreadable);
-    EXPECT_EQ(folder.why, "it is a folder");
+    ASSERT_FALSE(folder);
+    EXPECT_EQ(folder.problem(), (Problem{ProblemKind::Unreadable, "it is a folder"}));
 }
 
 TEST(RosterFiles, CapturedRostersNeverReplaceAnother) {

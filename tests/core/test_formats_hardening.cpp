@@ -42,6 +42,19 @@ bool Mentions(const std::vector<std::string>& problems, const std::string& text)
     return false;
 }
 
+// LoadExtractFile's problems as their texts: every one of these files is there and readable,
+// so each problem is about what the file holds.
+TextGrid LoadDamaged(const std::filesystem::path& path, const MonthWindow* month,
+                     std::vector<std::string>* texts) {
+    std::vector<Problem> problems;
+    TextGrid grid = LoadExtractFile(path, month, &problems);
+    for (const Problem& p : problems) {
+        EXPECT_EQ(p.kind, ProblemKind::Damaged) << p.text;
+        if (texts) texts->push_back(p.text);
+    }
+    return grid;
+}
+
 }  // namespace
 
 TEST(MonthWindow, TheMonthAndTheMonthItRollsInto) {
@@ -96,8 +109,8 @@ TEST(DamagedExtract, RecordsThatAreNoDutiesOfTheMonthAreSkippedAndNamed) {
 
     const MonthWindow april = MonthWindowOf(4, 10);
     std::vector<std::string> problems;
-    const TextGrid loaded = LoadExtractFile(dir.path() / "0410.ext", &april, &problems);
-    const TextGrid clean = LoadExtractFile(dir.path() / "good.ext", &april, nullptr);
+    const TextGrid loaded = LoadDamaged(dir.path() / "0410.ext", &april, &problems);
+    const TextGrid clean = LoadDamaged(dir.path() / "good.ext", &april, nullptr);
     // What is shown, and so every figure built from it, is the sound records alone.
     ASSERT_EQ(loaded.Rows(), 1 + static_cast<int>(good.size()));
     EXPECT_EQ(loaded, clean);
@@ -144,7 +157,7 @@ TEST(DamagedExtract, AFileLongerThanAnyMonthIsRefusedInOneLine) {
     std::vector<ExtractRecord> full(kMostExtractRecords, Record(Day("05/APR/10"), 900, 1000));
     WriteFileAtomic(dir.path() / "full.ext", EncodeRecords(full));
     std::vector<std::string> problems;
-    EXPECT_EQ(LoadExtractFile(dir.path() / "full.ext", &april, &problems).Rows(),
+    EXPECT_EQ(LoadDamaged(dir.path() / "full.ext", &april, &problems).Rows(),
               1 + static_cast<int>(kMostExtractRecords));
     EXPECT_TRUE(problems.empty());
 
@@ -154,7 +167,7 @@ TEST(DamagedExtract, AFileLongerThanAnyMonthIsRefusedInOneLine) {
     WriteFileAtomic(dir.path() / "huge.ext", std::string(8 << 20, '\x7f'));
     for (const char* name : {"more.ext", "huge.ext"}) {
         problems.clear();
-        const TextGrid g = LoadExtractFile(dir.path() / name, &april, &problems);
+        const TextGrid g = LoadDamaged(dir.path() / name, &april, &problems);
         EXPECT_TRUE(ShowsNoExtractData(g)) << name;
         ASSERT_EQ(problems.size(), 1u) << name;
         EXPECT_NE(problems[0].find("more than a month can hold (at most 992)"),
@@ -168,7 +181,7 @@ TEST(DamagedExtract, AFileLongerThanAnyMonthIsRefusedInOneLine) {
     // A file a month can hold but full of damage: five named, the rest counted.
     problems.clear();
     WriteFileAtomic(dir.path() / "junk.ext", std::string(900 * kRecordSize, '\x7f'));
-    const TextGrid junk = LoadExtractFile(dir.path() / "junk.ext", &april, &problems);
+    const TextGrid junk = LoadDamaged(dir.path() / "junk.ext", &april, &problems);
     EXPECT_EQ(junk.Rows(), 1);
     ASSERT_EQ(problems.size(), 6u);
     EXPECT_EQ(problems[5], "And 895 more duty records were skipped.");
@@ -180,7 +193,7 @@ TEST(DamagedExtract, AFifoInPlaceOfAnExtractIsNotRead) {
     const auto fifo = dir.path() / "0410.ext";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     std::vector<std::string> problems;
-    const TextGrid g = LoadExtractFile(fifo, &problems);  // would wait for a writer forever
+    const TextGrid g = LoadDamaged(fifo, nullptr, &problems);  // would wait for a writer forever
     EXPECT_TRUE(ShowsNoExtractData(g));
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_NE(problems[0].find("is not a file"), std::string::npos);

@@ -493,7 +493,8 @@ TEST(SessionFailures, WorkingCopyThatCannotBeWrittenKeepsTheSavedMonthAndTheRows
     const SaveResult r = f.session->SaveToDisk();
     EXPECT_FALSE(r.complete);
     ASSERT_FALSE(r.problems.empty());
-    EXPECT_NE(r.problems[0].find("June 10"), std::string::npos) << r.problems[0];
+    EXPECT_EQ(r.problems[0].kind, ProblemKind::Unwritable);
+    EXPECT_NE(r.problems[0].text.find("June 10"), std::string::npos) << r.problems[0].text;
     EXPECT_EQ(Bytes(f.MonthFile(6, ".ext")), saved);
     EXPECT_EQ(f.session->ExtractGrid().Cell(1, kColDep), "0815");
     EXPECT_TRUE(f.session->MonthEdited(6));
@@ -524,6 +525,29 @@ TEST(SessionFailures, WorkingCopyRemovedBehindTheProgramKeepsTheSavedExtract) {
     const SaveResult r = f.session->SaveToDisk();
     EXPECT_FALSE(r.complete);
     EXPECT_EQ(Bytes(f.MonthFile(6, ".ext")), saved);
+}
+
+// A month whose extract holds damaged records is shown with them named; one whose extract
+// the system cannot read is also a failure of the step that needed it.
+TEST(SessionFailures, OnlyAnExtractTheSystemCannotReadFailsItsMonth) {
+    SessionFixture f;
+    f.prompts.answers = {Answer::Yes};
+    f.session->ImportCommand(RosterText("Jun", "2010", {"07 MON    0700 LHR 0800 EDI 0930"}));
+    ASSERT_TRUE(f.session->SaveToDisk().complete);
+    f.session->ClearFailures();
+
+    WriteFileAtomic(f.MonthFile(5, ".ext"), "junk!");
+    const size_t messages = f.prompts.messages.size();
+    f.session->SelectMonth(ListIndexOfMonth(5));
+    EXPECT_EQ(f.prompts.messages.size(), messages + 1);  // "could not be read: ... 5 bytes"
+    EXPECT_TRUE(f.session->Failures().empty());
+
+    fs::create_symlink("/proc/self/mem", f.MonthFile(7, ".ext"));  // reads fail with EIO
+    f.session->SelectMonth(ListIndexOfMonth(7));
+    ASSERT_EQ(f.session->Failures().size(), 1u);
+    EXPECT_EQ(f.session->Failures()[0].kind, ProblemKind::Unreadable);
+    EXPECT_NE(f.session->Failures()[0].text.find("0710.ext"), std::string::npos)
+        << f.session->Failures()[0].text;
 }
 
 TEST(SessionFailures, EmptiedMonthIsRemovedOnlyThroughItsEmptyWorkingCopy) {
@@ -682,10 +706,11 @@ TEST(SessionMonths, ScheduleOfAnyMonthLeavesTheMonthShownAlone) {
     ASSERT_TRUE(f.session->MonthHasWorkingCopy(6));
     fs::remove(f.MonthFile(6, ".edt"));
     fs::create_directory(f.MonthFile(6, ".edt"));
-    std::vector<std::string> problems;
+    std::vector<Problem> problems;
     const size_t messages = f.prompts.messages.size();
     f.session->ScheduleOfMonth(6, nullptr, &problems);
     ASSERT_EQ(problems.size(), 1u);
-    EXPECT_NE(problems[0].find("0610.edt is not a file"), std::string::npos) << problems[0];
+    EXPECT_NE(problems[0].text.find("0610.edt is not a file"), std::string::npos)
+        << problems[0].text;
     EXPECT_EQ(f.prompts.messages.size(), messages);
 }

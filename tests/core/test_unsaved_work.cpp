@@ -216,8 +216,9 @@ TEST(UnsavedWork, ASaveWhoseJournalCannotBeWrittenSaysNothingWasSaved) {
     SetImmutable(user, false);
     EXPECT_FALSE(r.complete);
     ASSERT_EQ(r.problems.size(), 1u);
-    EXPECT_EQ(r.problems[0].rfind("Nothing was saved: ", 0), 0u) << r.problems[0];
-    EXPECT_EQ(r.problems[0].find("finishes it"), std::string::npos) << r.problems[0];
+    EXPECT_EQ(r.problems[0].kind, ProblemKind::Unwritable);
+    EXPECT_EQ(r.problems[0].text.rfind("Nothing was saved: ", 0), 0u) << r.problems[0].text;
+    EXPECT_EQ(r.problems[0].text.find("finishes it"), std::string::npos) << r.problems[0].text;
     EXPECT_FALSE(f.Exists(f.MonthFile(6, ".ext")));
     EXPECT_TRUE(f.Exists(f.MonthFile(6, ".edt")));  // the work waits as unsaved work
     EXPECT_TRUE(f.session->YearChanged);

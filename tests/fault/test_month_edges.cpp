@@ -63,7 +63,7 @@ std::string RestoreAndSave(const fs::path& home, std::string* said) {
     const SaveResult saved = session.SaveToDisk();
     *said = user.said;
     std::string problems;
-    for (const std::string& p : saved.problems) problems += p + "; ";
+    for (const Problem& p : saved.problems) problems += p.text + "; ";
     return problems;
 }
 

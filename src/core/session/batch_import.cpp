@@ -41,7 +41,7 @@ struct RosterFile {
 BatchResult ImportRosterBatch(RosterBatch& batch, const std::vector<fs::path>& paths) {
     BatchResult result;
     // Rosters asked for that could not be read: the import fails and saves nothing.
-    std::vector<std::string> unreadable;
+    std::vector<Problem> unreadable;
     std::vector<fs::path> files;
     for (const fs::path& path : paths) {
         std::error_code ec;
@@ -52,7 +52,9 @@ BatchResult ImportRosterBatch(RosterBatch& batch, const std::vector<fs::path>& p
         std::vector<fs::path> inFolder;
         for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec))
             inFolder.push_back(it->path());
-        if (ec) unreadable.push_back(path.string() + ": the folder cannot be read: " + ec.message());
+        if (ec)
+            unreadable.push_back({ProblemKind::Unreadable,
+                                  path.string() + ": the folder cannot be read: " + ec.message()});
         std::sort(inFolder.begin(), inFolder.end());
         for (const fs::path& f : inFolder) {
             std::error_code e2;
@@ -67,8 +69,10 @@ BatchResult ImportRosterBatch(RosterBatch& batch, const std::vector<fs::path>& p
         ReadFault fault;
         auto bytes = ReadUserFile(file, kMaxRosterBytes, why, fault);
         if (!bytes) {
-            (fault == ReadFault::System || fault == ReadFault::Missing ? unreadable : result.skipped)
-                .push_back(file.string() + ": " + why);
+            if (fault == ReadFault::System || fault == ReadFault::Missing)
+                unreadable.push_back({ProblemKind::Unreadable, file.string() + ": " + why});
+            else
+                result.skipped.push_back(file.string() + ": " + why);
             continue;
         }
         ProgramContext probe = batch.base;
@@ -135,10 +139,10 @@ BatchResult ImportRosterBatch(RosterBatch& batch, const std::vector<fs::path>& p
         return result;
     }
     if (batch.beforeSave) {
-        if (std::string problem = batch.beforeSave(); !problem.empty()) {
+        if (const Outcome<> ready = batch.beforeSave(); !ready) {
             abandon();
             result.outcome = BatchOutcome::NothingSaved;
-            result.problems.push_back(std::move(problem));
+            result.problems.push_back(ready.problem());
             return result;
         }
     }

@@ -60,8 +60,8 @@ struct RosterBatch {
     // Told of each tax year opened, before its rosters are extracted.
     std::function<void(const WindowlessYear&)> yearOpened;
     // Runs once every roster is extracted and before any year is saved; a problem it
-    // returns (non-empty) stops the import with nothing saved.
-    std::function<std::string()> beforeSave;
+    // returns stops the import with nothing saved.
+    std::function<Outcome<>()> beforeSave;
 };
 
 enum class BatchOutcome {
@@ -77,7 +77,7 @@ struct BatchResult {
     BatchOutcome outcome = BatchOutcome::Imported;
     std::vector<std::string> imported;    // "April 10" of each roster imported, in order
     std::vector<std::string> skipped;     // "file: why" of each file not imported
-    std::vector<std::string> problems;    // what stopped or spoiled the import
+    std::vector<Problem> problems;        // what stopped or spoiled the import
     std::vector<std::string> savedYears;  // for NotSavedWhole
 };
 

@@ -20,6 +20,7 @@
 #include "schedule/schedule.h"
 #include "store/month_files.h"
 #include "update/update_check.h"
+#include "util/problem.h"
 #include "util/text_grid.h"
 
 namespace venquil {
@@ -48,13 +49,13 @@ enum class ImportOutcome { Extracted, ChooseFolder, Cancelled };
 // What a save did not do. Every month not named was saved whole.
 struct SaveResult {
     bool complete = true;
-    std::vector<std::string> problems;  // one line each, naming the month or file
+    std::vector<Problem> problems;  // one line each, naming the month or file
 };
 
 // What a backup copied, and the files it could not copy (one message each).
 struct BackupResult {
     int copied = 0;
-    std::vector<std::string> failed;
+    std::vector<Problem> failed;
 };
 
 // Placement of the main window as the settings keep it (twips); nullopt when minimised.
@@ -103,7 +104,7 @@ public:
     // one, else from its saved extract. Asks nothing; what of the file could not be read
     // is added to `problems`.
     TextGrid ScheduleOfMonth(int month, MonthTotals* totals = nullptr,
-                             std::vector<std::string>* problems = nullptr) const;
+                             std::vector<Problem>* problems = nullptr) const;
 
     // Answers the field corrections: the prompts by default; venquil-cli puts its own.
     void SetCorrector(FieldCorrector* corrector) { corrector_ = corrector; }
@@ -152,21 +153,25 @@ public:
     // What could not be written or read since the last ClearFailures, one line each. The
     // user has been told through Prompts; callers that report differently (venquil-cli)
     // read them here.
-    const std::vector<std::string>& Failures() const { return failures_; }
+    const std::vector<Problem>& Failures() const { return failures_; }
     void ClearFailures() { failures_.clear(); }
 
     // ---- month files
     void LoadExtractGrid();
     void LoadRosterText();
-    // Stores a new roster, asking before replacing a different one; empties `roster` on Cancel.
-    void SaveRosterFile(std::string& roster);
+    // Stores a new roster, asking before replacing a different one; empties `roster` on
+    // Cancel (no problem) and when it could not be stored (the problem).
+    Outcome<> SaveRosterFile(std::string& roster);
     // Writes the grid as the month's working copy (all rows at once, atomically). With
     // `emptied`, a grid without duties is written as an empty working copy: the save then
-    // removes the month's saved extract. False when the file could not be written.
-    bool WriteWorkingCopy(bool emptied = false);
+    // removes the month's saved extract.
+    Outcome<> WriteWorkingCopy(bool emptied = false);
 
     // ---- extraction and checking
-    void Extract(std::string& roster);
+    // Stores the roster and extracts it into the month shown. A problem when the roster was
+    // refused or its rows could not be stored (the user has been told); no problem when the
+    // user cancelled or chose to correct the rows by hand.
+    Outcome<> Extract(std::string& roster);
     bool ValidateExtract();
     void ShowNonUKProportion(bool forceAll);
     void SortExtract();
@@ -215,9 +220,9 @@ private:
     // Leaves the month shown: validates, sorts and writes it when edited. False when it
     // cannot be left (a correction was cancelled, or its rows could not be written).
     bool LeaveShownMonth();
-    // April's duties of 1 to 5 April set aside for the previous March; false when they
+    // April's duties of 1 to 5 April set aside for the previous March; a problem when they
     // could not be kept (the month then stays as it is in view).
-    bool MoveEarlyAprilDuties();
+    Outcome<> MoveEarlyAprilDuties();
     void LoadChosenMonth();
     void OfferLeftoverWork();
     // The months with working files on disk that the user has not discarded.
@@ -244,7 +249,15 @@ private:
     void TotalMonthFromFiles(int month);
     void SetEdited(int month, bool edited) { edited_[month] = edited; }
     void MarkEdited();  // an accepted edit or deletion
-    void Fail(std::string problem) { failures_.push_back(std::move(problem)); }
+    const Problem& Fail(ProblemKind kind, std::string text) {
+        return failures_.emplace_back(Problem{kind, std::move(text)});
+    }
+    // A file the system could not read is a failure of the operation that needed it;
+    // damaged records are only reported.
+    void FailOnUnreadable(const std::vector<Problem>& problems) {
+        for (const Problem& p : problems)
+            if (p.kind == ProblemKind::Unreadable) failures_.push_back(p);
+    }
     MonthPaths PathsOfMonth(int month) const;
     FieldCorrector& Corrector();
     std::filesystem::path TaxYearFolderPath() const { return paths.strEditPath.parent_path(); }
@@ -260,7 +273,7 @@ private:
     std::array<bool, 13> unchecked_{};
     bool draftFailed_ = false;  // the user has been told that a draft could not be written
     bool stagedOverlap_ = false;           // April's 1-5 April duties wait for the save
-    std::vector<std::string> failures_;
+    std::vector<Problem> failures_;
     // The month whose rows Fg1 holds and whose files `paths` name (0 before the first load).
     int loadedMonth_ = 0;
     FieldCorrector* corrector_ = nullptr;

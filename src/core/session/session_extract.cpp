@@ -30,7 +30,7 @@ void Session::RebuildSchedule() {
     });
 }
 
-void Session::Extract(std::string& roster) {
+Outcome<> Session::Extract(std::string& roster) {
     TextGrid rows = NewExtractGrid();
     ParseDuties(CleanRoster(roster, ctx.SectionStart), ctx.RosterMonthName, ctx.RosterYearText,
                 tables, rows);
@@ -40,14 +40,14 @@ void Session::Extract(std::string& roster) {
             "The " + ctx.RosterMonthName + ctx.RosterYearText + " roster gives " +
             std::to_string(duties) + " duty rows, more than a month can hold (at most " +
             std::to_string(kMostExtractRecords) + "), so it was not imported.";
-        Fail(problem);
+        const Problem refused = Fail(ProblemKind::Refused, problem);
         prompts_.MessageBox(problem + "  The month on file is unchanged.", Buttons::Ok,
                             Icon::Exclamation, "");
         roster.clear();
-        return;
+        return refused;
     }
-    SaveRosterFile(roster);
-    if (roster.empty()) return;
+    if (Outcome<> stored = SaveRosterFile(roster); !stored) return stored;
+    if (roster.empty()) return {};
     ResetGrid(Grid::Extract, [&] {
         Fg1 = std::move(rows);
         if (Fg1.Rows() == 1) SetPlaceholderRow(Fg1);
@@ -57,19 +57,22 @@ void Session::Extract(std::string& roster) {
         // The user chose to edit the grid by hand: keep every row in view, unsaved, so that
         // nothing the roster held is lost before it has been corrected.
         MarkEdited();
-        return;
+        return {};
     }
-    if (ctx.CurrentMonth == 4 && !MoveEarlyAprilDuties()) {
-        MarkEdited();  // the rows stay in view, unsaved
-        return;
+    if (ctx.CurrentMonth == 4) {
+        if (Outcome<> moved = MoveEarlyAprilDuties(); !moved) {
+            MarkEdited();  // the rows stay in view, unsaved
+            return moved;
+        }
     }
-    if (!WriteWorkingCopy(true)) {
+    if (Outcome<> written = WriteWorkingCopy(true); !written) {
         MarkEdited();  // the rows stay in view, unsaved, until they can be written
-        return;
+        return written;
     }
     LoadExtractGrid();
     RebuildSchedule();
     ShowNonUKProportion(false);
+    return {};
 }
 
 namespace {
@@ -108,17 +111,16 @@ bool Session::ValidateExtract() {
 void Session::TotalMonthFromFiles(int m) {
     const MonthPaths p = PathsOfMonth(m);
     const MonthWindow window = MonthWindowOf(m, YearOfMonthInLabel(m, ctx.TaxYearLabel));
-    std::vector<std::string> problems;
+    std::vector<Problem> problems;
     const TextGrid grid =
         LoadExtractFile(hasWorkingCopy_[m] ? p.strEditPath : p.strExtractPath, &window, &problems);
     if (!problems.empty()) {
         // The proportion is only right when the user knows what it leaves out.
         const std::string name =
             std::string(MonthName(m)) + " " + TwoDigits(YearOfMonthInLabel(m, ctx.TaxYearLabel));
-        for (const std::string& problem : problems)
-            if (problem.rfind("Cannot read ", 0) == 0) Fail(problem);
+        FailOnUnreadable(problems);
         std::string text = "Some of the " + name + " extract could not be read:";
-        for (const std::string& problem : problems) text += "\r\n" + problem;
+        for (const Problem& problem : problems) text += "\r\n" + problem.text;
         text += "\r\nThe Non-UK Duty Proportion leaves out what could not be read.";
         prompts_.MessageBox(text, Buttons::Ok, Icon::Exclamation, "");
     }
@@ -128,7 +130,7 @@ void Session::TotalMonthFromFiles(int m) {
 }
 
 TextGrid Session::ScheduleOfMonth(int m, MonthTotals* totals,
-                                  std::vector<std::string>* problems) const {
+                                  std::vector<Problem>* problems) const {
     if (loadedMonth_ != 0 && m == loadedMonth_) {
         if (totals) *totals = monthTotals[m - 1];
         return Fg2;
@@ -315,7 +317,7 @@ void Session::Revert() {
     if (!ctx.RosterFound) return;
     ShowTab(Tab::Extract);
     if (!SelectRosterMonth()) return;
-    Extract(text);
+    (void)Extract(text);  // the user has been told of any problem
 }
 
 }  // namespace venquil

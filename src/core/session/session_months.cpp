@@ -227,16 +227,16 @@ void Session::OfferLeftoverWork() {
 bool Session::ExtractLoneRoster(int m) {
     const MonthPaths p = PathsOfMonth(m);
     const RosterRead stored = ReadRosterFile(p.strRosterEditPath);
-    if (!stored) return false;
+    if (!stored || !*stored) return false;
     ProgramContext c = ctx;
     AskNobody nobody;
     c.RosterFound = false;
-    FindRosterMonth(*stored, c, nobody);
+    FindRosterMonth(**stored, c, nobody);
     if (!c.RosterFound || c.RosterMonth != m ||
         TaxYearLabelOfMonth(c.RosterMonth, c.RosterYear) != ctx.TaxYearLabel)
         return false;
     TextGrid grid = NewExtractGrid();
-    ParseDuties(CleanRoster(*stored, c.SectionStart), c.RosterMonthName, c.RosterYearText, tables,
+    ParseDuties(CleanRoster(**stored, c.SectionStart), c.RosterMonthName, c.RosterYearText, tables,
                 grid);
     if (static_cast<size_t>(grid.Rows() - 1) > kMostExtractRecords) return false;
     if (grid.Rows() == 1) SetPlaceholderRow(grid);
@@ -305,20 +305,19 @@ bool Session::LeaveShownMonth() {
     if (p == 4 && !MoveEarlyAprilDuties()) return false;
     SortExtract();
     // A month whose rows could not be written stays shown: they exist nowhere else.
-    return WriteWorkingCopy(true);
+    return WriteWorkingCopy(true).ok();
 }
 
-bool Session::MoveEarlyAprilDuties() {
+Outcome<> Session::MoveEarlyAprilDuties() {
     std::string failure;
     if (!MoveOverlapDuties(Fg1, ctx, paths.strOverlapPath, prompts_, &view_, &failure))
-        return true;
+        return {};
     edited_[4] = true;
-    if (!failure.empty()) {
-        Fail("The duties of 1 to 5 April could not be kept for March: " + failure);
-        return false;
-    }
+    if (!failure.empty())
+        return Fail(ProblemKind::Unwritable,
+                    "The duties of 1 to 5 April could not be kept for March: " + failure);
     stagedOverlap_ = true;
-    return true;
+    return {};
 }
 
 void Session::LoadChosenMonth() {
@@ -352,13 +351,13 @@ void Session::LoadExtractGrid() {
         const std::string problem = "The unsaved changes to " + ctx.CurrentMonthYear +
                                     " were lost: their file " + paths.strEditPath.string() +
                                     " has gone.";
-        Fail(problem);
+        Fail(ProblemKind::Lost, problem);
         prompts_.MessageBox(problem + "  The saved extract of " + ctx.CurrentMonthYear +
                                 " is shown.",
                             Buttons::Ok, Icon::Exclamation, "");
     }
     const bool working = hasWorkingCopy_[m];
-    std::vector<std::string> problems;
+    std::vector<Problem> problems;
     ResetGrid(Grid::Extract, [&] {
         const MonthWindow window = MonthWindowOf(ctx.CurrentMonth, ctx.CurrentYear);
         Fg1 = LoadExtractFile(working ? paths.strEditPath : paths.strExtractPath, &window,
@@ -373,11 +372,10 @@ void Session::LoadExtractGrid() {
     }
     // A file the system could not read is a failure of the operation that needed it; damaged
     // records are only reported.
-    for (const std::string& p : problems)
-        if (p.rfind("Cannot read ", 0) == 0) Fail(p);
+    FailOnUnreadable(problems);
     if (!problems.empty()) {
         std::string text = "Some of the " + ctx.CurrentMonthYear + " extract could not be read:";
-        for (const std::string& p : problems) text += "\r\n" + p;
+        for (const Problem& p : problems) text += "\r\n" + p.text;
         prompts_.MessageBox(text, Buttons::Ok, Icon::Exclamation, "");
     }
 }
@@ -386,26 +384,26 @@ void Session::LoadRosterText() {
     const int m = loadedMonth_ != 0 ? loadedMonth_ : ctx.CurrentMonth;
     const fs::path path = stagedRoster_[m] ? paths.strRosterEditPath : paths.strRosterPath;
     const RosterRead stored = ReadRosterFile(path);
-    rosterOnFile = stored.text.has_value();
-    if (stored) {
-        rosterView = *stored;
-    } else if (stored.unreadable) {
+    rosterOnFile = stored && *stored;
+    if (rosterOnFile) {
+        rosterView = **stored;
+    } else if (!stored) {
         rosterView = "The roster on file for " + ctx.CurrentMonthYear + " cannot be read (" +
-                     path.string() + ": " + stored.why + ").";
+                     path.string() + ": " + stored.problem().text + ").";
     } else {
         rosterView = "No Roster On File.";
     }
     view_.ShowRosterText(rosterView);
 }
 
-void Session::SaveRosterFile(std::string& roster) {
+Outcome<> Session::SaveRosterFile(std::string& roster) {
     const int m = loadedMonth_ != 0 ? loadedMonth_ : ctx.CurrentMonth;
     // A roster on file that cannot be read is still on file: the user decides whether the
     // new one replaces it.
     const RosterRead stored =
         ReadRosterFile(stagedRoster_[m] ? paths.strRosterEditPath : paths.strRosterPath);
-    if (stored || stored.unreadable) {
-        if (stored && *stored == roster) return;
+    if (!stored || *stored) {
+        if (stored && **stored == roster) return {};
         ShowTab(Tab::Roster);
         view_.ShowRosterText(roster);
         const Answer a =
@@ -415,15 +413,15 @@ void Session::SaveRosterFile(std::string& roster) {
         ShowTab(Tab::Extract);
         if (a == Answer::Cancel) {
             roster.clear();
-            return;
+            return {};
         }
-        if (a == Answer::No) return;
+        if (a == Answer::No) return {};
     }
     if (readOnly) {
-        Fail(ctx.CurrentMonthYear + ": " + kReadOnlyText);
+        const Problem refused = Fail(ProblemKind::ReadOnly, ctx.CurrentMonthYear + ": " + kReadOnlyText);
         prompts_.MessageBox(kReadOnlyText, Buttons::Ok, Icon::Exclamation, "");
         roster.clear();
-        return;
+        return refused;
     }
     // The new roster waits beside the saved one and replaces it with the month's extract
     // when the year is saved, so that roster and extract always belong together.
@@ -437,41 +435,45 @@ void Session::SaveRosterFile(std::string& roster) {
         std::error_code ec;
         if (fs::remove(paths.strEditPath, ec)) hasWorkingCopy_[m] = false;
     } catch (const std::exception& e) {
-        Fail("The " + ctx.CurrentMonthYear + " roster was not stored: " + e.what());
+        const Problem failed = Fail(ProblemKind::Unwritable, "The " + ctx.CurrentMonthYear +
+                                                                 " roster was not stored: " + e.what());
         prompts_.MessageBox("The " + ctx.CurrentMonthYear +
                                 " roster could not be stored, so it was not extracted.  " +
                                 e.what(),
                             Buttons::Ok, Icon::Exclamation, "");
         roster.clear();
-        return;
+        return failed;
     }
     LoadRosterText();
+    return {};
 }
 
-bool Session::WriteWorkingCopy(bool emptied) {
+Outcome<> Session::WriteWorkingCopy(bool emptied) {
     const int m = loadedMonth_ != 0 ? loadedMonth_ : ctx.CurrentMonth;
     if (readOnly) {
-        Fail(ctx.CurrentMonthYear + ": " + kReadOnlyText);
+        const Problem refused = Fail(ProblemKind::ReadOnly, ctx.CurrentMonthYear + ": " + kReadOnlyText);
         prompts_.MessageBox(kReadOnlyText, Buttons::Ok, Icon::Exclamation, "");
-        return false;
+        return refused;
     }
     try {
         if (WriteExtractFile(paths.strEditPath, Fg1, emptied) == 0 && !emptied)
-            return true;  // nothing storable and nothing to empty: no working copy
+            return {};  // nothing storable and nothing to empty: no working copy
     } catch (const std::exception& e) {
-        Fail("The changes to " + ctx.CurrentMonthYear + " were not written: " + e.what());
+        const Problem failed =
+            Fail(ProblemKind::Unwritable,
+                 "The changes to " + ctx.CurrentMonthYear + " were not written: " + e.what());
         prompts_.MessageBox(std::string("The changes to ") + ctx.CurrentMonthYear +
                                 " could not be written.  They are still shown; free some space "
                                 "or check the tax-year folder, then try again.  " +
                                 e.what(),
                             Buttons::Ok, Icon::Exclamation, "");
-        return false;
+        return failed;
     }
     hasWorkingCopy_[m] = true;
     edited_[m] = false;
     draftFailed_ = false;
     SetYearChanged(true);
-    return true;
+    return {};
 }
 
 void Session::KeepDraft() {
@@ -487,7 +489,8 @@ void Session::KeepDraft() {
         // user hears once that it is not yet safe from a crash.
         if (draftFailed_) return;
         draftFailed_ = true;
-        Fail("The changes to " + ctx.CurrentMonthYear + " could not be kept on disk: " + e.what());
+        Fail(ProblemKind::Unwritable,
+             "The changes to " + ctx.CurrentMonthYear + " could not be kept on disk: " + e.what());
         prompts_.MessageBox("Your changes to " + ctx.CurrentMonthYear +
                                 " could not be written to disk as you made them, so a crash "
                                 "would lose them.  They are still shown.  " +
@@ -506,15 +509,15 @@ SaveResult Session::SaveToDisk() {
     SaveResult result;
     if (readOnly) {
         result.complete = false;
-        result.problems.push_back(kReadOnlyText);
+        result.problems.push_back({ProblemKind::ReadOnly, std::string(kReadOnlyText)});
         return result;
     }
     const fs::path user = UserFolder(ctx.programFolder);
     const int shown = ctx.CurrentMonth;
-    auto problem = [&](std::string text) {
+    auto problem = [&](ProblemKind kind, std::string text) {
         result.complete = false;
-        Fail(text);
-        result.problems.push_back(std::move(text));
+        Fail(kind, text);
+        result.problems.push_back({kind, std::move(text)});
     };
     // Months whose waiting files are gone were saved by a save that finished late.
     auto forgetCommitted = [&] {
@@ -528,7 +531,8 @@ SaveResult Session::SaveToDisk() {
     try {
         if (FinishInterruptedSave(user)) forgetCommitted();
     } catch (const std::exception& e) {
-        problem(std::string("An earlier save could not be finished: ") + e.what());
+        problem(ProblemKind::Unwritable,
+                std::string("An earlier save could not be finished: ") + e.what());
     }
 
     // The working copy of the month shown deleted behind the program's back: the rows in
@@ -539,7 +543,8 @@ SaveResult Session::SaveToDisk() {
     if (result.complete && edited_[shown]) {
         RemoveBlankRows(Fg1, &view_);
         // As when leaving the month: the grid, even emptied of every duty, is what gets saved.
-        if (!WriteWorkingCopy(true)) problem(ctx.CurrentMonthYear + ": its changes could not be written.");
+        if (!WriteWorkingCopy(true))
+            problem(ProblemKind::Unwritable, ctx.CurrentMonthYear + ": its changes could not be written.");
     }
 
     // Every replacement of the save is written down before the first is made; a save
@@ -557,7 +562,8 @@ SaveResult Session::SaveToDisk() {
             // A roster is only ever saved with the extract it gives: its working copy went,
             // so it is extracted again.
             if (!ExtractLoneRoster(m)) {
-                problem(name + ": its new roster has no extract with it and needs your answers "
+                problem(ProblemKind::NeedsAnswer,
+                        name + ": its new roster has no extract with it and needs your answers "
                                "to be extracted; the saved month was kept.");
                 continue;
             }
@@ -568,7 +574,7 @@ SaveResult Session::SaveToDisk() {
             std::error_code ec;
             if (!FileExists(p.strEditPath)) {
                 // Removed behind the program's back: the saved extract stays as it is.
-                problem(name + ": its working copy " + p.strEditPath.string() +
+                problem(ProblemKind::Lost, name + ": its working copy " + p.strEditPath.string() +
                         " has gone; the saved extract was kept.");
                 continue;
             }
@@ -578,7 +584,7 @@ SaveResult Session::SaveToDisk() {
         }
         if (stagedRoster_[m]) {
             if (!FileExists(p.strRosterEditPath)) {
-                problem(name + ": its new roster " + p.strRosterEditPath.string() +
+                problem(ProblemKind::Lost, name + ": its new roster " + p.strRosterEditPath.string() +
                         " has gone; the saved month was kept.");
                 continue;
             }
@@ -602,7 +608,9 @@ SaveResult Session::SaveToDisk() {
                     stagedMarch.push_back(staged);
                     monthSteps.push_back({SaveStep::Replace, staged, march});
                 } catch (const std::exception& e) {
-                    problem(name + ": the duties of 1 to 5 April could not be added to March: " + e.what());
+                    problem(ProblemKind::Unwritable,
+                            name + ": the duties of 1 to 5 April could not be added to March: " +
+                                e.what());
                     continue;
                 }
             }
@@ -618,7 +626,7 @@ SaveResult Session::SaveToDisk() {
                 if (beforeSaveStep) beforeSaveStep(s.to);
             });
         } catch (const SaveStopped& e) {
-            problem(e.journalWritten
+            problem(ProblemKind::Unwritable, e.journalWritten
                         ? std::string("The save was stopped: ") + e.what() +
                               "  Venquil finishes it the next time it saves or opens this folder."
                         : std::string("Nothing was saved: ") + e.what());
@@ -640,7 +648,7 @@ SaveResult Session::SaveToDisk() {
 
     if (!result.complete) {
         std::string text = "Some of this year's changes could not be saved:";
-        for (const std::string& p : result.problems) text += "\r\n" + p;
+        for (const Problem& p : result.problems) text += "\r\n" + p.text;
         if (keepsUnsavedWork)
             text += "\r\n\r\nThe months not saved keep their changes as unsaved work; check that "
                     "the tax-year folder can be written and save again.";
@@ -684,7 +692,7 @@ void Session::DiscardWorkingCopies() {
         SetDiscardedWork(kept);
         const std::string text = "The changes you discarded could not all be removed:" + failed +
                                  "\r\nVenquil will not offer them back.";
-        Fail(text);
+        Fail(ProblemKind::Unwritable, text);
         prompts_.MessageBox(text, Buttons::Ok, Icon::Exclamation, "");
     }
     unchecked_.fill(false);

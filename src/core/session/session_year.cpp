@@ -69,13 +69,17 @@ BackupResult Session::BackUpData() {
             // Hidden files, temporary files among them, are not the user's data.
             if (!file.is_regular_file(ec) || fileName.empty() || fileName[0] == '.') continue;
             // A file that cannot be copied is skipped and named; the backup goes on.
+            auto bytes = ReadWholeFile(file.path());
+            if (!bytes) {
+                result.failed.push_back(
+                    {ProblemKind::Unreadable, "Cannot read " + file.path().string() + "."});
+                continue;
+            }
             try {
-                auto bytes = ReadWholeFile(file.path());
-                if (!bytes) throw FileError("Cannot read " + file.path().string() + ".");
                 WriteFileAtomic(target / fileName, *bytes);
                 ++result.copied;
             } catch (const std::exception& e) {
-                result.failed.push_back(e.what());
+                result.failed.push_back({ProblemKind::Unwritable, e.what()});
             }
         }
     }
@@ -107,7 +111,7 @@ ImportOutcome Session::ImportCommand(const std::string& clipboardText) {
     ShowTab(Tab::Extract);
     if (!SelectRosterMonth()) return ImportOutcome::Cancelled;
     std::string text = ctx.ClipboardRoster;
-    Extract(text);
+    (void)Extract(text);  // the user has been told of any problem
     return ImportOutcome::Extracted;
 }
 
@@ -116,7 +120,7 @@ void Session::ExtractClipboardRoster() {
     ShowTab(Tab::Extract);
     if (!SelectRosterMonth()) return;
     std::string text = ctx.ClipboardRoster;
-    Extract(text);
+    (void)Extract(text);  // the user has been told of any problem
 }
 
 ImportReport Session::ImportRosterFolder(const fs::path& folder, bool temporaryFolder) {
@@ -172,10 +176,8 @@ ImportReport Session::ImportRosterFiles(const std::vector<fs::path>& files, cons
             skip(name, SkipKind::NotExtracted, "the month shown could not be left");
             continue;
         }
-        const size_t failuresBefore = failures_.size();
-        Extract(text);
-        if (failures_.size() != failuresBefore) {
-            skip(name, SkipKind::NotExtracted, failures_.back());
+        if (const Outcome<> extracted = Extract(text); !extracted) {
+            skip(name, SkipKind::NotExtracted, extracted.problem().text);
             continue;
         }
         ++report.imported;
@@ -255,7 +257,7 @@ bool Session::Close(const std::optional<WindowPlacement>& placement) {
         if (!backup.failed.empty()) {
             std::string text = "Venquil could not back up all of your data to " +
                                ctx.strBackup + ":";
-            for (const std::string& failure : backup.failed) text += "\r\n" + failure;
+            for (const Problem& failure : backup.failed) text += "\r\n" + failure.text;
             prompts_.MessageBox(text, Buttons::Ok, Icon::Exclamation, "");
         }
     }

@@ -19,21 +19,20 @@ void WriteRosterFile(const fs::path& path, std::string_view text) {
 }
 
 RosterRead ReadRosterFile(const fs::path& path) {
-    RosterRead read;
+    std::string why;
     ReadFault fault;
-    read.text = ReadUserFile(path, static_cast<size_t>(-1) / 2, read.why, fault);
-    if (!read.text) {
-        read.unreadable = fault != ReadFault::Missing;
-        if (!read.unreadable) read.why.clear();
-        return read;
+    std::optional<std::string> text = ReadUserFile(path, static_cast<size_t>(-1) / 2, why, fault);
+    if (!text) {
+        if (fault == ReadFault::Missing) return std::optional<std::string>();
+        return Problem{ProblemKind::Unreadable, why};
     }
-    std::string& text = *read.text;
-    if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0) text.resize(text.size() - 2);
-    return read;
+    if (text->size() >= 2 && text->compare(text->size() - 2, 2, "\r\n") == 0)
+        text->resize(text->size() - 2);
+    return text;
 }
 
 TextGrid LoadExtractFile(const fs::path& path, const MonthWindow* month,
-                         std::vector<std::string>* problems) {
+                         std::vector<Problem>* problems) {
     TextGrid grid = NewExtractGrid();
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
@@ -41,8 +40,8 @@ TextGrid LoadExtractFile(const fs::path& path, const MonthWindow* month,
         SetPlaceholderRow(grid);
         return grid;
     }
-    auto refuse = [&](std::string problem) {
-        if (problems) problems->push_back(std::move(problem));
+    auto refuse = [&](std::string problem, ProblemKind kind = ProblemKind::Damaged) {
+        if (problems) problems->push_back({kind, std::move(problem)});
         SetPlaceholderRow(grid);
         return grid;
     };
@@ -56,18 +55,18 @@ TextGrid LoadExtractFile(const fs::path& path, const MonthWindow* month,
     }
     std::string why;
     auto bytes = ReadUserFile(path, static_cast<size_t>(-1) / 2, why);
-    if (!bytes) return refuse("Cannot read " + path.string() + ": " + why + ".");
+    if (!bytes)
+        return refuse("Cannot read " + path.string() + ": " + why + ".", ProblemKind::Unreadable);
     ExtractFile file = ParseExtractBytes(*bytes, month);
-    if (problems) problems->insert(problems->end(), file.problems.begin(), file.problems.end());
-    if (file.refused) {
-        SetPlaceholderRow(grid);
-        return grid;
-    }
-    FillGridFromRecords(file.records, grid, problems);
+    if (!file.refused) FillGridFromRecords(file.records, grid, &file.problems);
+    if (problems)
+        for (std::string& text : file.problems)
+            problems->push_back({ProblemKind::Damaged, std::move(text)});
+    if (file.refused) SetPlaceholderRow(grid);
     return grid;
 }
 
-TextGrid LoadExtractFile(const fs::path& path, std::vector<std::string>* problems) {
+TextGrid LoadExtractFile(const fs::path& path, std::vector<Problem>* problems) {
     return LoadExtractFile(path, nullptr, problems);
 }
 

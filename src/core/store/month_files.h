@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "util/problem.h"
 #include "util/text_grid.h"
 
 namespace venquil {
@@ -18,16 +19,11 @@ namespace venquil {
 
 // A roster file holds the text followed by CR LF.
 void WriteRosterFile(const std::filesystem::path& path, std::string_view text);
-// A stored roster as read: its text without the CR LF the file adds, or why there is none.
-// A file that is there but cannot be read is not the same as no file: the month has a
-// roster, and a new one must still ask before replacing it.
-struct RosterRead {
-    std::optional<std::string> text;
-    bool unreadable = false;  // the file is there (or may be) but could not be read
-    std::string why;          // the reason, for an unreadable file
-    explicit operator bool() const { return text.has_value(); }
-    const std::string& operator*() const { return *text; }
-};
+// A stored roster as read: its text without the CR LF the file adds, nullopt when there is
+// no file, or the problem (Unreadable) of a file that is there but cannot be read. That is
+// not the same as no file: the month has a roster, and a new one must still ask before
+// replacing it.
+using RosterRead = Outcome<std::optional<std::string>>;
 RosterRead ReadRosterFile(const std::filesystem::path& path);
 
 struct MonthWindow;  // store/extract_record.h
@@ -36,11 +32,12 @@ struct MonthWindow;  // store/extract_record.h
 // the file does not exist, is not a plain file, cannot be read or holds more records than
 // a month can. Records dated outside `month` (see MonthWindow) or with a time that is not
 // a time of day are left out. What could not be read is added to `problems`, a few lines
-// however damaged the file.
+// however damaged the file: Unreadable when the system could not read the file, Damaged for
+// what the file holds.
 TextGrid LoadExtractFile(const std::filesystem::path& path, const MonthWindow* month,
-                         std::vector<std::string>* problems);
+                         std::vector<Problem>* problems);
 // The same for a file whose month is not known: dates are only checked to be 20yy dates.
-TextGrid LoadExtractFile(const std::filesystem::path& path, std::vector<std::string>* problems);
+TextGrid LoadExtractFile(const std::filesystem::path& path, std::vector<Problem>* problems);
 
 // Writes every row of the grid that converts to a record, in grid order, atomically.
 // Returns the number of records written. With none, an empty file is written when
