@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     View view;
     DiagnosticLog log(home);
     Session s(ctx, tables, settings, prompts, view, log);
-    s.backupOnExit = false;
+    s.SetBackupOnExit(false);
     s.Load();
     s.ImportCommand(std::string(reinterpret_cast<const char*>(data), size));
     for (int step = 0; step < 12; ++step) {

@@ -331,7 +331,7 @@ struct YearSession : WindowlessYear {
 
 std::string TotalsLine(const Session& s, int listIndex) {
     const MonthTotals& t = s.TotalsOf(MonthOfListIndex(listIndex));
-    return s.monthList[listIndex] + "\t" + t.uk + "\t" + t.nonUk;
+    return s.MonthList()[listIndex] + "\t" + t.uk + "\t" + t.nonUk;
 }
 
 // At most the first `shown` lines of a list, then how many more there are.
@@ -428,7 +428,7 @@ int MonthsCommand(const Args& args, const fs::path& home, bool summary) {
             nonUk[m - 1] = s.TotalsOf(m).nonUk;
         }
         std::cout << "Total\t" << SummaryYearTotal(uk) << "\t" << SummaryYearTotal(nonUk) << "\n";
-        std::cout << s.proportionPanel << "\n";
+        std::cout << s.ProportionPanel() << "\n";
     }
     return kExitDone;
 }
@@ -471,11 +471,11 @@ int CsvCommand(const Args& args, const fs::path& home) {
     YearSession y(program, program.Label(args, TaxYearLabelOfMonth(
                                                    month, static_cast<int>(LeadingNumber(year)))));
     Session& s = *y.session;
-    const auto entry = std::find(s.monthList.begin(), s.monthList.end(),
+    const auto entry = std::find(s.MonthList().begin(), s.MonthList().end(),
                                  std::string(MonthName(month)) + " " + year);
-    if (entry == s.monthList.end())
+    if (entry == s.MonthList().end())
         throw CliStop(kExitUsage, wanted + " is not a month of tax year " + y.ctx.TaxYearLabel + ".");
-    s.SelectMonth(static_cast<int>(entry - s.monthList.begin()));
+    s.SelectMonth(static_cast<int>(entry - s.MonthList().begin()));
     if (ShowsNoExtractData(s.ExtractGrid())) {
         std::cerr << "No Extract Data\n";
         return kExitDone;
@@ -542,8 +542,8 @@ int PdfCommand(const Args& args, int argc, char** argv, const fs::path& home) {
         for (const std::string& item : SplitList(monthsOption->second)) {
             const auto [month, year] = ParseMonthYear(item);
             const std::string caption = month ? std::string(MonthName(month)) + " " + year : "";
-            if (month == 0 || std::find(s.monthList.begin(), s.monthList.end(), caption) ==
-                                  s.monthList.end())
+            if (month == 0 || std::find(s.MonthList().begin(), s.MonthList().end(), caption) ==
+                                  s.MonthList().end())
                 throw CliStop(kExitUsage, "\"" + item + "\" is not a month of tax year " +
                                      y.ctx.TaxYearLabel + ", such as \"April 10\".");
             if (std::find(months.begin(), months.end(), month) == months.end())
@@ -620,7 +620,7 @@ int SaveRostersCommand(const Args& args, const fs::path& home) {
     program.Lock(false);
     YearSession y(program, program.Label(args, std::nullopt));
     std::vector<std::string> failed;
-    SaveRostersAsText(y.session->paths.strEditPath.parent_path(), args.positional[0],
+    SaveRostersAsText(y.session->Paths().strEditPath.parent_path(), args.positional[0],
                       program.prompts, &failed);
     for (const std::string& r : program.prompts.results) std::cout << ForTerminal(r) << "\n";
     if (!failed.empty()) {

@@ -21,7 +21,7 @@ std::vector<int> MonthsWithSchedules(const Session& session) {
 YearSchedules CollectSchedules(const Session& session, const std::vector<int>& calendarMonths) {
     YearSchedules out;
     for (int month : calendarMonths) {
-        const std::string& caption = session.monthList.at(ListIndexOfMonth(month));
+        const std::string& caption = session.MonthList().at(ListIndexOfMonth(month));
         if (!HasSchedule(session, month)) {
             out.missing.push_back(caption);
             continue;
@@ -45,9 +45,9 @@ void ReportUnreadParts(const YearSchedules& months, Prompts& prompts) {
 }
 
 SummaryDocument SummaryValuesOf(const Session& session) {
-    return BuildSummaryValues(session.ctx.TaxYearLabel, session.monthTotals,
-                              session.NonUKProportion.value_or(0.0f), session.ctx.FirstName,
-                              session.ctx.LastName);
+    return BuildSummaryValues(session.Context().TaxYearLabel, session.YearTotals(),
+                              session.NonUKProportion().value_or(0.0f), session.Context().FirstName,
+                              session.Context().LastName);
 }
 
 PdfPack MakePdfPack(const Session& session, const YearSchedules& months, QTextDocument* summary) {
@@ -55,11 +55,11 @@ PdfPack MakePdfPack(const Session& session, const YearSchedules& months, QTextDo
     for (size_t i = 0; i < months.grids.size(); ++i)
         pack.months.push_back({months.captions[i], &months.grids[i]});
     pack.summary = summary;
-    pack.text.printHeader = session.printHeader;
-    pack.text.firstName = session.ctx.FirstName;
-    pack.text.lastName = session.ctx.LastName;
-    pack.author = FromCore(session.ctx.FirstName + " " + session.ctx.LastName).trimmed();
-    pack.title = QStringLiteral("Tax year 20%1").arg(FromCore(session.ctx.TaxYearLabel));
+    pack.text.printHeader = session.PrintHeader();
+    pack.text.firstName = session.Context().FirstName;
+    pack.text.lastName = session.Context().LastName;
+    pack.author = FromCore(session.Context().FirstName + " " + session.Context().LastName).trimmed();
+    pack.title = QStringLiteral("Tax year 20%1").arg(FromCore(session.Context().TaxYearLabel));
     if (!pack.author.isEmpty()) pack.title += QStringLiteral(" - ") + pack.author;
     return pack;
 }

@@ -34,7 +34,7 @@ struct SessionFixture {
     std::unique_ptr<DiagnosticLog> log;
     std::unique_ptr<Session> session;
 
-    explicit SessionFixture(const std::string& label = "10-11") {
+    explicit SessionFixture(const std::string& label = "10-11", SessionOptions options = {}) {
         const auto& home = dir.path();
         std::filesystem::create_directories(home / "User" / label);
         const StationTables t = SmallTables();
@@ -51,7 +51,8 @@ struct SessionFixture {
         ctx.LastName = "DOE";
         SetCurrentMonth(ctx, 4, YearOfMonthInLabel(4, label));
         log = std::make_unique<DiagnosticLog>(home);
-        session = std::make_unique<Session>(ctx, tables, settings, prompts, view, *log);
+        session = std::make_unique<Session>(ctx, tables, settings, prompts, view, *log,
+                                            std::move(options));
         session->Load();
     }
 

@@ -52,11 +52,11 @@ TEST(SessionStory, AprilDutiesOfTheOldTaxYearReachMarchOnce) {
     EXPECT_TRUE(f.session->MonthHasWorkingCopy(4));
     EXPECT_TRUE(f.Exists(f.MonthFile(4, ".edt")));
     EXPECT_FALSE(f.Exists(f.MonthFile(4, ".ext")));
-    EXPECT_EQ(f.session->rosterView, roster);
+    EXPECT_EQ(f.session->RosterView(), roster);
     EXPECT_EQ(f.view.panels[1].back(), "Data has been edited but is not yet saved to disk");
-    EXPECT_EQ(f.session->proportionPanel.substr(0, 24), "Non-UK Duty Proportion: ");
-    EXPECT_NE(f.session->proportionPanel, "Non-UK Duty Proportion: NO DATA!");
-    EXPECT_TRUE(f.session->YearChanged);
+    EXPECT_EQ(f.session->ProportionPanel().substr(0, 24), "Non-UK Duty Proportion: ");
+    EXPECT_NE(f.session->ProportionPanel(), "Non-UK Duty Proportion: NO DATA!");
+    EXPECT_TRUE(f.session->YearChanged());
 
     ASSERT_TRUE(f.session->SaveToDisk().complete);
     const TextGrid marchRows = LoadExtractFile(march, nullptr);
@@ -126,9 +126,9 @@ TEST(SessionStory, CancelledCorrectionKeepsTheUserOnTheMonth) {
     f.prompts.corrections = {{CorrectionReply::Cancel, {}}};
     f.session->SelectMonth(ListIndexOfMonth(5));
     EXPECT_EQ(f.ctx.CurrentMonth, 4);
-    EXPECT_EQ(f.session->monthListIndex, 0);
+    EXPECT_EQ(f.session->MonthListIndex(), 0);
     EXPECT_EQ(f.view.listSelections.back(), 0);
-    EXPECT_FALSE(f.session->CorrectionCancelled);
+    EXPECT_FALSE(f.session->CorrectionCancelled());
     EXPECT_EQ(f.session->ExtractGrid().Rows(), 3);
     EXPECT_EQ(f.prompts.correctionCaptions.back(), "Invalid Data In Row 2...");
     EXPECT_EQ(Bytes(f.MonthFile(4, ".edt")), aprilBefore);
@@ -146,7 +146,7 @@ TEST(SessionStory, EditLeaveComeBackAndSave) {
     f.session->ImportCommand(RosterText(
         "Jun", "2010", {"07 MON    0700 LHR 0800 EDI 0930", "08 TUE    0701 EDI 1000 LHR 1130"}));
     f.session->SaveToDisk();
-    EXPECT_FALSE(f.session->YearChanged);
+    EXPECT_FALSE(f.session->YearChanged());
     EXPECT_FALSE(f.Exists(f.MonthFile(6, ".edt")));
     const TextGrid saved = LoadExtractFile(f.MonthFile(6, ".ext"), nullptr);
     ASSERT_EQ(saved.Rows(), 3);
@@ -202,7 +202,7 @@ TEST(SessionStory, NoAtClosingDiscardsWorkingCopies) {
     EXPECT_NE(Bytes(f.dir.path() / "SHCodes.txt").find("BCN\r\n"), std::string::npos);
     // "Backup on Exit" is on by default.
     EXPECT_TRUE(f.Exists(f.dir.path() / "Backup" / "Backup10-11" / "0610.ext"));
-    EXPECT_EQ(f.session->update.UpdateUrl, "https://www.venquil.co.uk/update/venquil");
+    EXPECT_EQ(f.session->Update().UpdateUrl, "https://www.venquil.co.uk/update/venquil");
 }
 
 TEST(SessionStory, CancelAtClosingOrTaxYearChangeKeepsEverything) {
@@ -215,7 +215,7 @@ TEST(SessionStory, CancelAtClosingOrTaxYearChangeKeepsEverything) {
     EXPECT_FALSE(f.session->LoadTaxYear("09-10"));
     EXPECT_FALSE(f.session->Close(std::nullopt));
     EXPECT_EQ(f.ctx.TaxYearLabel, "10-11");
-    EXPECT_TRUE(f.session->YearChanged);
+    EXPECT_TRUE(f.session->YearChanged());
     EXPECT_TRUE(f.session->MonthHasWorkingCopy(6));
     EXPECT_EQ(Bytes(f.MonthFile(6, ".edt")), edt);
     EXPECT_FALSE(f.settings.Read("Settings", "SMonth"));
@@ -225,8 +225,8 @@ TEST(SessionStory, CancelAtClosingOrTaxYearChangeKeepsEverything) {
     EXPECT_TRUE(f.session->LoadTaxYear("09-10"));
     EXPECT_FALSE(f.Exists(f.MonthFile(6, ".edt")));
     EXPECT_EQ(f.ctx.CurrentMonthYear, "April 09");
-    EXPECT_EQ(f.session->monthList.front(), "April 09");
-    EXPECT_EQ(f.session->monthList.back(), "March 10");
+    EXPECT_EQ(f.session->MonthList().front(), "April 09");
+    EXPECT_EQ(f.session->MonthList().back(), "March 10");
     EXPECT_EQ(f.view.panels[2].back(), "Tax Year: 2009-10");
     EXPECT_EQ(f.session->TaxYearLabels(), (std::vector<std::string>{"10-11", "09-10"}));
 }
@@ -317,7 +317,13 @@ TEST(SessionStory, SaveStoppedAtAnyStepIsFinishedByTheNextWriter) {
         return RosterText(names[i], "2010", {std::string("07 WED    0700 LHR ") + dep + " EDI 0930"});
     };
     for (int stopAt = 0; stopAt < 6; ++stopAt) {
-        SessionFixture f;
+        int step = 0;
+        bool armed = false;  // for the second save only
+        SessionOptions options;
+        options.beforeSaveStep = [&](const fs::path&) {
+            if (armed && step++ == stopAt) throw std::runtime_error("power cut");
+        };
+        SessionFixture f("10-11", options);
         for (int i = 0; i < 3; ++i) {
             f.prompts.answers = {Answer::Yes};
             ASSERT_EQ(f.session->ImportCommand(rosterOf(i, "0800")), ImportOutcome::Extracted);
@@ -332,10 +338,7 @@ TEST(SessionStory, SaveStoppedAtAnyStepIsFinishedByTheNextWriter) {
         std::map<int, std::string> newExt;
         for (int m : months) newExt[m] = Bytes(f.MonthFile(m, ".edt"));
 
-        int step = 0;
-        f.session->beforeSaveStep = [&](const fs::path&) {
-            if (step++ == stopAt) throw std::runtime_error("power cut");
-        };
+        armed = true;
         EXPECT_THROW(f.session->SaveToDisk(), std::runtime_error);
         EXPECT_TRUE(f.Exists(f.dir.path() / "User" / ".venquil-save"));
 
@@ -400,20 +403,20 @@ TEST(SessionMonths, ListOfTheTaxYearAndReload) {
     f.ctx.CurrentYear = 11;
     f.ctx.CurrentYearText = "11";
     f.session->FillCombo();
-    ASSERT_EQ(f.session->monthList.size(), 12u);
-    EXPECT_EQ(f.session->monthList[0], "April 10");
-    EXPECT_EQ(f.session->monthList[8], "December 10");
-    EXPECT_EQ(f.session->monthList[9], "January 11");
-    EXPECT_EQ(f.session->monthList[11], "March 11");
-    EXPECT_EQ(f.session->monthListIndex, 10);
+    ASSERT_EQ(f.session->MonthList().size(), 12u);
+    EXPECT_EQ(f.session->MonthList()[0], "April 10");
+    EXPECT_EQ(f.session->MonthList()[8], "December 10");
+    EXPECT_EQ(f.session->MonthList()[9], "January 11");
+    EXPECT_EQ(f.session->MonthList()[11], "March 11");
+    EXPECT_EQ(f.session->MonthListIndex(), 10);
     EXPECT_EQ(f.ctx.CurrentMonthYear, "February 11");
-    EXPECT_EQ(f.session->paths.strRosterPath.filename(), "0211.ros");
-    EXPECT_EQ(f.session->rosterView, "No Roster On File.");
+    EXPECT_EQ(f.session->Paths().strRosterPath.filename(), "0211.ros");
+    EXPECT_EQ(f.session->RosterView(), "No Roster On File.");
 
     // A roster stored behind the session's back shows after ClickTheRightMonth on the same month.
     WriteRosterFile(f.MonthFile(2, ".ros"), "stored roster");
     f.session->ClickTheRightMonth();
-    EXPECT_EQ(f.session->rosterView, "stored roster");
+    EXPECT_EQ(f.session->RosterView(), "stored roster");
 }
 
 TEST(SessionMonths, ProportionPassRebuildsFlaggedMonthsOnly) {
@@ -426,10 +429,10 @@ TEST(SessionMonths, ProportionPassRebuildsFlaggedMonthsOnly) {
     EXPECT_EQ(f.session->TotalsOf(5).nonUk, "21:23");
     EXPECT_EQ(f.session->TotalsOf(6).uk, "3:00");
     const float expected = 1283.0f / (1283.0f + 300.0f);
-    ASSERT_TRUE(f.session->NonUKProportion);
-    EXPECT_FLOAT_EQ(*f.session->NonUKProportion, expected);
-    EXPECT_EQ(f.session->proportionPanel, "Non-UK Duty Proportion: 81.05%");
-    EXPECT_EQ(f.view.panels[3].back(), f.session->proportionPanel);
+    ASSERT_TRUE(f.session->NonUKProportion());
+    EXPECT_FLOAT_EQ(*f.session->NonUKProportion(), expected);
+    EXPECT_EQ(f.session->ProportionPanel(), "Non-UK Duty Proportion: 81.05%");
+    EXPECT_EQ(f.view.panels[3].back(), f.session->ProportionPanel());
 
     // Editing June's only sector to a UK duty code leaves May's totals as they were.
     EXPECT_TRUE(f.session->CommitEdit(1, kColDuty, "SB"));
@@ -498,7 +501,7 @@ TEST(SessionFailures, WorkingCopyThatCannotBeWrittenKeepsTheSavedMonthAndTheRows
     EXPECT_EQ(Bytes(f.MonthFile(6, ".ext")), saved);
     EXPECT_EQ(f.session->ExtractGrid().Cell(1, kColDep), "0815");
     EXPECT_TRUE(f.session->MonthEdited(6));
-    EXPECT_TRUE(f.session->YearChanged);
+    EXPECT_TRUE(f.session->YearChanged());
     EXPECT_EQ(f.prompts.messages.back().icon, Icon::Exclamation);
 
     // Closing with Yes after a save that did not complete keeps the program open.
@@ -611,12 +614,12 @@ TEST(SessionFailures, WorkOfAStoppedRunIsOfferedBack) {
         EXPECT_EQ(f.prompts.messages[0].text,
                   "Unsaved changes from an earlier run were found for June 10: restore them?");
         if (answer == Answer::Yes) {
-            EXPECT_TRUE(f.session->YearChanged);
+            EXPECT_TRUE(f.session->YearChanged());
             ASSERT_TRUE(f.session->SaveToDisk().complete);
             EXPECT_EQ(Bytes(f.MonthFile(6, ".ext")), work);
             EXPECT_TRUE(f.Exists(f.MonthFile(6, ".ros")));
         } else {
-            EXPECT_FALSE(f.session->YearChanged);
+            EXPECT_FALSE(f.session->YearChanged());
             EXPECT_FALSE(f.Exists(f.MonthFile(6, ".edt")));
             EXPECT_FALSE(f.Exists(f.MonthFile(6, ".ros.edt")));
             EXPECT_FALSE(f.Exists(f.MonthFile(6, ".ext")));
@@ -634,8 +637,7 @@ TEST(SessionFailures, ReadOnlyWritesAndRemovesNothing) {
     const std::string saved = Bytes(f.MonthFile(6, ".ext"));
     const std::string work = Bytes(f.MonthFile(6, ".edt"));
 
-    f.session->readOnly = true;
-    f.session->offersLeftovers = false;
+    f.session->SetReadOnly(true);
     f.session->Load();
     EXPECT_FALSE(f.session->SaveToDisk().complete);
     f.session->DiscardWorkingCopies();
@@ -669,7 +671,7 @@ TEST(SessionMonths, ScheduleOfAnyMonthLeavesTheMonthShownAlone) {
         size_t listSelections, messages, corrections, events;
     };
     auto now = [&] {
-        return Shown{f.ctx.CurrentMonth, f.session->monthListIndex, f.view.listSelections.size(),
+        return Shown{f.ctx.CurrentMonth, f.session->MonthListIndex(), f.view.listSelections.size(),
                      f.prompts.messages.size(), f.prompts.correctionCaptions.size(),
                      f.prompts.events.size()};
     };

@@ -171,10 +171,10 @@ TEST(UnsavedWork, ARosterOnFileThatCannotBeReadIsNotShownAsAbsent) {
     SessionFixture f;
     fs::create_directory(f.MonthFile(6, ".ros"));  // there, but no file that can be read
     ShowJune(f);
-    EXPECT_NE(f.session->rosterView.find("The roster on file for June 10 cannot be read"),
+    EXPECT_NE(f.session->RosterView().find("The roster on file for June 10 cannot be read"),
               std::string::npos)
-        << f.session->rosterView;
-    EXPECT_FALSE(f.session->rosterOnFile);
+        << f.session->RosterView();
+    EXPECT_FALSE(f.session->RosterOnFile());
     // A new roster still asks before it replaces it.
     f.prompts.answers = {Answer::Yes, Answer::Cancel};
     f.session->ImportCommand(JuneRoster("0800"));
@@ -221,7 +221,7 @@ TEST(UnsavedWork, ASaveWhoseJournalCannotBeWrittenSaysNothingWasSaved) {
     EXPECT_EQ(r.problems[0].text.find("finishes it"), std::string::npos) << r.problems[0].text;
     EXPECT_FALSE(f.Exists(f.MonthFile(6, ".ext")));
     EXPECT_TRUE(f.Exists(f.MonthFile(6, ".edt")));  // the work waits as unsaved work
-    EXPECT_TRUE(f.session->YearChanged);
+    EXPECT_TRUE(f.session->YearChanged());
 }
 
 }  // namespace

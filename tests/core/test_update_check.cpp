@@ -445,12 +445,12 @@ TEST_F(UpdateCheckTest, LocationWithoutHttpsIsRefused) {
 TEST(UpdateLocationSetting, SessionTakesItAndClosingHandsOnTheProgramAddress) {
     {
         SessionFixture f;
-        EXPECT_EQ(f.session->updateLocation, kDefaultUpdateLocation);
+        EXPECT_EQ(f.session->UpdateLocation(), kDefaultUpdateLocation);
     }
     SessionFixture f;
     f.settings.Write("Options", "UpdateLocation", "https://mirror.example/vq");
     f.session->Load();
-    EXPECT_EQ(f.session->updateLocation, "https://mirror.example/vq");
+    EXPECT_EQ(f.session->UpdateLocation(), "https://mirror.example/vq");
     EXPECT_TRUE(f.session->Close(std::nullopt));
-    EXPECT_EQ(f.session->update.UpdateUrl, "https://mirror.example/vq/venquil");
+    EXPECT_EQ(f.session->Update().UpdateUrl, "https://mirror.example/vq/venquil");
 }

@@ -172,7 +172,7 @@ private slots:
         QVERIFY(!QDir(f.home + "/User/temp").exists());
         QVERIFY(window->LastCaptureShownMs() >= 0);
         // No update was offered: the maker's update location has nothing.
-        QVERIFY(!window->GetSession().update.UpdateReady);
+        QVERIFY(!window->GetSession().Update().UpdateReady);
     }
 
     void UnreachableStatementsHostQuitsByItself() {
@@ -235,7 +235,7 @@ private slots:
                  qPrintable(asked));
         QVERIFY(watch.Saw("Preparing for upgrade.  Quitting browser"));
         QVERIFY(!f.web.requests.contains("statements.html"));
-        QVERIFY(window->GetSession().update.UpdateReady);
+        QVERIFY(window->GetSession().Update().UpdateReady);
         QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 10000);
         QVERIFY(QFileInfo(f.home + "/venquil-update").isExecutable());
     }

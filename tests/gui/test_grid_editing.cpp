@@ -221,7 +221,7 @@ private slots:
     void TypingADayAndEnterStoresTheDateAndMovesDown() {
         GridFixture f(kApril);
         QVERIFY(f.Show());
-        QVERIFY(!f.session->YearChanged);
+        QVERIFY(!f.session->YearChanged());
         f.fg1->SetCurrentCell(1, kColDate);
         Type("5");
         // The typed character starts the editor over the cell, caret after it.
@@ -241,7 +241,7 @@ private slots:
         QCOMPARE(Focused(), static_cast<QWidget*>(f.fg1));
         QCOMPARE(f.fg1->CurrentRow(), 2);
         QCOMPARE(f.fg1->CurrentColumn(), int(kColDate));
-        QVERIFY(f.session->YearChanged);
+        QVERIFY(f.session->YearChanged());
         QVERIFY(f.session->MonthEdited(4));
         // Both grids switch to the edited colours.
         QCOMPARE(f.fg1->palette().color(QPalette::Base), QColor(224, 224, 224));
@@ -269,7 +269,7 @@ private slots:
         QCOMPARE(f.fg1->Overlay()->selectedText(), QString("1900"));
         Press(Qt::Key_Return);
         QCOMPARE(f.fg1->CurrentRow(), 3);
-        QVERIFY(!f.session->YearChanged);
+        QVERIFY(!f.session->YearChanged());
         QVERIFY(!f.session->MonthEdited(4));
         QCOMPARE(f.fg1->palette().color(QPalette::Base),
                  QApplication::palette(f.fg1).color(QPalette::Base));
@@ -280,7 +280,7 @@ private slots:
         QCOMPARE(f.prompts.beeps, 1);
         QCOMPARE(f.Cell(3, kColDep), QString("0700"));
         QCOMPARE(f.fg1->CurrentRow(), 2);
-        QVERIFY(!f.session->YearChanged);
+        QVERIFY(!f.session->YearChanged());
 
         // Tab stays in the grid; Ctrl+Tab leaves it for the next control.
         Press(Qt::Key_Tab, Qt::ControlModifier);
@@ -300,7 +300,7 @@ private slots:
         QCOMPARE(f.Cell(1, kColDep), QString("0745"));
         QCOMPARE(f.fg1->CurrentRow(), 3);
         QCOMPARE(f.fg1->CurrentColumn(), int(kColTo));
-        QVERIFY(f.session->YearChanged);
+        QVERIFY(f.session->YearChanged());
     }
 
     void UnknownStationOpensTheCodeDialog() {
@@ -319,7 +319,7 @@ private slots:
         QCOMPARE(offered, QString("QQX"));
         QVERIFY(f.tables.IsIntStation("QQX") && !f.tables.IsLonghaulStation("QQX"));
         QCOMPARE(f.Cell(3, kColTo), QString("QQX"));
-        QVERIFY(f.session->YearChanged);
+        QVERIFY(f.session->YearChanged());
         QVERIFY(!f.Editing());
 
         // Cancel files nothing and leaves the cell as it was.
@@ -330,7 +330,7 @@ private slots:
         Press(Qt::Key_Down);
         QVERIFY(cancelled->answered);
         QCOMPARE(f.Cell(2, kColFrom), QString("JFK"));
-        QVERIFY(f.session->CorrectionCancelled);
+        QVERIFY(f.session->CorrectionCancelled());
         QVERIFY(!f.tables.IsIntStation("QQZ") && !f.tables.IsUKStation("QQZ"));
         QCOMPARE(f.fg1->CurrentRow(), 3);
         QCOMPARE(f.fg1->CurrentColumn(), int(kColFrom));
@@ -355,7 +355,7 @@ private slots:
         QCOMPARE(title, QString("Delete Method"));
         QCOMPARE(f.Cell(2, kColDuty), QString());
         QCOMPARE(f.extractModel->rowCount(), 3);
-        QVERIFY(f.session->YearChanged);
+        QVERIFY(f.session->YearChanged());
 
         // Delete on the cell now empty asks nothing.
         Press(Qt::Key_Delete);
@@ -461,7 +461,7 @@ private slots:
         QTEST(f.fg1->CurrentColumn(), "toCol");
         // Nothing was typed: nothing changed.
         QCOMPARE(f.extractModel->rowCount(), 3);
-        QVERIFY(!f.session->YearChanged);
+        QVERIFY(!f.session->YearChanged());
     }
 
     void AnEditSurvivesTheTabsAndIsDroppedByTheMonthList() {

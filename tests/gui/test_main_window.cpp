@@ -794,7 +794,7 @@ private slots:
         QVERIFY(dialog->answered);
         QVERIFY(offered.contains("10-11"));
         QVERIFY(offered.contains("09-10"));
-        QCOMPARE(window->GetSession().ctx.TaxYearLabel, std::string("10-11"));
+        QCOMPARE(window->GetSession().Context().TaxYearLabel, std::string("10-11"));
         QCOMPARE(window->StatusPanelLabel(StatusPanel::TaxYear)->text(),
                  QString("Tax Year: 2010-11"));
         QCOMPARE(window->cmbMonthYr()->currentText(), QString("May 10"));
@@ -824,7 +824,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), window->cmbMonthYr());
         key(Qt::Key_Up);
         QCOMPARE(window->cmbMonthYr()->currentText(), QString("November 10"));
-        QCOMPARE(window->GetSession().ctx.CurrentMonth, 11);
+        QCOMPARE(window->GetSession().Context().CurrentMonth, 11);
 
         // The views: Ctrl+1 the roster with its NavBar, Tab into the text hides the bar.
         key(Qt::Key_1, Qt::ControlModifier);

@@ -103,7 +103,7 @@ private slots:
                  std::optional<std::string>("https://crewlink.example/statements"));
         QCOMPARE(f.Stored("Options", "PrintHeader"), std::optional<std::string>("1"));
         QCOMPARE(f.Stored("Options", "Backup"), std::optional<std::string>("1"));
-        QVERIFY(f.window->GetSession().printHeader);
+        QVERIFY(f.window->GetSession().PrintHeader());
         const QString log = f.Log();
         QVERIFY(log.contains("[frmMain mnuViewOptions_Click] txtURL = https://www.venquil.co.uk"));
         QVERIFY(log.contains("[frmMain cmdOptions_Click OK] strURL = https://crewlink.example/"));
@@ -126,7 +126,7 @@ private slots:
         QCOMPARE(options->txtURL()->text(), QString::fromLatin1(kDefaultStatementsUrl.data()));
         QVERIFY(options->txtURL()->isReadOnly());
         QCOMPARE(f.ctx.strURL, std::string(kDefaultStatementsUrl));
-        QVERIFY(!f.window->GetSession().backupOnExit);  // no backup at this closing
+        QVERIFY(!f.window->GetSession().BackupOnExit());  // no backup at this closing
         QCOMPARE(f.Stored("Options", "Backup"), std::nullopt);
         QVERIFY(f.Log().contains("[frmMain cmdOptions_Click CANCEL] txtURL = https://www.venquil"));
 

@@ -376,7 +376,7 @@ private slots:
         for (int index : {9, 1}) {
             window->ChooseMonth(index);
             shown.grids.push_back(session.ScheduleGrid());
-            shown.captions.push_back(session.monthList[index]);
+            shown.captions.push_back(session.MonthList()[index]);
         }
         window->ChooseMonth(0);
         QCOMPARE(window->cmbMonthYr()->currentText(), QString("April 10"));
@@ -388,7 +388,7 @@ private slots:
         // April gets a row with only a date: leaving April would ask for its duty.
         session.InsertRow(2);
         QVERIFY(session.CommitEdit(2, kColDate, "8"));
-        const std::vector<int> selectionsBefore{session.monthListIndex,
+        const std::vector<int> selectionsBefore{session.MonthListIndex(),
                                                 window->cmbMonthYr()->currentIndex()};
         const TextGrid aprilInView = session.ScheduleGrid();
 
@@ -398,7 +398,7 @@ private slots:
         watch.timer.stop();
         QCOMPARE(watch.seen, QStringList());
         QCOMPARE(window->cmbMonthYr()->currentText(), QString("April 10"));
-        QCOMPARE((std::vector<int>{session.monthListIndex, window->cmbMonthYr()->currentIndex()}),
+        QCOMPARE((std::vector<int>{session.MonthListIndex(), window->cmbMonthYr()->currentIndex()}),
                  selectionsBefore);
         QVERIFY(session.MonthEdited(4));
         QVERIFY(session.ScheduleGrid() == aprilInView);
@@ -586,8 +586,21 @@ private slots:
         // Fixed pitch: the roster's columns stand as they do in the file.
         QCOMPARE(Find(words, "Base:").size(), size_t(1));
 
-        // A code the roster does not hold: the whole roster, and a word to the user.
-        window->GetSession().ctx.Namecode = "ZZZZZ";
+        // A code the roster does not hold: the whole roster, and a word to the user. The
+        // crew code is read when the program starts.
+        program.reset();
+        {
+            QtSettingsStore store(std::filesystem::path(f.settingsFile.toStdString()));
+            store.Write("User", "Namecode", "ZZZZZ");
+        }
+        program = f.Start();
+        QVERIFY(program);
+        window = program->Window();
+        window->ChooseTab(Tab::Roster);
+        window->ChooseMonth(1);
+        QCOMPARE(window->cmbMonthYr()->currentText(), QString("May 10"));
+        QVERIFY(window->Output().Printer());
+        window->Output().Printer()->SetOutputFile(printed);
         QFile::remove(printed);
         auto note = OnNextModal<QMessageBox>([&](QMessageBox* box) {
             told = box->text();

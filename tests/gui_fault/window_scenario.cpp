@@ -161,7 +161,7 @@ int RunWindowScenario(const QString& step) {
     const bool visible = window->isVisible();
     QByteArray state = "visible=" + QByteArray::number(visible) +
                        "\nmodified=" + QByteArray::number(window->isWindowModified()) +
-                       "\ntaxyear=" + QByteArray::fromStdString(window->GetSession().ctx.TaxYearLabel) +
+                       "\ntaxyear=" + QByteArray::fromStdString(window->GetSession().Context().TaxYearLabel) +
                        "\n";
     Write(out + "/figures-after.txt", Figures(window).toUtf8());
 

@@ -20,11 +20,12 @@ WindowlessYear::WindowlessYear(const ProgramContext& base, const std::string& la
     GetUserDetails(ctx, settings);  // the names on printed pages
     GetSettings(ctx, settings, prompts, log, true);
     SetCurrentMonth(ctx, 4, YearOfMonthInLabel(4, ctx.TaxYearLabel));
-    session = std::make_unique<Session>(ctx, tables, settings, prompts, view, log);
+    SessionOptions options;
+    options.keepsUnsavedWork = false;
+    options.showsMonth = false;
+    options.offersLeftovers = false;
+    session = std::make_unique<Session>(ctx, tables, settings, prompts, view, log, options);
     session->SetCorrector(&corrector);
-    session->keepsUnsavedWork = false;
-    session->showsMonth = false;
-    session->offersLeftovers = false;
     session->Load();
 }
 

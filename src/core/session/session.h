@@ -64,35 +64,72 @@ struct WindowPlacement {
     int left = 1000, top = 1000, width = 6500, height = 6500;
 };
 
+// How a program runs its Session; fixed at construction.
+struct SessionOptions {
+    // Whether months that could not be saved stay as unsaved work (the desktop program);
+    // venquil-cli abandons them and says so itself.
+    bool keepsUnsavedWork = true;
+    // Whether a window shows the month; venquil-cli, which shows none, skips the reload of
+    // the month after a save.
+    bool showsMonth = true;
+    // Whether Load offers back the working copies a stopped run left (the desktop program);
+    // venquil-cli leaves them for it.
+    bool offersLeftovers = true;
+    // Opened while another Venquil holds the program folder: nothing is written, removed or
+    // offered back; whatever would write says so and does nothing.
+    bool readOnly = false;
+    // Called before each file of a save is replaced; tests make it throw to stop a save
+    // half-way, as a crash would.
+    std::function<void(const std::filesystem::path&)> beforeSaveStep;
+};
+
 class Session {
 public:
     Session(ProgramContext& ctx, StationTables& tables, SettingsStore& settings, Prompts& prompts,
-            View& view, DiagnosticLog& log);
+            View& view, DiagnosticLog& log, SessionOptions options = {});
 
-    // ---- state the window shows
-    ProgramContext& ctx;
-    StationTables& tables;
+    // ---- state the window shows; it changes only through the operations below
+    const ProgramContext& Context() const { return ctx; }
+    const StationTables& Tables() const { return tables; }
     // The extract grid of the month shown and its tax schedule. A window holds these
     // references and hears of every change through View.
     const TextGrid& ExtractGrid() const { return Fg1; }
     const TextGrid& ScheduleGrid() const { return Fg2; }
     Tab SelectedTab() const { return selectedTab_; }
-    MonthPaths paths;
-    std::string rosterView;                   // what the roster view shows
-    bool rosterOnFile = false;                // rosterView is the month's roster
-    std::array<MonthTotals, 12> monthTotals;  // by calendar month - 1
-    std::optional<float> NonUKProportion;
-    std::string proportionPanel;
-    std::vector<std::string> monthList;  // the twelve "April 10" ... "March 11"
-    int monthListIndex = -1;             // the entry the list shows
-    bool YearChanged = false;  // read it; changes go through SetYearChanged
-    bool CorrectionCancelled = false;
-    bool RecalculatingAll = false;  // the proportion pass is running
-    bool backupOnExit = true;  // "Backup on Exit"
-    bool printHeader = false;  // "Print Month/Year Header on Tax Schedules"
-    TempRosterStore tempRosters;
-    UpdateState update;  // set by the update check of a capture, read at closing
-    std::string updateLocation{kDefaultUpdateLocation};
+    const MonthPaths& Paths() const { return paths; }  // the files of the month shown
+    const std::string& RosterView() const { return rosterView; }  // what the roster view shows
+    bool RosterOnFile() const { return rosterOnFile; }  // RosterView is the month's roster
+    // The totals of the year's months, by calendar month - 1.
+    const std::array<MonthTotals, 12>& YearTotals() const { return monthTotals; }
+    std::optional<float> NonUKProportion() const { return nonUKProportion_; }
+    const std::string& ProportionPanel() const { return proportionPanel; }
+    // The twelve "April 10" ... "March 11", and the entry the list shows.
+    const std::vector<std::string>& MonthList() const { return monthList; }
+    int MonthListIndex() const { return monthListIndex; }
+    bool YearChanged() const { return yearChanged_; }
+    // The user chose to correct the rows of the month shown by hand.
+    bool CorrectionCancelled() const { return correctionCancelled_; }
+    bool RecalculatingAll() const { return recalculatingAll_; }  // the proportion pass runs
+    bool BackupOnExit() const { return backupOnExit; }           // "Backup on Exit"
+    // "Print Month/Year Header on Tax Schedules"
+    bool PrintHeader() const { return printHeader; }
+    const std::string& UpdateLocation() const { return updateLocation; }
+    // Set by the update check of a capture, read at closing.
+    const UpdateState& Update() const { return update; }
+    const SessionOptions& Options() const { return options_; }
+
+    // The options panel's check boxes, stored at closing.
+    void SetBackupOnExit(bool on) { backupOnExit = on; }
+    void SetPrintHeader(bool on) { printHeader = on; }
+    void SetUpdate(UpdateState state) { update = std::move(state); }
+    // Another Venquil holds (or gave up) the program folder: while read-only nothing is
+    // written, removed or offered back.
+    void SetReadOnly(bool readOnly) {
+        options_.readOnly = readOnly;
+        options_.offersLeftovers = !readOnly;
+    }
+    // Rosters captured online wait here, numbered for the run, until they are imported.
+    TempRosterStore& TempRosters() { return tempRosters; }
 
     bool MonthEdited(int month) const { return edited_[month]; }
     bool MonthHasWorkingCopy(int month) const { return hasWorkingCopy_[month]; }
@@ -108,22 +145,6 @@ public:
 
     // Answers the field corrections: the prompts by default; venquil-cli puts its own.
     void SetCorrector(FieldCorrector* corrector) { corrector_ = corrector; }
-    // Called before each file of a save is replaced; tests make it throw to stop a save
-    // half-way, as a crash would.
-    std::function<void(const std::filesystem::path&)> beforeSaveStep;
-    // Whether months that could not be saved stay as unsaved work (the desktop program);
-    // venquil-cli abandons them and says so itself.
-    bool keepsUnsavedWork = true;
-    // Whether a window shows the month; venquil-cli, which shows none, skips the reload of
-    // the month after a save.
-    bool showsMonth = true;
-    // Whether Load offers back the working copies a stopped run left (the desktop program);
-    // venquil-cli leaves them for it.
-    bool offersLeftovers = true;
-    // Opened while another Venquil holds the program folder: nothing is written, removed or
-    // offered back; whatever would write says so and does nothing.
-    bool readOnly = false;
-
     // The months of this tax year whose working files on disk no session has adopted ("April
     // 10, May 10"): work a run that stopped left unsaved. Work the user discarded is not
     // named. Empty when there is none.
@@ -213,9 +234,28 @@ public:
     std::string SaveRostersAsTextMessage(int count, const std::filesystem::path& folder) const;
 
 private:
+    ProgramContext& ctx;
+    StationTables& tables;
     TextGrid Fg1;  // extract grid of the month shown
     TextGrid Fg2;  // its tax schedule
     Tab selectedTab_ = Tab::Extract;
+    MonthPaths paths;
+    std::string rosterView;
+    bool rosterOnFile = false;
+    std::array<MonthTotals, 12> monthTotals;
+    std::optional<float> nonUKProportion_;
+    std::string proportionPanel;
+    std::vector<std::string> monthList;
+    int monthListIndex = -1;
+    bool yearChanged_ = false;  // changes go through SetYearChanged
+    bool correctionCancelled_ = false;
+    bool recalculatingAll_ = false;
+    bool backupOnExit = true;
+    bool printHeader = false;
+    TempRosterStore tempRosters;
+    UpdateState update;
+    std::string updateLocation{kDefaultUpdateLocation};
+    SessionOptions options_;
 
     // Leaves the month shown: validates, sorts and writes it when edited. False when it
     // cannot be left (a correction was cancelled, or its rows could not be written).
@@ -239,8 +279,8 @@ private:
     void SetDiscardedWork(const std::vector<std::string>& entries);
     void ShowTab(Tab tab);
     void SetYearChanged(bool changed) {
-        if (YearChanged == changed) return;
-        YearChanged = changed;
+        if (yearChanged_ == changed) return;
+        yearChanged_ = changed;
         view_.UnsavedChangesChanged(changed);
     }
     // Announces a change of a whole grid around `change`.

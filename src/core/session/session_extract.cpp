@@ -26,7 +26,7 @@ void Session::ResetGrid(Grid grid, const std::function<void()>& change) {
 void Session::RebuildSchedule() {
     ResetGrid(Grid::Schedule, [&] {
         Fg2.Reset(1, kScheduleCols);
-        if (!CorrectionCancelled) BuildSchedule(Fg1, tables, Fg2, monthTotals[ctx.CurrentMonth - 1]);
+        if (!correctionCancelled_) BuildSchedule(Fg1, tables, Fg2, monthTotals[ctx.CurrentMonth - 1]);
     });
 }
 
@@ -53,7 +53,7 @@ Outcome<> Session::Extract(std::string& roster) {
         if (Fg1.Rows() == 1) SetPlaceholderRow(Fg1);
     });
     ValidateExtract();
-    if (CorrectionCancelled) {
+    if (correctionCancelled_) {
         // The user chose to edit the grid by hand: keep every row in view, unsaved, so that
         // nothing the roster held is lost before it has been corrected.
         MarkEdited();
@@ -102,7 +102,7 @@ bool Session::ValidateExtract() {
         if (loadedMonth_ != 0 && edited_[loadedMonth_]) KeepDraft();
     });
     const bool completed = venquil::ValidateExtract(Fg1, month, tables, corrector, &view_);
-    if (!completed) CorrectionCancelled = true;
+    if (!completed) correctionCancelled_ = true;
     return completed;
 }
 
@@ -159,7 +159,7 @@ void Session::ShowNonUKProportion(bool forceAll) {
     view_.BeginRecalculation();
     view_.SetBusy(true);
     view_.SetProgress(0, 12);
-    RecalculatingAll = true;
+    recalculatingAll_ = true;
     for (int m = 1; m <= 12; ++m) {
         if (forceAll || needsTotals_[m]) {
             if (m == shown) {
@@ -171,9 +171,9 @@ void Session::ShowNonUKProportion(bool forceAll) {
         needsTotals_[m] = false;
         view_.SetProgress(m, 12);
     }
-    RecalculatingAll = false;
+    recalculatingAll_ = false;
     const ProportionResult r = SumProportion(monthTotals);
-    if (r.proportion) NonUKProportion = r.proportion;
+    if (r.proportion) nonUKProportion_ = r.proportion;
     proportionPanel = r.panelText;
     view_.SetStatusPanel(StatusPanel::Proportion, proportionPanel);
     view_.ProportionChanged(proportionPanel);
@@ -241,7 +241,7 @@ bool Session::CommitEdit(int row, int column, std::string text) {
             KeepDraft();
             return true;
         }
-        CorrectionCancelled = true;
+        correctionCancelled_ = true;
         return false;
     }
     prompts_.Beep();
@@ -299,11 +299,11 @@ void Session::ShowTab(Tab tab) {
 
 void Session::SelectTab(Tab tab) {
     ShowTab(tab);
-    CorrectionCancelled = false;
+    correctionCancelled_ = false;
     if (tab != Tab::Schedule) return;
     ValidateExtract();
-    if (CorrectionCancelled) {
-        CorrectionCancelled = false;
+    if (correctionCancelled_) {
+        correctionCancelled_ = false;
         ShowTab(Tab::Extract);
         return;
     }

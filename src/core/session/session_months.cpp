@@ -28,11 +28,12 @@ bool FileExists(const fs::path& p) {
 }  // namespace
 
 Session::Session(ProgramContext& c, StationTables& t, SettingsStore& settings, Prompts& prompts,
-                 View& view, DiagnosticLog& log)
+                 View& view, DiagnosticLog& log, SessionOptions options)
     : ctx(c),
       tables(t),
       Fg1(NewExtractGrid()),
       Fg2(1, kScheduleCols),
+      options_(std::move(options)),
       settings_(settings),
       prompts_(prompts),
       view_(view),
@@ -68,7 +69,7 @@ void Session::Load() {
     monthListIndex = -1;
     loadedMonth_ = 0;
     view_.TaxYearChanged(ctx.TaxYearLabel);
-    if (offersLeftovers && !readOnly) OfferLeftoverWork();
+    if (options_.offersLeftovers && !options_.readOnly) OfferLeftoverWork();
     FillCombo();
     ShowNonUKProportion(true);
     view_.SetStatusPanel(StatusPanel::TaxYear, TaxYearPanelText(ctx.TaxYearLabel));
@@ -283,7 +284,7 @@ void Session::ClickTheRightMonth() {
 
 void Session::SelectMonth(int index) {
     if (index < 0 || index >= static_cast<int>(monthList.size()) || index == monthListIndex) return;
-    CorrectionCancelled = false;
+    correctionCancelled_ = false;
     if (!LeaveShownMonth()) {
         // The month shown stays; the list goes back to it.
         view_.SelectMonthInList(monthListIndex);
@@ -298,8 +299,8 @@ bool Session::LeaveShownMonth() {
     const int p = loadedMonth_;
     if (p == 0 || !edited_[p]) return true;
     ValidateExtract();
-    if (CorrectionCancelled) {
-        CorrectionCancelled = false;
+    if (correctionCancelled_) {
+        correctionCancelled_ = false;
         return false;
     }
     if (p == 4 && !MoveEarlyAprilDuties()) return false;
@@ -339,7 +340,7 @@ void Session::LoadChosenMonth() {
         MarkEdited();
     }
     RebuildSchedule();
-    if (!RecalculatingAll) ShowNonUKProportion(false);
+    if (!recalculatingAll_) ShowNonUKProportion(false);
 }
 
 void Session::LoadExtractGrid() {
@@ -417,7 +418,7 @@ Outcome<> Session::SaveRosterFile(std::string& roster) {
         }
         if (a == Answer::No) return {};
     }
-    if (readOnly) {
+    if (options_.readOnly) {
         const Problem refused = Fail(ProblemKind::ReadOnly, ctx.CurrentMonthYear + ": " + kReadOnlyText);
         prompts_.MessageBox(kReadOnlyText, Buttons::Ok, Icon::Exclamation, "");
         roster.clear();
@@ -450,7 +451,7 @@ Outcome<> Session::SaveRosterFile(std::string& roster) {
 
 Outcome<> Session::WriteWorkingCopy(bool emptied) {
     const int m = loadedMonth_ != 0 ? loadedMonth_ : ctx.CurrentMonth;
-    if (readOnly) {
+    if (options_.readOnly) {
         const Problem refused = Fail(ProblemKind::ReadOnly, ctx.CurrentMonthYear + ": " + kReadOnlyText);
         prompts_.MessageBox(kReadOnlyText, Buttons::Ok, Icon::Exclamation, "");
         return refused;
@@ -478,7 +479,7 @@ Outcome<> Session::WriteWorkingCopy(bool emptied) {
 
 void Session::KeepDraft() {
     const int m = loadedMonth_;
-    if (m == 0 || readOnly) return;
+    if (m == 0 || options_.readOnly) return;
     try {
         // The month stays edited: its rows are checked and sorted when it is left.
         WriteExtractFile(paths.strEditPath, Fg1, true);
@@ -507,7 +508,7 @@ MonthPaths Session::PathsOfMonth(int month) const {
 
 SaveResult Session::SaveToDisk() {
     SaveResult result;
-    if (readOnly) {
+    if (options_.readOnly) {
         result.complete = false;
         result.problems.push_back({ProblemKind::ReadOnly, std::string(kReadOnlyText)});
         return result;
@@ -623,7 +624,7 @@ SaveResult Session::SaveToDisk() {
     if (result.complete) {
         try {
             CommitSave(user, steps, [&](const SaveStep& s) {
-                if (beforeSaveStep) beforeSaveStep(s.to);
+                if (options_.beforeSaveStep) options_.beforeSaveStep(s.to);
             });
         } catch (const SaveStopped& e) {
             problem(ProblemKind::Unwritable, e.journalWritten
@@ -649,7 +650,7 @@ SaveResult Session::SaveToDisk() {
     if (!result.complete) {
         std::string text = "Some of this year's changes could not be saved:";
         for (const Problem& p : result.problems) text += "\r\n" + p.text;
-        if (keepsUnsavedWork)
+        if (options_.keepsUnsavedWork)
             text += "\r\n\r\nThe months not saved keep their changes as unsaved work; check that "
                     "the tax-year folder can be written and save again.";
         prompts_.MessageBox(text, Buttons::Ok, Icon::Exclamation, "");
@@ -658,13 +659,13 @@ SaveResult Session::SaveToDisk() {
     SetYearChanged(false);
     edited_.fill(false);
     needsTotals_.fill(false);
-    if (showsMonth) ClickTheRightMonth();  // reloads the month shown from its saved extract
+    if (options_.showsMonth) ClickTheRightMonth();  // reloads the month shown from its saved extract
     return result;
 }
 
 bool Session::CheckChanges(bool& cancel) {
     cancel = false;
-    if (!YearChanged) return false;
+    if (!yearChanged_) return false;
     const Answer a =
         prompts_.MessageBox("Do you want to save the changes you made to this year's data?",
                             Buttons::YesNoCancel, Icon::Question, "Save Changes?");
@@ -674,7 +675,7 @@ bool Session::CheckChanges(bool& cancel) {
 }
 
 void Session::DiscardWorkingCopies() {
-    if (readOnly) return;  // they belong to the Venquil that holds the folder
+    if (options_.readOnly) return;  // they belong to the Venquil that holds the folder
     std::error_code ec;
     const fs::path folder = TaxYearFolderPath();
     std::vector<std::string> kept = DiscardedWork();
@@ -705,7 +706,7 @@ void Session::AbandonChanges() {
     // A save that was stopped half-way still needs the files it lists to be finished.
     std::error_code jec;
     const bool savePending =
-        readOnly || fs::exists(SaveJournalPath(UserFolder(ctx.programFolder)), jec);
+        options_.readOnly || fs::exists(SaveJournalPath(UserFolder(ctx.programFolder)), jec);
     for (int m = 1; m <= 12 && !savePending; ++m) {
         const MonthPaths p = PathsOfMonth(m);
         std::error_code ec;

@@ -55,7 +55,7 @@ bool Session::LoadTaxYear(const std::string& label) {
 
 BackupResult Session::BackUpData() {
     BackupResult result;
-    if (readOnly) return result;
+    if (options_.readOnly) return result;
     view_.SetBusy(true);
     const fs::path backupRoot = ctx.strBackup;
     for (const auto& folder : SortedEntries(UserFolder(ctx.programFolder))) {
@@ -218,7 +218,7 @@ bool Session::SaveOrDiscardChanges() {
 }
 
 bool Session::Close(const std::optional<WindowPlacement>& placement) {
-    if (readOnly) return true;  // nothing to store: the other Venquil keeps the folder
+    if (options_.readOnly) return true;  // nothing to store: the other Venquil keeps the folder
     bool cancel = false;
     const bool save = CheckChanges(cancel);
     if (cancel) return false;

@@ -173,7 +173,7 @@ void Program::ShowStartupError(const std::string& what) {
 
 void Program::Terminate() {
     if (!window_) return;
-    const UpdateState& update = window_->GetSession().update;
+    const UpdateState& update = window_->GetSession().Update();
     if (update.UpdateReady) {
         // Only the updater the maker signed is run; one changed since it was fetched is
         // deleted, and the next capture fetches it again.

@@ -116,7 +116,7 @@ frmPrintPreview::frmPrintPreview(Session& session, Prompts& prompts, PrinterDevi
     picture1_ = new PreviewPage(this);
     BuildStrip();
     BuildMonthPanel();
-    const int current = session_.ctx.CurrentMonth;
+    const int current = session_.Context().CurrentMonth;
     if (current >= 1 && current <= 12 && check2_[current - 1]->isEnabled())
         check2_[current - 1]->setChecked(true);
     resize(parent ? parent->size() : QSize(1024, 768));
@@ -282,10 +282,10 @@ PrintJob frmPrintPreview::JobFor(const TextGrid& schedule, const std::string& ca
     job.schedule = &schedule;
     job.printer = metrics_;
     job.page = pageValues_;
-    job.text.printHeader = session_.printHeader;
+    job.text.printHeader = session_.PrintHeader();
     job.text.monthCaption = caption;
-    job.text.firstName = session_.ctx.FirstName;
-    job.text.lastName = session_.ctx.LastName;
+    job.text.firstName = session_.Context().FirstName;
+    job.text.lastName = session_.Context().LastName;
     job.onError = [this](const std::string& source, const std::string& description) {
         const_cast<frmPrintPreview*>(this)->ReportPrintingError(source, description);
     };
@@ -314,9 +314,9 @@ void frmPrintPreview::ShowPreview() {
                                QSizeF(picture1_->width() / double(picture1_->logicalDpiX()),
                                       picture1_->height() / double(picture1_->logicalDpiY())),
                                nullptr, picture1_->palette().color(QPalette::Base));
-        const int index = session_.monthListIndex;
+        const int index = session_.MonthListIndex();
         const std::string caption =
-            index >= 0 && index < int(session_.monthList.size()) ? session_.monthList[index] : "";
+            index >= 0 && index < int(session_.MonthList().size()) ? session_.MonthList()[index] : "";
         PrintJob job = JobFor(session_.ScheduleGrid(), caption);
         job.onPrinter = false;
         job.sheet = sheet_;
@@ -372,7 +372,7 @@ void frmPrintPreview::ZoomClick() {
 void frmPrintPreview::EntireYearClicked(bool checked) {
     for (QCheckBox* b : check2_)
         if (b->isEnabled()) b->setChecked(checked);
-    const int current = session_.ctx.CurrentMonth;
+    const int current = session_.Context().CurrentMonth;
     if (!checked && current >= 1 && current <= 12 && check2_[current - 1]->isEnabled())
         check2_[current - 1]->setChecked(true);
 }
@@ -437,7 +437,7 @@ bool frmPrintPreview::ExportPdf(const QString& path) {
     QString file = path;
     if (file.isEmpty()) {
         const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        const QString name = QStringLiteral("Tax Year %1.pdf").arg(FromCore(session_.ctx.TaxYearLabel));
+        const QString name = QStringLiteral("Tax Year %1.pdf").arg(FromCore(session_.Context().TaxYearLabel));
         file = QFileDialog::getSaveFileName(this, "Export PDF", QDir(folder).filePath(name),
                                             "PDF Files (*.pdf)");
         if (file.isEmpty()) return false;

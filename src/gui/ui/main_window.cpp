@@ -622,8 +622,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
 void frmMain::SetReadOnly(bool readOnly) {
     readOnly_ = readOnly;
     // Working copies on disk belong to the Venquil that writes the folder.
-    session_.offersLeftovers = !readOnly;
-    session_.readOnly = readOnly;  // and the session itself refuses every write
+    session_.SetReadOnly(readOnly);  // and the session itself refuses every write
     setWindowTitle(readOnly ? QStringLiteral("Venquil (read-only)[*]")
                             : QStringLiteral("Venquil[*]"));
     UpdateWriteActions();
@@ -748,15 +747,18 @@ void frmMain::CrewLinkOnline() {
         const SodiumSignatureCheck signatures = UpdateKeyCheck(settings_);
         const AppVersion version = CurrentVersion();
         UpdateConfig config;
-        config.updateLocation = session_.updateLocation;
+        config.updateLocation = session_.UpdateLocation();
         config.major = version.major;
         config.minor = version.minor;
         config.revision = version.revision;
         config.programFolder = ctx_.programFolder;
+        UpdateState update = session_.Update();
         const CaptureOutcome outcome = RunOnlineCapture(
-            this, area, ctx_, prompts_, session_.tempRosters, sites, [&](Network& network) {
-                return CheckForUpdate(network, signatures, prompts_, config, session_.update);
+            this, area, ctx_, prompts_, session_.TempRosters(), sites, [&](Network& network) {
+                return CheckForUpdate(network, signatures, prompts_, config, update);
             });
+        if (outcome.updateReady) update.UpdateReady = true;
+        session_.SetUpdate(update);
         lastCaptureShownMs_ = outcome.browserShownMs;
         lastCaptureFirstPageMs_ = outcome.firstPageMs;
         setWindowState(state);
@@ -773,7 +775,6 @@ void frmMain::CrewLinkOnline() {
         if (ctx_.strURL.empty() && !outcome.statementsAddress.empty())
             ctx_.strURL = outcome.statementsAddress;
         if (outcome.updateReady) {
-            session_.update.UpdateReady = true;
             close();
             return;
         }

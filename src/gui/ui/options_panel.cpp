@@ -142,8 +142,8 @@ OptionsPanel::OptionsPanel(ProgramContext& ctx, SettingsStore& settings, Diagnos
     connect(cmdChooseBackup_, &QPushButton::clicked, this, [this] { ChooseBackupFolder(); });
     connect(cmdOK_, &QPushButton::clicked, this, [this] { Finish(true); });
     connect(cmdCancel_, &QPushButton::clicked, this, [this] { Finish(false); });
-    connect(chkHeader_, &QCheckBox::toggled, this, [this](bool on) { session_.printHeader = on; });
-    connect(chkBackup_, &QCheckBox::toggled, this, [this](bool on) { session_.backupOnExit = on; });
+    connect(chkHeader_, &QCheckBox::toggled, this, [this](bool on) { session_.SetPrintHeader(on); });
+    connect(chkBackup_, &QCheckBox::toggled, this, [this](bool on) { session_.SetBackupOnExit(on); });
 
     Lock();
     hide();
@@ -186,8 +186,8 @@ void OptionsPanel::Open() {
     {
         // The ticks in force: as loaded, or as the user left them this run.
         const QSignalBlocker a(chkHeader_), b(chkBackup_);
-        chkHeader_->setChecked(session_.printHeader);
-        chkBackup_->setChecked(session_.backupOnExit);
+        chkHeader_->setChecked(session_.PrintHeader());
+        chkBackup_->setChecked(session_.BackupOnExit());
     }
     txtURL_->setText(FromCore(ctx_.strURL));
     txtURL_->setCursorPosition(0);

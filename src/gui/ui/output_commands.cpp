@@ -74,18 +74,18 @@ void OutputCommands::PrintPreview() {
 }
 
 void OutputCommands::PrintRoster() {
-    const std::string& roster = session_.rosterView;
-    if (!session_.rosterOnFile) {
-        prompts_.MessageBox("There is no roster on file for " + session_.ctx.CurrentMonthYear +
+    const std::string& roster = session_.RosterView();
+    if (!session_.RosterOnFile()) {
+        prompts_.MessageBox("There is no roster on file for " + session_.Context().CurrentMonthYear +
                                 " to print.",
                             Buttons::Ok, Icon::Information, "");
         return;
     }
-    const std::string_view text = RosterPrintText(roster, session_.ctx.Namecode);
+    const std::string_view text = RosterPrintText(roster, session_.Context().Namecode);
     if (text.size() == roster.size() && !roster.empty()) {
         prompts_.MessageBox("Your crew code " +
-                                (session_.ctx.Namecode.empty() ? std::string("(none given)")
-                                                               : session_.ctx.Namecode) +
+                                (session_.Context().Namecode.empty() ? std::string("(none given)")
+                                                               : session_.Context().Namecode) +
                                 " is not in this roster, so the whole roster will be printed.",
                             Buttons::Ok, Icon::Information, "");
     }
@@ -108,11 +108,11 @@ void OutputCommands::ShowSummary() {
 }
 
 bool OutputCommands::ExportCsv(const QString& path) {
-    const int index = session_.monthListIndex;
-    if (index < 0 || index >= int(session_.monthList.size())) return false;
+    const int index = session_.MonthListIndex();
+    if (index < 0 || index >= int(session_.MonthList().size())) return false;
     QString file = path;
     if (file.isEmpty()) {
-        const QString name = FromCore(session_.monthList[index]) + ".csv";
+        const QString name = FromCore(session_.MonthList()[index]) + ".csv";
         file = QFileDialog::getSaveFileName(window_, "Export", QDir(DocumentsFolder()).filePath(name),
                                             "Comma Separated Values (*.csv)");
         if (file.isEmpty()) return false;
@@ -133,7 +133,7 @@ bool OutputCommands::ExportPdf(const QString& path) {
     QString file = path;
     if (file.isEmpty()) {
         const QString name =
-            QStringLiteral("Tax Year %1.pdf").arg(FromCore(session_.ctx.TaxYearLabel));
+            QStringLiteral("Tax Year %1.pdf").arg(FromCore(session_.Context().TaxYearLabel));
         file = QFileDialog::getSaveFileName(window_, "Export PDF",
                                             QDir(DocumentsFolder()).filePath(name),
                                             "PDF Files (*.pdf)");
@@ -189,7 +189,7 @@ void OutputCommands::Copy(QTableView* extractGrid) {
 }
 
 void OutputCommands::SaveRosters() {
-    frmSaveRosters dialog(session_.paths.strEditPath.parent_path(), prompts_, window_);
+    frmSaveRosters dialog(session_.Paths().strEditPath.parent_path(), prompts_, window_);
     dialog.exec();
 }
 
