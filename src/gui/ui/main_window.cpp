@@ -89,7 +89,6 @@ int ParseOr(const std::string& text, int fallback) {
     return end && end != text.c_str() ? static_cast<int>(v) : fallback;
 }
 
-
 }  // namespace
 
 frmMain::frmMain(ProgramContext& ctx, StationTables& tables, SettingsStore& settings,
@@ -148,7 +147,6 @@ frmMain::~frmMain() {
     delete extractModel_;
     delete scheduleModel_;
 }
-
 
 // ---- building the window
 

@@ -36,8 +36,8 @@ QSize TopStrip::sizeHint() const {
     const int height = std::max({toolbar_->sizeHint().height(), months_->sizeHint().height(),
                                  tabs_->sizeHint().height() + kProgressHeight + 4}) +
                        6;
-    const int width = toolbar_->sizeHint().width() + months_->sizeHint().width() +
-                      tabs_->sizeHint().width() + 32;
+    const int width =
+        toolbar_->sizeHint().width() + months_->sizeHint().width() + tabs_->sizeHint().width() + 32;
     return {width, height};
 }
 
