@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -39,11 +40,14 @@ public:
     std::vector<std::string> correctionCaptions, correctionMessages, correctionDefaults;
     std::vector<std::string> stationCodes;
     int beeps = 0;
+    // Runs on every message box once it is recorded; a story may throw from it.
+    std::function<void(std::string_view text)> onMessage;
 
     Answer MessageBox(std::string_view text, Buttons buttons, Icon icon,
                       std::string_view title) override {
         messages.push_back({std::string(text), buttons, icon, std::string(title)});
         events.push_back("ask " + std::string(title));
+        if (onMessage) onMessage(text);
         if (buttons == Buttons::Ok) return Answer::Ok;
         if (answers.empty()) {
             ADD_FAILURE() << "unexpected question: " << text;
@@ -104,7 +108,8 @@ public:
     std::vector<int> listSelections, highlighted, currentMonths;
     std::vector<std::string> monthShown, taxYears;
     std::vector<bool> unsaved;
-    int recalculations = 0;
+    int recalculations = 0, recalculationsEnded = 0;
+    int busy = 0;  // SetBusy(true) less SetBusy(false)
 
     void SelectTab(Tab t) override { tab = t; }
     void SetStatusPanel(StatusPanel panel, std::string_view text) override {
@@ -112,6 +117,8 @@ public:
     }
     void SelectMonthInList(int index) override { listSelections.push_back(index); }
     void BeginRecalculation() override { ++recalculations; }
+    void EndRecalculation() override { ++recalculationsEnded; }
+    void SetBusy(bool on) override { busy += on ? 1 : -1; }
     void HiLiteRow(int row) override { highlighted.push_back(row); }
     void ShowCorrectionMonth(std::string_view m) override { monthShown.emplace_back(m); }
     void UnsavedChangesChanged(bool u) override { unsaved.push_back(u); }

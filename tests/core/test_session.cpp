@@ -444,6 +444,31 @@ TEST(SessionMonths, ProportionPassRebuildsFlaggedMonthsOnly) {
     EXPECT_EQ(f.ctx.CurrentMonth, 6);  // the pass comes back to the month shown
 }
 
+// A proportion pass that stops with an exception (here from the message about a damaged
+// month) still ends: the busy pointer and the progress go, and the next pass runs.
+TEST(SessionMonths, ProportionPassStoppedHalfWayEndsItsAnnouncements) {
+    SessionFixture f;
+    f.prompts.answers = {Answer::Yes, Answer::Yes};
+    f.session->ImportCommand(RosterText("May", "2010", {"04 TUE    0117 LHR 1030 JFK 1800"}));
+    f.session->ImportCommand(RosterText("Jun", "2010", {"07 MON    0700 LHR 0800 EDI 0930"}));
+    ASSERT_TRUE(f.session->SaveToDisk().complete);
+    WriteFileAtomic(f.MonthFile(5, ".ext"), std::string(32, '\xff'));
+
+    f.prompts.onMessage = [](std::string_view) { throw std::runtime_error("stopped"); };
+    const int passes = f.view.recalculations;
+    EXPECT_THROW(f.session->ShowNonUKProportion(true), std::runtime_error);
+    EXPECT_EQ(f.view.recalculations, passes + 1);
+    EXPECT_EQ(f.view.recalculationsEnded, f.view.recalculations);
+    EXPECT_EQ(f.view.busy, 0);
+    EXPECT_FALSE(f.session->RecalculatingAll());
+
+    f.prompts.onMessage = nullptr;
+    const size_t asked = f.prompts.messages.size();
+    f.session->ShowNonUKProportion(true);
+    EXPECT_EQ(f.prompts.messages.size(), asked + 1);  // May's damage told once more
+    EXPECT_EQ(f.view.recalculationsEnded, f.view.recalculations);
+}
+
 TEST(SessionMonths, LeavingAnEditedAprilMovesNewEarlyDutiesToMarch) {
     SessionFixture f;
     fs::create_directories(f.dir.path() / "User" / "09-10");

@@ -8,7 +8,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "gui/app/twips.h"
+#include "gui/util/twips.h"
 #include "gui/ui/about_dialog.h"
 #include "gui/ui/system_info_dialog.h"
 #include "support.h"

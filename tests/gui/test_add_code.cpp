@@ -10,7 +10,7 @@
 #include "app/view.h"
 #include "editing/row_validation.h"
 #include "extract/duty_parser.h"
-#include "gui/app/qt_prompts.h"
+#include "gui/ui/qt_prompts.h"
 #include "gui/extract/add_code_dialog.h"
 #include "support.h"
 

@@ -10,8 +10,8 @@
 #include "print/fonts.h"
 #include "print/text_codec.h"
 #include "gui/app/terms_window.h"
-#include "gui/app/twips.h"
-#include "gui/app/version.h"
+#include "gui/util/twips.h"
+#include "gui/util/version.h"
 #include "support.h"
 
 using namespace venquil;

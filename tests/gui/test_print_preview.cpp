@@ -321,6 +321,26 @@ private slots:
     }
 };
 
+// A printer on a PDF file whose set-up dialog fails, as a printer module may.
+class FailingSetupPrinter final : public PrinterDevice {
+public:
+    explicit FailingSetupPrinter(const QString& file) : writer_(file) {}
+    QPagedPaintDevice& Device() override { return writer_; }
+    bool AskForPrinter(QWidget*, const QString&, bool) override {
+        ++asked;
+        throw std::runtime_error("The printer module stopped.");
+    }
+    void SetOutputFile(const QString&) override {}
+    QString OutputFile() const override { return writer_.objectName(); }
+    QPageLayout::Orientation DefaultOrientation() const override {
+        return QPageLayout::Portrait;
+    }
+    int asked = 0;
+
+private:
+    QPdfWriter writer_;
+};
+
 class PrintPreviewTest : public QObject {
     Q_OBJECT
 
@@ -613,6 +633,34 @@ private slots:
         words = ReadWords(printed, &pages);
         QVERIFY(!words.empty());
         QCOMPARE(words.front().text, QString("FLIGHT"));
+    }
+
+    // The preview runs its own event loop: a button whose command throws tells the user
+    // and leaves the preview working, instead of the exception reaching Qt's loop.
+    void PreviewButtonThatThrowsIsToldAndThePreviewGoesOn() {
+        YearFixture f({"april-overlap.txt"}, 4);
+        auto program = f.Start();
+        QVERIFY(program);
+        frmMain* window = program->Window();
+        FailingSetupPrinter printer(f.dir.filePath("unused.pdf"));
+        frmPrintPreview preview(window->GetSession(), window->GetPrompts(), printer, window);
+        QVERIFY(test::ShowActive(&preview));
+
+        QString told;
+        auto box = OnNextModal<QMessageBox>([&](QMessageBox* message) {
+            told = message->text();
+            message->accept();
+        });
+        QTest::mouseClick(preview.SetupButton(), Qt::LeftButton);
+        QVERIFY(box->answered);
+        QCOMPARE(printer.asked, 1);
+        QCOMPARE(told, QString("Venquil could not finish this command.  "
+                               "The printer module stopped."));
+        QVERIFY(preview.isVisible());
+        QVERIFY(!QApplication::overrideCursor());
+        // The preview still answers its buttons.
+        QTest::mouseClick(preview.SelectMonthsButton(), Qt::LeftButton);
+        QVERIFY(preview.SelectMonthsPanel()->isVisible());
     }
 };
 

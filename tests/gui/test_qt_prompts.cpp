@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "gui/app/qt_prompts.h"
+#include "gui/ui/qt_prompts.h"
 #include "gui/editing/correction_prompt.h"
 #include "gui/extract/add_code_dialog.h"
 #include "support.h"

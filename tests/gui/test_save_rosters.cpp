@@ -14,7 +14,7 @@
 #include <QTest>
 #include <QTreeView>
 
-#include "gui/app/qt_prompts.h"
+#include "gui/ui/qt_prompts.h"
 #include "gui/output/save_rosters_dialog.h"
 #include "support.h"
 

@@ -9,7 +9,7 @@
 #include <stdexcept>
 
 #include "gui/app/splash_window.h"
-#include "gui/app/twips.h"
+#include "gui/util/twips.h"
 #include "support.h"
 
 using namespace venquil;

@@ -12,7 +12,7 @@
 #include "app/dates.h"
 #include "session/startup.h"
 #include "gui/app/personal_details_dialog.h"
-#include "gui/app/qt_prompts.h"
+#include "gui/ui/qt_prompts.h"
 #include "gui/app/qt_startup_ui.h"
 #include "settings/qt_settings_store.h"
 #include "support.h"

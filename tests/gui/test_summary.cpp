@@ -20,7 +20,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "gui/app/twips.h"
+#include "gui/util/twips.h"
 #include "gui/output/printer_plugin.h"
 #include "gui/output/summary_window.h"
 #include "print/summary_document.h"

@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -19,8 +21,10 @@
 #include "app/dates.h"
 #include "gui/app/personal_details_dialog.h"
 #include "gui/app/program_folder.h"
+#include "gui/editing/extract_grid_view.h"
 #include "gui/editing/grid_model.h"
 #include "gui/import/import_frame.h"
+#include "gui/store/load_tax_year_dialog.h"
 #include "gui/ui/main_window.h"
 #include "message_log.h"
 #include "settings/qt_settings_store.h"
@@ -221,6 +225,60 @@ private slots:
         window->close();
         QVERIFY(!window->isVisible());
         QCOMPARE(QFile(path).size(), damagedSize);
+    }
+
+    // A proportion pass that stops half-way (here the question about a damaged month
+    // throws) is told, and leaves nothing behind: no wait pointer, no frozen views, no
+    // progress bar, and the next pass runs.
+    void ProportionPassThatStopsLeavesTheWindowAsItWas() {
+        Folder f;
+        f.KnownUser();
+        MessageLog log;
+        auto program = f.Start();
+        frmMain* window = program->Window();
+        ImportClipboard(window, kMay);
+        ImportClipboard(window, kJune);
+        window->Save();
+        QFile damaged(f.YearFile("0510.ext"));
+        QVERIFY(damaged.resize(damaged.size() - 10));
+        // The year loaded again through File > Open: the pass visits every month.
+        log.SetOtherModal([](QWidget* modal) {
+            auto* dialog = qobject_cast<frmLoadTaxYear*>(modal);
+            if (!dialog) {
+                modal->close();
+                return;
+            }
+            dialog->List1()->setCurrentItem(
+                dialog->List1()->findItems("10-11", Qt::MatchExactly).value(0));
+            QTest::mouseClick(dialog->LoadButton(), Qt::LeftButton);
+            if (dialog->isVisible()) QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);
+        });
+        log.Clear();
+
+        bool thrown = false;
+        window->SetBeforeQuestion([&] {
+            if (thrown) return;
+            thrown = true;
+            throw std::runtime_error("The question could not be shown.");
+        });
+        window->OpenTaxYear();
+        QVERIFY(thrown);
+        QVERIFY2(log.Told("could not finish this command.  The question could not be shown."),
+                 qPrintable(log.Joined()));
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(!window->ProgressBar1()->isVisible());
+        QVERIFY(window->Fg1()->parentWidget()->updatesEnabled());
+        QVERIFY(window->cmbMonthYr()->updatesEnabled());
+        QVERIFY(!window->GetSession().RecalculatingAll());
+
+        log.Clear();
+        window->OpenTaxYear();
+        QVERIFY2(log.Told("May 10 extract could not be read"), qPrintable(log.Joined()));
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(!window->GetSession().RecalculatingAll());
+        window->SetBeforeQuestion({});
+        log.SetOtherModal({});
+        CloseDiscarding(window, log);
     }
 
     void StationTablesInOtherTextForms_data() {

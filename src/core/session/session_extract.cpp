@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "app/dates.h"
+#include "app/view_scopes.h"
 #include "editing/field_validation.h"
 #include "extract/duty_parser.h"
 #include "session/overlap.h"
@@ -18,9 +19,8 @@ namespace fs = std::filesystem;
 namespace venquil {
 
 void Session::ResetGrid(Grid grid, const std::function<void()>& change) {
-    view_.GridAboutToBeReset(grid);
+    const GridResetScope reset(view_, grid);
     change();
-    view_.GridReset(grid);
 }
 
 void Session::RebuildSchedule() {
@@ -156,10 +156,10 @@ void Session::ShowNonUKProportion(bool forceAll) {
         if (!WriteWorkingCopy(true)) return;
         needsTotals_[shown] = true;
     }
-    view_.BeginRecalculation();
-    view_.SetBusy(true);
+    const RecalculationScope pass(view_);
+    const BusyScope busy(view_);
     view_.SetProgress(0, 12);
-    recalculatingAll_ = true;
+    const RaisedFlag running(recalculatingAll_);
     for (int m = 1; m <= 12; ++m) {
         if (forceAll || needsTotals_[m]) {
             if (m == shown) {
@@ -171,14 +171,11 @@ void Session::ShowNonUKProportion(bool forceAll) {
         needsTotals_[m] = false;
         view_.SetProgress(m, 12);
     }
-    recalculatingAll_ = false;
     const ProportionResult r = SumProportion(monthTotals);
     if (r.proportion) nonUKProportion_ = r.proportion;
     proportionPanel = r.panelText;
     view_.SetStatusPanel(StatusPanel::Proportion, proportionPanel);
     view_.ProportionChanged(proportionPanel);
-    view_.SetBusy(false);
-    view_.EndRecalculation();
 }
 
 void Session::SortExtract() {

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "app/view_scopes.h"
 #include "session/startup.h"
 #include "extract/roster.h"
 #include "session/session.h"
@@ -56,7 +57,7 @@ bool Session::LoadTaxYear(const std::string& label) {
 BackupResult Session::BackUpData() {
     BackupResult result;
     if (options_.readOnly) return result;
-    view_.SetBusy(true);
+    const BusyScope busy(view_);
     const fs::path backupRoot = ctx.strBackup;
     for (const auto& folder : SortedEntries(UserFolder(ctx.programFolder))) {
         std::error_code ec;
@@ -83,7 +84,6 @@ BackupResult Session::BackUpData() {
             }
         }
     }
-    view_.SetBusy(false);
     return result;
 }
 
@@ -136,7 +136,7 @@ ImportReport Session::ImportRosterFolder(const fs::path& folder, bool temporaryF
 
 ImportReport Session::ImportRosterFiles(const std::vector<fs::path>& files, const fs::path& folder,
                                         bool temporaryFolder) {
-    view_.SetBusy(true);
+    const BusyScope busy(view_);
     ImportReport report;
     std::string list;
     auto skip = [&](const std::string& name, SkipKind kind, const std::string& why) {
@@ -204,7 +204,6 @@ ImportReport Session::ImportRosterFiles(const std::vector<fs::path>& files, cons
                 "folder icon for the required directory to open it and try again.",
             Buttons::Ok, Icon::Exclamation, "No Valid Files!");
     }
-    view_.SetBusy(false);
     return report;
 }
 

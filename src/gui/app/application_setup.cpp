@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include "gui/app/version.h"
+#include "gui/util/version.h"
 
 namespace venquil {
 

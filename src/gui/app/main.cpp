@@ -6,7 +6,7 @@
 #include "app/program_version.h"
 #include "gui/app/application_setup.h"
 #include "gui/app/program_folder.h"
-#include "gui/app/qt_prompts.h"
+#include "gui/ui/qt_prompts.h"
 
 int main(int argc, char** argv) {
     // Answered before QApplication, which needs a display.

@@ -11,9 +11,9 @@
 #include <QVBoxLayout>
 
 #include "app/prompts.h"
-#include "gui/app/colours.h"
+#include "gui/util/colours.h"
 #include "print/fonts.h"
-#include "gui/app/placement.h"
+#include "gui/util/placement.h"
 #include "print/text_codec.h"
 
 namespace venquil {

@@ -16,7 +16,7 @@
 #include <cmath>
 
 #include "app/dates.h"
-#include "gui/app/qt_prompts.h"
+#include "gui/ui/qt_prompts.h"
 #include "gui/app/qt_startup_ui.h"
 #include "gui/app/splash_window.h"
 #include "print/text_codec.h"

@@ -14,10 +14,11 @@
 #include <QVBoxLayout>
 
 #include "app/prompts.h"
-#include "gui/app/colours.h"
+#include "gui/util/colours.h"
 #include "print/fonts.h"
 #include "print/text_codec.h"
-#include "gui/app/twips.h"
+#include "gui/util/guards.h"
+#include "gui/util/twips.h"
 
 namespace venquil {
 
@@ -29,14 +30,6 @@ void WaitProcessingEvents(int ms) {
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
 }
-
-// Restores the pointer however ShowWhile is left.
-struct BusyPointer {
-    BusyPointer() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QGuiApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-};
 
 }  // namespace
 
@@ -151,7 +144,7 @@ void frmSplash::SlideOut() {
 }
 
 void frmSplash::ShowWhile(const std::function<void()>& load) {
-    BusyPointer busy;
+    const WaitCursor busy;  // however ShowWhile is left
     SlideIn();
     const qint64 slidInAt = clock_.nowMs();
     try {

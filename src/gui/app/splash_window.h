@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "gui/app/version.h"
+#include "gui/util/version.h"
 
 class QLabel;
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <unistd.h>
 
-#include "gui/app/modules.h"
+#include "gui/util/modules.h"
 #include "gui/capture/capture_plugin.h"
 #include "print/text_codec.h"
 

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "print/fonts.h"
-#include "gui/app/placement.h"
+#include "gui/util/placement.h"
 #include "print/text_codec.h"
 
 namespace venquil {

@@ -6,7 +6,7 @@
 #include <QScrollBar>
 
 #include "extract/duty_parser.h"
-#include "gui/app/colours.h"
+#include "gui/util/colours.h"
 #include "print/fonts.h"
 #include "print/text_codec.h"
 #include "gui/editing/grid_model.h"

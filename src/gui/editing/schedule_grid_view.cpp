@@ -7,7 +7,7 @@
 
 #include "print/fonts.h"
 #include "print/text_codec.h"
-#include "gui/app/twips.h"
+#include "gui/util/twips.h"
 #include "gui/editing/grid_model.h"
 #include "schedule/schedule.h"
 

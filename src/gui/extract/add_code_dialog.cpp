@@ -9,7 +9,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "gui/app/colours.h"
+#include "gui/util/colours.h"
 #include "print/fonts.h"
 
 namespace venquil {

@@ -1,5 +1,5 @@
 #include "gui/import/import_frame.h"
-#include "gui/ui/frame_parts.h"
+#include "gui/util/frame_parts.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -17,7 +17,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "gui/app/twips.h"
+#include "gui/util/twips.h"
 
 namespace venquil {
 

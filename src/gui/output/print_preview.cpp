@@ -19,7 +19,8 @@
 
 #include "app/calendar.h"
 #include "app/prompts.h"
-#include "gui/app/twips.h"
+#include "gui/util/guards.h"
+#include "gui/util/twips.h"
 #include "gui/output/printer_plugin.h"
 #include "print/fonts.h"
 #include "print/painter_surface.h"
@@ -158,8 +159,11 @@ void frmPrintPreview::BuildStrip() {
     exportPdf_->setToolTip("Write the ticked months (and the summary) as one PDF file");
     command1_[2]->setToolTip("Choose the printer");
 
-    connect(check1_[0], &QCheckBox::clicked, this, &frmPrintPreview::EntireYearClicked);
-    connect(command1_[0], &QPushButton::clicked, this, [this] { Print(); });
+    // The dialog runs its own event loop: its slots are guarded here, as the main window's.
+    connect(check1_[0], &QCheckBox::clicked, this, GuardedSlot(prompts_, [this] {
+                EntireYearClicked(check1_[0]->isChecked());
+            }));
+    connect(command1_[0], &QPushButton::clicked, this, GuardedSlot(prompts_, [this] { Print(); }));
     connect(command1_[1], &QPushButton::clicked, this, [this] {
         frame1_->setVisible(!frame1_->isVisible());
         if (frame1_->isVisible()) {
@@ -171,8 +175,9 @@ void frmPrintPreview::BuildStrip() {
                 }
         }
     });
-    connect(command1_[2], &QPushButton::clicked, this, [this] { Setup(); });
-    connect(exportPdf_, &QPushButton::clicked, this, [this] { ExportPdf(); });
+    connect(command1_[2], &QPushButton::clicked, this, GuardedSlot(prompts_, [this] { Setup(); }));
+    connect(exportPdf_, &QPushButton::clicked, this,
+            GuardedSlot(prompts_, [this] { ExportPdf(); }));
 }
 
 void frmPrintPreview::BuildMonthPanel() {
@@ -389,10 +394,7 @@ void frmPrintPreview::Print() {
     const std::vector<int> months = TickedMonths();
     const bool summary = check1_[1]->isChecked();
     if (months.empty() && !summary) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Restore {
-        ~Restore() { QApplication::restoreOverrideCursor(); }
-    } restore;
+    const WaitCursor busy;
     const YearSchedules schedules = CollectSchedules(session_, months);
     ReportUnreadParts(schedules, prompts_);
     std::unique_ptr<QTextDocument> summaryDocument;
@@ -450,27 +452,28 @@ bool frmPrintPreview::ExportPdf(const QString& path) {
                             Icon::Information, "");
         return false;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Restore {
-        ~Restore() { QApplication::restoreOverrideCursor(); }
-    } restore;
-    const YearSchedules schedules = CollectSchedules(session_, months);
-    ReportUnreadParts(schedules, prompts_);
-    std::unique_ptr<QTextDocument> summaryDocument;
-    if (summary) summaryDocument = BuildSummaryDocument(SummaryValuesOf(session_));
-    try {
-        WritePdfPack(MakePdfPack(session_, schedules, summaryDocument.get()), file.toStdString(),
-                     [this](const std::string& source, const std::string& description) {
-                         ReportPrintingError(source, description);
-                     });
-    } catch (const std::exception& e) {
-        QApplication::restoreOverrideCursor();
-        prompts_.MessageBox("The PDF file " + ToCore(file) + " could not be written.  " + e.what(),
-                            Buttons::Ok, Icon::Exclamation, "");
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        return false;
+    std::string failure;
+    {
+        const WaitCursor busy;
+        const YearSchedules schedules = CollectSchedules(session_, months);
+        ReportUnreadParts(schedules, prompts_);
+        std::unique_ptr<QTextDocument> summaryDocument;
+        if (summary) summaryDocument = BuildSummaryDocument(SummaryValuesOf(session_));
+        try {
+            WritePdfPack(MakePdfPack(session_, schedules, summaryDocument.get()),
+                         file.toStdString(),
+                         [this](const std::string& source, const std::string& description) {
+                             ReportPrintingError(source, description);
+                         });
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
     }
-    return true;
+    // Told with the usual pointer.
+    if (failure.empty()) return true;
+    prompts_.MessageBox("The PDF file " + ToCore(file) + " could not be written.  " + failure,
+                        Buttons::Ok, Icon::Exclamation, "");
+    return false;
 }
 
 void frmPrintPreview::keyPressEvent(QKeyEvent* event) {

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QLibrary>
 
-#include "gui/app/modules.h"
+#include "gui/util/modules.h"
 
 namespace venquil {
 

@@ -19,8 +19,9 @@
 #include <initializer_list>
 #include <system_error>
 
-#include "gui/app/placement.h"
-#include "gui/app/twips.h"
+#include "gui/util/guards.h"
+#include "gui/util/placement.h"
+#include "gui/util/twips.h"
 #include "output/roster_output.h"
 #include "print/fonts.h"
 #include "print/text_codec.h"
@@ -172,10 +173,13 @@ frmSaveRosters::frmSaveRosters(std::filesystem::path taxYearFolder, Prompts& pro
     for (QObject* part : std::initializer_list<QObject*>{
              dir1_, dir1_->viewport(), dir1_->verticalScrollBar(), dir1_->horizontalScrollBar()})
         part->installEventFilter(this);
-    connect(cmdCreateNew_, &QPushButton::clicked, this, &frmSaveRosters::CreateNew);
-    connect(cmdOk_, &QPushButton::clicked, this, &frmSaveRosters::SaveRosters);
+    // The dialog runs its own event loop: what writes files is guarded here.
+    connect(cmdCreateNew_, &QPushButton::clicked, this,
+            GuardedSlot(prompts_, [this] { CreateNew(); }));
+    connect(cmdOk_, &QPushButton::clicked, this, GuardedSlot(prompts_, [this] { SaveRosters(); }));
     connect(cmdCancel_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(cmdPanelOk_, &QPushButton::clicked, this, &frmSaveRosters::CreateFolder);
+    connect(cmdPanelOk_, &QPushButton::clicked, this,
+            GuardedSlot(prompts_, [this] { CreateFolder(); }));
     connect(cmdPanelCancel_, &QPushButton::clicked, this, &frmSaveRosters::HidePanel);
 
     // The list starts at the working folder; one the list does not show (a hidden folder)

@@ -10,8 +10,8 @@
 #include <exception>
 
 #include "app/prompts.h"
-#include "gui/app/placement.h"
-#include "gui/app/twips.h"
+#include "gui/util/placement.h"
+#include "gui/util/twips.h"
 #include "gui/output/printer_loader.h"
 #include "print/schedule_pack.h"
 #include "print/summary_document.h"

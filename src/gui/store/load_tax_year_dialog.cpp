@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "gui/app/colours.h"
+#include "gui/util/colours.h"
 #include "print/fonts.h"
-#include "gui/app/placement.h"
+#include "gui/util/placement.h"
 
 namespace venquil {
 

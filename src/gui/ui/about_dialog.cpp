@@ -6,11 +6,11 @@
 
 #include "app/prompts.h"
 #include "session/startup.h"
-#include "gui/app/colours.h"
+#include "gui/util/colours.h"
 #include "print/fonts.h"
-#include "gui/app/placement.h"
+#include "gui/util/placement.h"
 #include "print/text_codec.h"
-#include "gui/app/twips.h"
+#include "gui/util/twips.h"
 #include "gui/ui/system_info_dialog.h"
 
 namespace venquil {

@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-#include "gui/app/version.h"
+#include "gui/util/version.h"
 
 class QLabel;
 class QPushButton;

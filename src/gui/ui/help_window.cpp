@@ -20,7 +20,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "gui/app/version.h"
+#include "gui/util/version.h"
 
 namespace venquil {
 

@@ -1,16 +1,12 @@
 #include "gui/ui/main_window.h"
 
 #include <QAbstractItemView>
-#include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFile>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
@@ -18,7 +14,6 @@
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTabBar>
 #include <QTextEdit>
 #include <QToolBar>
@@ -27,91 +22,22 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/calendar.h"
-#include "gui/app/colours.h"
-#include "print/fonts.h"
-#include "print/text_codec.h"
-#include "gui/app/twips.h"
-#include "gui/app/version.h"
 #include "gui/editing/extract_grid_view.h"
 #include "gui/editing/grid_model.h"
 #include "gui/editing/schedule_grid_view.h"
 #include "gui/import/import_frame.h"
-#include "gui/store/load_tax_year_dialog.h"
-#include "gui/ui/about_dialog.h"
-#include "gui/ui/help_window.h"
 #include "gui/ui/options_panel.h"
 #include "gui/ui/output_commands.h"
-#include "gui/capture/capture_runner.h"
-#include "gui/app/version.h"
-#include "sign/signatures.h"
-#include "app/calendar.h"
+#include "gui/ui/top_strip.h"
+#include "gui/util/colours.h"
+#include "gui/util/twips.h"
+#include "gui/util/version.h"
+#include "print/fonts.h"
+#include "print/text_codec.h"
 
 namespace venquil {
 
 namespace {
-
-constexpr int kProgressHeight = 6;
-
-// The row along the top: the toolbar on the left, the month list in the middle and the tab
-// strip on the right with the thin progress bar above it.
-class TopStrip : public QWidget {
-public:
-    TopStrip(QToolBar* toolbar, QComboBox* months, QTabBar* tabs, QProgressBar* progress,
-             QLabel* correction, QWidget* parent)
-        : QWidget(parent),
-          toolbar_(toolbar),
-          months_(months),
-          tabs_(tabs),
-          progress_(progress),
-          correction_(correction) {
-        for (QWidget* w : {static_cast<QWidget*>(toolbar), static_cast<QWidget*>(months),
-                           static_cast<QWidget*>(tabs), static_cast<QWidget*>(progress),
-                           static_cast<QWidget*>(correction)})
-            w->setParent(this);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-
-    QSize sizeHint() const override {
-        const int height = std::max({toolbar_->sizeHint().height(), months_->sizeHint().height(),
-                                     tabs_->sizeHint().height() + kProgressHeight + 4}) +
-                           6;
-        const int width = toolbar_->sizeHint().width() + months_->sizeHint().width() +
-                          tabs_->sizeHint().width() + 32;
-        return {width, height};
-    }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-    void Arrange() {
-        const int w = width();
-        const int h = height();
-        const QSize bar = toolbar_->sizeHint();
-        toolbar_->setGeometry(0, (h - bar.height()) / 2, bar.width(), bar.height());
-        const QSize tabs = tabs_->sizeHint();
-        tabs_->setGeometry(w - tabs.width(), h - tabs.height(), tabs.width(), tabs.height());
-        progress_->setGeometry(tabs_->x(), 2, tabs.width(), kProgressHeight);
-        // Centred on the window, but never over the tab strip or the toolbar.
-        const QSize list = months_->sizeHint();
-        int left = std::min(w / 2 - list.width() / 2, w - tabs.width() - list.width() - 8);
-        left = std::max(left, bar.width() + 8);
-        months_->setGeometry(left, (h - list.height()) / 2, list.width(), list.height());
-        // The month under correction lies over the month list.
-        const QRect g = months_->geometry();
-        correction_->setGeometry(g.x() + TwipsToPixels(60, this), g.y() + TwipsToPixels(60, this),
-                                 g.width() - TwipsToPixels(400, this),
-                                 g.height() - TwipsToPixels(120, this));
-    }
-
-protected:
-    void resizeEvent(QResizeEvent*) override { Arrange(); }
-
-private:
-    QToolBar* toolbar_;
-    QComboBox* months_;
-    QTabBar* tabs_;
-    QProgressBar* progress_;
-    QLabel* correction_;
-};
 
 // The grid's edits go to the session; a window that may not write refuses them.
 class WindowEditing final : public ExtractEditing, public ScheduleEditing {
@@ -163,10 +89,6 @@ int ParseOr(const std::string& text, int fallback) {
     return end && end != text.c_str() ? static_cast<int>(v) : fallback;
 }
 
-QIcon StyleIcon(QStyle* style, const char* themeName, QStyle::StandardPixmap fallback) {
-    return QIcon::fromTheme(QLatin1String(themeName), style->standardIcon(fallback));
-}
-
 }  // namespace
 
 frmMain::frmMain(ProgramContext& ctx, StationTables& tables, SettingsStore& settings,
@@ -205,7 +127,8 @@ frmMain::frmMain(ProgramContext& ctx, StationTables& tables, SettingsStore& sett
     central->installEventFilter(this);
     options_->installEventFilter(this);
     chooser_->installEventFilter(this);
-    connect(chooser_, &ImportFrame::buttonClicked, this, &frmMain::FolderChooserClicked);
+    connect(chooser_, &ImportFrame::buttonClicked, this,
+            [this](int index) { Guard([&] { FolderChooserClicked(index); }); });
     connect(options_, &OptionsPanel::closed, this, &frmMain::FocusCurrentView);
     connect(chooser_, &ImportFrame::closed, this, [this] {
         if (!options_->isVisible()) FocusCurrentView();
@@ -226,145 +149,6 @@ frmMain::~frmMain() {
 }
 
 // ---- building the window
-
-void frmMain::BuildMenus() {
-    auto add = [](QMenu* menu, const char* name, const QString& text,
-                  const QKeySequence& key = {}) {
-        auto* action = menu->addAction(text);
-        action->setObjectName(name);
-        if (!key.isEmpty()) action->setShortcut(key);
-        return action;
-    };
-
-    QMenu* file = menuBar()->addMenu("&File");
-    file->setObjectName("mnuFile");
-    connect(add(file, "mnuFileOpen", "&Open", QKeySequence("Ctrl+O")), &QAction::triggered, this,
-            &frmMain::OpenTaxYear);
-    file->addSeparator();
-    connect(add(file, "mnuFileSave", "&Save", QKeySequence("Ctrl+S")), &QAction::triggered, this,
-            &frmMain::Save);
-    // The output commands finish what is being typed first, so that they see it.
-    auto output = [this](QAction* action, std::function<void(OutputCommands&)> command) {
-        connect(action, &QAction::triggered, this, [this, command] {
-            Guard([this, &command] {
-                fg1_->CommitPendingEdit();
-                fg2_->CommitPendingEdit();
-                command(*output_);
-            });
-        });
-    };
-    output(add(file, "mnuFileSaveRosters", "Save &Rosters To...", QKeySequence("Ctrl+R")),
-           [](OutputCommands& o) { o.SaveRosters(); });
-    file->addSeparator();
-    connect(add(file, "mnuFileImport", "&Import"), &QAction::triggered, this, &frmMain::Import);
-    output(add(file, "mnuFileExport", "&Export"), [](OutputCommands& o) { o.ExportCsv(); });
-    output(add(file, "mnuFileExportPdf", "Export P&DF..."),
-           [](OutputCommands& o) { o.ExportPdf(); });
-    file->addSeparator();
-    output(add(file, "mnuFilePageSetup", "Page Set&up..."),
-           [](OutputCommands& o) { o.PageSetup(); });
-    output(add(file, "mnuFilePrintPreview", "Print Pre&view"),
-           [](OutputCommands& o) { o.PrintPreview(); });
-    output(add(file, "mnuFilePrintRoster", "&Print Roster...", QKeySequence("Ctrl+P")),
-           [](OutputCommands& o) { o.PrintRoster(); });
-    file->addSeparator();
-    // Room for recently used files, never shown.
-    for (int i = 0; i < 4; ++i) {
-        auto* recent = file->addAction(QString());
-        recent->setObjectName(QStringLiteral("mnuFileMRU%1").arg(i));
-        recent->setVisible(false);
-    }
-    file->addSeparator()->setVisible(false);
-    connect(add(file, "mnuFileExit", "E&xit"), &QAction::triggered, this, &QWidget::close);
-
-    QMenu* edit = menuBar()->addMenu("&Edit");
-    edit->setObjectName("mnuEdit");
-    output(add(edit, "mnuEditCopy", "&Copy", QKeySequence("Ctrl+C")),
-           [this](OutputCommands& o) { o.Copy(fg1_); });
-
-    QMenu* view = menuBar()->addMenu("&View");
-    view->setObjectName("mnuView");
-    connect(add(view, "mnuViewOptions", "&Options", QKeySequence("F12")), &QAction::triggered, this,
-            &frmMain::OpenOptions);
-
-    QMenu* help = menuBar()->addMenu("&Help");
-    help->setObjectName("mnuHelp");
-    connect(add(help, "mnuHelpContents", "&Contents"), &QAction::triggered, this,
-            [this] { Guard([this] { ShowHelpContents(this); }); });
-    connect(add(help, "mnuHelpSearchForHelpOn", "&Search For Help On..."), &QAction::triggered,
-            this, [this] { Guard([this] { ShowHelpSearch(this); }); });
-    help->addSeparator();
-    connect(add(help, "mnuHelpAbout", "&About Venquil..."), &QAction::triggered, this, [this] {
-        Guard([this] {
-            frmAbout about(CurrentVersion(), this);
-            about.exec();
-        });
-    });
-    // F1: the help page of what is in front.
-    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(f1, &QShortcut::activated, this, [this] { Guard([this] { ShowHelp(); }); });
-}
-
-void frmMain::BuildToolbar() {
-    toolbar1_ = new QToolBar("Toolbar1", this);
-    toolbar1_->setObjectName("Toolbar1");
-    toolbar1_->setAccessibleName("Toolbar");
-    toolbar1_->setMovable(false);
-    toolbar1_->setFloatable(false);
-    toolbar1_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    toolbar1_->setIconSize(QSize(24, 24));
-    QStyle* s = style();
-
-    auto* load =
-        toolbar1_->addAction(StyleIcon(s, "document-open", QStyle::SP_DialogOpenButton), "Load");
-    load->setObjectName("tbLoad");
-    load->setData("Load");
-    load->setToolTip("Load New Tax Year");
-    connect(load, &QAction::triggered, this, &frmMain::OpenTaxYear);
-
-    auto* save =
-        toolbar1_->addAction(StyleIcon(s, "document-save", QStyle::SP_DialogSaveButton), "Save");
-    save->setObjectName("tbSave");
-    save->setData("Save");
-    save->setToolTip("Save All Changes");
-    connect(save, &QAction::triggered, this, &frmMain::Save);
-
-    toolbar1_->addSeparator()->setObjectName("tbSeparator");
-
-    button4_ = toolbar1_->addAction(QString());
-    button4_->setObjectName("tbButton4");
-    connect(button4_, &QAction::triggered, this, [this] {
-        const QString key = Button4Key();
-        if (key == "Import") {
-            Import();
-        } else if (key == "Revert") {
-            Revert();
-        } else {
-            Guard([this] {
-                fg2_->CommitPendingEdit();
-                output_->PrintPreview();
-            });
-        }
-    });
-
-    auto* summary = toolbar1_->addAction(
-        StyleIcon(s, "x-office-spreadsheet", QStyle::SP_FileDialogDetailedView), "Summary");
-    summary->setObjectName("tbSummary");
-    summary->setData("Summary");
-    summary->setToolTip("View Summary");
-    connect(summary, &QAction::triggered, this, [this] {
-        Guard([this] {
-            fg1_->CommitPendingEdit();
-            fg2_->CommitPendingEdit();
-            output_->ShowSummary();
-        });
-    });
-    SetButton4("Revert");
-    // The buttons keep one width, so the toolbar stays put as button 4 changes.
-    for (QAction* action : toolbar1_->actions())
-        if (QWidget* button = toolbar1_->widgetForAction(action); button && !action->isSeparator())
-            button->setMinimumWidth(TwipsToPixels(1000, this));
-}
 
 QWidget* frmMain::BuildTopStrip() {
     cmbMonthYr_ = new QComboBox(this);
@@ -529,7 +313,15 @@ QAction* frmMain::ToolbarButton(int position) const {
 }
 
 QString frmMain::Button4Key() const {
-    return button4_->data().toString();
+    switch (button4Kind_) {
+        case Button4::Import:
+            return "Import";
+        case Button4::Preview:
+            return "PP";
+        case Button4::Revert:
+            break;
+    }
+    return "Revert";
 }
 
 QLabel* frmMain::StatusPanelLabel(StatusPanel panel) const {
@@ -626,301 +418,10 @@ void frmMain::SetReadOnly(bool readOnly) {
     setWindowTitle(readOnly ? QStringLiteral("Venquil (read-only)[*]")
                             : QStringLiteral("Venquil[*]"));
     UpdateWriteActions();
-    SetButton4(Button4Key());
+    SetButton4(button4Kind_);
 }
 
-void frmMain::UpdateWriteActions() {
-    // Save is there with nothing edited too: it reloads the month and works out the
-    // proportion again.
-    const bool canSave = !readOnly_;
-    MenuItem("mnuFileSave")->setEnabled(canSave);
-    ToolbarButton(2)->setEnabled(canSave);
-    MenuItem("mnuFileOpen")->setEnabled(!readOnly_);
-    ToolbarButton(1)->setEnabled(!readOnly_);
-    MenuItem("mnuFileImport")->setEnabled(!readOnly_ && shownTab_ == Tab::Roster);
-    command2_->setEnabled(!readOnly_);
-}
-
-// ---- commands
-
-void frmMain::Guard(const std::function<void()>& command) {
-    std::string what;
-    try {
-        command();
-        return;
-    } catch (const std::exception& e) {
-        what = e.what();
-    } catch (...) {
-        what = "An unexpected error occurred.";
-    }
-    // Nothing stays half-shown after a command that stopped.
-    while (busyDepth_ > 0) SetBusy(false);
-    if (recalculating_) EndRecalculation();
-    prompts_.MessageBox("Venquil could not finish this command.  " + what, Buttons::Ok,
-                        Icon::Exclamation, "");
-}
-
-void frmMain::ShowHelp() {
-    HelpWindow* help = ShowHelpContents(this);
-    if (help && options_->isVisible()) help->ShowPage("options.html");
-}
-
-void frmMain::OpenTaxYear() {
-    if (readOnly_) return;
-    Guard([this] {
-        fg1_->CommitPendingEdit();
-        QStringList labels;
-        for (const std::string& label : session_.TaxYearLabels()) labels << FromCore(label);
-        frmLoadTaxYear::Ask(labels, this, [this](const QString& label) {
-            bool loaded = false;
-            Guard([&] { loaded = session_.LoadTaxYear(ToCore(label)); });
-            return loaded;
-        });
-    });
-}
-
-void frmMain::Save() {
-    if (readOnly_) return;
-    Guard([this] {
-        fg1_->CommitPendingEdit();
-        session_.SaveToDisk();
-    });
-}
-
-void frmMain::Import() {
-    if (readOnly_) return;
-    Guard([this] {
-        fg1_->CommitPendingEdit();
-        const QString clipboard = QGuiApplication::clipboard()->text();
-        if (session_.ImportCommand(ToCore(clipboard)) != ImportOutcome::ChooseFolder) return;
-        options_->hide();
-        chooser_->SetMode(ImportFrame::Mode::Import);
-        chooser_->show();
-        chooser_->raise();
-        PlaceOverlays();
-    });
-}
-
-void frmMain::FolderChooserClicked(int index) {
-    chooser_->hide();
-    if (chooser_->GetMode() == ImportFrame::Mode::Backup) {
-        options_->BackupChooserClosed(index == 0);
-        return;
-    }
-    if (index == 0) ImportFolder(chooser_->Folder());
-}
-
-void frmMain::ImportFolder(const QString& folder) {
-    Guard([&] {
-        const ImportReport report = session_.ImportRosterFolder(
-            std::filesystem::path(QFile::encodeName(folder).toStdString()));
-        if (report.imported == 0) {
-            // "No Valid Files!": the user may open the right folder now.
-            chooser_->show();
-            chooser_->raise();
-            PlaceOverlays();
-        }
-    });
-}
-
-void frmMain::CrewLinkOnline() {
-    if (readOnly_) return;
-    Guard([this] {
-        fg1_->CommitPendingEdit();
-        command2_->setEnabled(false);
-        const Qt::WindowStates state = windowState();
-        showMaximized();
-        QCoreApplication::processEvents();
-        // The browser stands over the roster view, whose text box steps aside meanwhile.
-        const QRect area(rosterPage_->mapToGlobal(QPoint(0, 0)), rosterPage_->size());
-        rt1_->hide();
-        struct Restore {
-            frmMain* window;
-            ~Restore() {
-                window->rt1_->show();
-                window->command2_->setEnabled(!window->readOnly_);
-            }
-        } restore{this};
-
-        const CaptureSites sites{GetSetting(settings_, settings_keys::kMakerSite, ctx_),
-                                 ctx_.strURL};
-        const SodiumSignatureCheck signatures = UpdateKeyCheck(settings_);
-        const AppVersion version = CurrentVersion();
-        UpdateConfig config;
-        config.updateLocation = session_.UpdateLocation();
-        config.major = version.major;
-        config.minor = version.minor;
-        config.revision = version.revision;
-        config.programFolder = ctx_.programFolder;
-        UpdateState update = session_.Update();
-        const CaptureOutcome outcome = RunOnlineCapture(
-            this, area, ctx_, prompts_, session_.TempRosters(), sites, [&](Network& network) {
-                return CheckForUpdate(network, signatures, prompts_, config, update);
-            });
-        if (outcome.updateReady) update.UpdateReady = true;
-        session_.SetUpdate(update);
-        lastCaptureShownMs_ = outcome.browserShownMs;
-        lastCaptureFirstPageMs_ = outcome.firstPageMs;
-        setWindowState(state);
-        QCoreApplication::processEvents();
-        if (!outcome.ran) {
-            prompts_.MessageBox(ToCore(outcome.error), Buttons::Ok, Icon::None, "");
-            prompts_.MessageBox(
-                "You must have Qt WebEngine 6 or later installed to use this feature.",
-                Buttons::Ok, Icon::Critical, "Unable To Initialise Qt WebEngine...");
-            return;
-        }
-        // An empty statements address led to the maker's page, which is kept for this run;
-        // the stored address is the user's, changed only through the Options panel.
-        if (ctx_.strURL.empty() && !outcome.statementsAddress.empty())
-            ctx_.strURL = outcome.statementsAddress;
-        if (outcome.updateReady) {
-            close();
-            return;
-        }
-        ImportCapturedRosters();
-    });
-}
-
-void frmMain::ImportCapturedRosters() {
-    Guard([this] {
-        const std::filesystem::path temp = UserFolder(ctx_.programFolder) / "temp";
-        std::error_code ec;
-        if (!std::filesystem::is_directory(temp, ec)) return;
-        const ImportReport report = session_.ImportRosterFolder(temp, true);
-        // A roster that could not be read, stored or extracted exists only here: it is
-        // kept, under a name no capture numbers over, for the import after the next capture.
-        std::vector<std::string> keep;
-        for (const auto& [name, kind] : report.skippedKinds)
-            if (kind == SkipKind::Unreadable || kind == SkipKind::NotExtracted) keep.push_back(name);
-        int kept = 0;
-        std::string notMoved;
-        for (const auto& entry : std::filesystem::directory_iterator(temp, ec)) {
-            const std::string name = entry.path().filename().string();
-            if (std::find(keep.begin(), keep.end(), name) == keep.end()) {
-                std::filesystem::remove(entry.path(), ec);
-                continue;
-            }
-            ++kept;
-            if (name.rfind("kept-", 0) == 0) continue;
-            std::filesystem::path to;
-            for (int n = 1; to.empty() || std::filesystem::exists(to, ec); ++n)
-                to = temp / ("kept-" + std::to_string(n));
-            std::error_code moved;
-            std::filesystem::rename(entry.path(), to, moved);
-            // Still kept under its number; the next capture passes over numbers in use.
-            if (moved) notMoved += "\r\n" + entry.path().string() + ": " + moved.message();
-        }
-        if (!notMoved.empty()) {
-            prompts_.MessageBox("Some captured rosters could not be renamed for keeping:" +
-                                    notMoved,
-                                Buttons::Ok, Icon::Exclamation, "");
-        }
-        if (kept == 0) {
-            std::filesystem::remove(temp, ec);
-            return;
-        }
-        prompts_.MessageBox(
-            std::to_string(kept) + (kept == 1 ? " captured roster was" : " captured rosters were") +
-                " not imported and " + (kept == 1 ? "is" : "are") + " kept in " + temp.string() +
-                ".  Venquil imports " + (kept == 1 ? "it" : "them") +
-                " again after your next CrewLink Online capture.",
-            Buttons::Ok, Icon::Exclamation, "");
-    });
-}
-
-void frmMain::Revert() {
-    if (readOnly_) return;
-    Guard([this] {
-        fg1_->AbandonEdit();
-        session_.Revert();
-    });
-}
-
-void frmMain::OpenOptions() {
-    Guard([this] {
-        options_->Open();
-        PlaceOverlays();
-    });
-}
-
-void frmMain::ChooseTab(Tab tab) {
-    Guard([&] { session_.SelectTab(tab); });
-    // The strip shows the tab the session settled on.
-    const QSignalBlocker block(ts1_);
-    ts1_->setCurrentIndex(static_cast<int>(shownTab_) - 1);
-}
-
-void frmMain::ChooseMonth(int index) {
-    Guard([&] { session_.SelectMonth(index); });
-}
-
-// ---- the tab strip and the overlays
-
-void frmMain::SetButton4(const QString& key) {
-    QStyle* s = style();
-    button4_->setData(key);
-    if (key == "Import") {
-        button4_->setText("Import");
-        button4_->setIcon(StyleIcon(s, "document-import", QStyle::SP_ArrowDown));
-        button4_->setToolTip("Import New Roster/Rosters");
-        button4_->setShortcut(QKeySequence("Alt+I"));
-        button4_->setEnabled(!readOnly_);
-    } else if (key == "PP") {
-        button4_->setText("Preview");
-        button4_->setIcon(
-            StyleIcon(s, "document-print-preview", QStyle::SP_FileDialogContentsView));
-        button4_->setToolTip("View Print Preview");
-        button4_->setShortcut(QKeySequence("Alt+P"));
-        button4_->setEnabled(true);
-    } else {
-        button4_->setText("Revert");
-        button4_->setIcon(StyleIcon(s, "document-revert", QStyle::SP_BrowserReload));
-        button4_->setToolTip("Revert To Original Roster Data - Undo Editing");
-        button4_->setShortcut(QKeySequence("Alt+R"));
-        button4_->setEnabled(!readOnly_);
-    }
-    if (topStrip_) {
-        topStrip_->updateGeometry();
-        static_cast<TopStrip*>(topStrip_)->Arrange();
-    }
-}
-
-void frmMain::ApplyTab(Tab tab) {
-    shownTab_ = tab;
-    {
-        const QSignalBlocker block(ts1_);
-        ts1_->setCurrentIndex(static_cast<int>(tab) - 1);
-    }
-    for (const char* name :
-         {"mnuFileExport", "mnuFileImport", "mnuFilePrintPreview", "mnuFilePrintRoster"})
-        MenuItem(name)->setEnabled(false);
-    frame2_->hide();
-    SetButton4("Revert");
-    // The focus leaves the view going out of sight through the tab strip, not through the
-    // month list (whose focus would drop an edit under way).
-    if (views_->isAncestorOf(QApplication::focusWidget())) ts1_->setFocus(Qt::OtherFocusReason);
-    switch (tab) {
-        case Tab::Roster:
-            views_->setCurrentWidget(rosterPage_);
-            frame2_->show();
-            MenuItem("mnuFileImport")->setEnabled(!readOnly_);
-            MenuItem("mnuFilePrintRoster")->setEnabled(true);
-            SetButton4("Import");
-            break;
-        case Tab::Extract:
-            views_->setCurrentWidget(fg1_);
-            break;
-        case Tab::Schedule:
-            views_->setCurrentWidget(fg2_);
-            MenuItem("mnuFileExport")->setEnabled(true);
-            MenuItem("mnuFilePrintPreview")->setEnabled(true);
-            SetButton4("PP");
-            break;
-    }
-    FocusCurrentView();
-    UpdateWriteActions();
-}
+// ---- the overlays and the focus
 
 void frmMain::FocusCurrentView() {
     switch (shownTab_) {
@@ -979,126 +480,6 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
             frame2_->show();
     }
     return QMainWindow::eventFilter(watched, event);
-}
-
-// ---- View
-
-void frmMain::GridAboutToBeReset(Grid grid) {
-    ModelOf(grid)->AboutToBeReset();
-}
-void frmMain::GridReset(Grid grid) {
-    ModelOf(grid)->Reset();
-}
-void frmMain::RowsAboutToBeInserted(Grid grid, int first, int last) {
-    ModelOf(grid)->AboutToInsertRows(first, last);
-}
-void frmMain::RowsInserted(Grid grid, int, int) {
-    ModelOf(grid)->RowsInserted();
-}
-void frmMain::RowsAboutToBeRemoved(Grid grid, int first, int last) {
-    ModelOf(grid)->AboutToRemoveRows(first, last);
-}
-void frmMain::RowsRemoved(Grid grid, int, int) {
-    ModelOf(grid)->RowsRemoved();
-}
-void frmMain::CellsChanged(Grid grid, int top, int left, int bottom, int right) {
-    ModelOf(grid)->CellsChanged(top, left, bottom, right);
-}
-
-void frmMain::UnsavedChangesChanged(bool unsaved) {
-    setWindowModified(unsaved);
-}
-
-void frmMain::CurrentMonthChanged(int listIndex) {
-    SelectMonthInList(listIndex);
-    // A month that was loaded leaves the caret in the month list.
-    if (isVisible() && !recalculating_) cmbMonthYr_->setFocus(Qt::OtherFocusReason);
-}
-
-void frmMain::TaxYearChanged(std::string_view) {}
-void frmMain::ProportionChanged(std::string_view) {}
-
-void frmMain::SelectTab(Tab tab) {
-    ApplyTab(tab);
-}
-
-void frmMain::ShowRosterText(std::string_view text) {
-    rt1_->setPlainText(FromCore(text));
-}
-
-void frmMain::SetStatusPanel(StatusPanel panel, std::string_view text) {
-    StatusPanelLabel(panel)->setText(FromCore(text));
-}
-
-void frmMain::ShowSavedState() {
-    fg1_->ShowSavedState();
-    fg2_->ShowSavedState();
-}
-
-void frmMain::ShowEditedState() {
-    fg1_->ShowEditedState();
-    fg2_->ShowEditedState();
-}
-
-void frmMain::SetBusy(bool busy) {
-    if (busy) {
-        ++busyDepth_;
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    } else if (busyDepth_ > 0) {
-        --busyDepth_;
-        QApplication::restoreOverrideCursor();
-    }
-}
-
-void frmMain::BeginRecalculation() {
-    recalculating_ = true;
-    progressBar1_->setValue(0);
-    progressBar1_->show();
-    // The views and the month list are frozen while the pass visits the months.
-    views_->setUpdatesEnabled(false);
-    cmbMonthYr_->setUpdatesEnabled(false);
-}
-
-void frmMain::SetProgress(int step, int of) {
-    progressBar1_->setRange(0, std::max(of, 1));
-    progressBar1_->setValue(step);
-    if (progressBar1_->isVisible()) progressBar1_->repaint();
-}
-
-void frmMain::EndRecalculation() {
-    progressBar1_->hide();
-    views_->setUpdatesEnabled(true);
-    cmbMonthYr_->setUpdatesEnabled(true);
-    recalculating_ = false;
-}
-
-void frmMain::HiLiteRow(int row) {
-    fg1_->HiLiteRow(row);
-}
-void frmMain::ClearRowHighlight() {
-    fg1_->ClearRowHighlight();
-}
-
-void frmMain::ShowCorrectionMonth(std::string_view monthYear) {
-    correctionMonth_->setText(FromCore(monthYear));
-    static_cast<TopStrip*>(topStrip_)->Arrange();
-    correctionMonth_->show();
-    correctionMonth_->raise();
-}
-
-void frmMain::HideCorrectionMonth() {
-    correctionMonth_->hide();
-}
-
-void frmMain::SelectMonthInList(int index) {
-    const QSignalBlocker block(cmbMonthYr_);
-    cmbMonthYr_->setCurrentIndex(index);
-}
-
-void frmMain::FillMonthList(const std::string* labels, int count) {
-    const QSignalBlocker block(cmbMonthYr_);
-    cmbMonthYr_->clear();
-    for (int i = 0; i < count; ++i) cmbMonthYr_->addItem(FromCore(labels[i]));
 }
 
 }  // namespace venquil

@@ -3,6 +3,11 @@
 // list, a toolbar, menus and a status bar, and hosts the Internet Import bar, the Options
 // panel and the folder chooser. It owns the Session and is its View and Prompts: every
 // command goes to the session, and the session tells the window what to show.
+//
+// Its rooms: main_window.cpp builds and lays out the window and places, loads and closes
+// it; main_window_actions.cpp holds the menus, the toolbar and the commands they run;
+// main_window_capture.cpp the CrewLink Online capture and the import after it;
+// main_window_view.cpp what the session asks the window to show.
 #pragma once
 
 #include <QMainWindow>
@@ -13,7 +18,8 @@
 #include <string>
 
 #include "app/view.h"
-#include "gui/app/qt_prompts.h"
+#include "gui/ui/qt_prompts.h"
+#include "gui/util/guards.h"
 #include "session/session.h"
 
 class QAction;
@@ -36,6 +42,7 @@ class ImportFrame;
 class OptionsPanel;
 class OutputCommands;
 class ScheduleGridView;
+class TopStrip;
 
 // The window's questions: the dialogs of QtPrompts, after whatever must step aside first
 // (the splash, while the window loads).
@@ -138,7 +145,8 @@ public:
     OptionsPanel* Options() const { return options_; }
     OutputCommands& Output() const { return *output_; }
     ImportFrame* FolderChooser() const { return chooser_; }
-    // A menu item by its name, such as "mnuFileSave".
+    // A menu item by its object name, such as "mnuFileSave" (for tests and tools; the window
+    // itself keeps its items).
     QAction* MenuItem(const QString& name) const;
 
     // ---- View
@@ -179,7 +187,10 @@ private:
     QWidget* BuildTopStrip();
     QWidget* BuildViews();
     void BuildStatusBar();
-    void SetButton4(const QString& key);
+    // What toolbar button 4 does: it follows the tab shown.
+    enum class Button4 { Import, Revert, Preview };
+    void SetButton4(Button4 kind);
+    void Button4Clicked();
     void ApplyTab(Tab tab);
     // The focus to the view of the tab shown.
     void FocusCurrentView();
@@ -192,7 +203,10 @@ private:
     GridModel* ModelOf(Grid grid) const;
     void UpdateWriteActions();
     // Runs a command; whatever it throws is told to the user and goes no further.
-    void Guard(const std::function<void()>& command);
+    void Guard(const std::function<void()>& command) { RunGuarded(prompts_, command); }
+    // Connects `action` to `command`, run guarded.
+    template <class Command>
+    void OnTriggered(QAction* action, Command command);
 
     ProgramContext& ctx_;
     SettingsStore& settings_;
@@ -206,9 +220,19 @@ private:
 
     GridModel* extractModel_ = nullptr;
     GridModel* scheduleModel_ = nullptr;
-    QWidget* topStrip_ = nullptr;
+    TopStrip* topStrip_ = nullptr;
     QToolBar* toolbar1_ = nullptr;
+    // The menu items and toolbar buttons whose state follows the tab and the read-only mode.
+    QAction* mnuFileOpen_ = nullptr;
+    QAction* mnuFileSave_ = nullptr;
+    QAction* mnuFileImport_ = nullptr;
+    QAction* mnuFileExport_ = nullptr;
+    QAction* mnuFilePrintPreview_ = nullptr;
+    QAction* mnuFilePrintRoster_ = nullptr;
+    QAction* tbLoad_ = nullptr;
+    QAction* tbSave_ = nullptr;
     QAction* button4_ = nullptr;
+    Button4 button4Kind_ = Button4::Revert;
     QComboBox* cmbMonthYr_ = nullptr;
     QLabel* correctionMonth_ = nullptr;
     QProgressBar* progressBar1_ = nullptr;
@@ -228,6 +252,7 @@ private:
 
     bool readOnly_ = false;
     bool recalculating_ = false;
+    std::optional<FrozenUpdates> frozen_;  // the views and the month list, during the pass
     bool startMaximized_ = true;
     bool placed_ = false;
     int busyDepth_ = 0;

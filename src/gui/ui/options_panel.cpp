@@ -1,5 +1,4 @@
 #include "gui/ui/options_panel.h"
-#include "gui/ui/frame_parts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,10 +15,12 @@
 #include "app/context.h"
 #include "app/prompts.h"
 #include "app/settings.h"
-#include "gui/app/colours.h"
+#include "gui/util/colours.h"
+#include "gui/util/frame_parts.h"
+#include "gui/util/guards.h"
 #include "print/fonts.h"
 #include "print/text_codec.h"
-#include "gui/app/twips.h"
+#include "gui/util/twips.h"
 #include "gui/import/import_frame.h"
 #include "session/session.h"
 
@@ -138,10 +139,12 @@ OptionsPanel::OptionsPanel(ProgramContext& ctx, SettingsStore& settings, Diagnos
     QWidget::setTabOrder(cmdChooseBackup_, cmdOK_);
     QWidget::setTabOrder(cmdOK_, cmdCancel_);
 
-    connect(cmdUnlock_, &QPushButton::clicked, this, [this] { Unlock(); });
-    connect(cmdChooseBackup_, &QPushButton::clicked, this, [this] { ChooseBackupFolder(); });
-    connect(cmdOK_, &QPushButton::clicked, this, [this] { Finish(true); });
-    connect(cmdCancel_, &QPushButton::clicked, this, [this] { Finish(false); });
+    connect(cmdUnlock_, &QPushButton::clicked, this, GuardedSlot(prompts_, [this] { Unlock(); }));
+    connect(cmdChooseBackup_, &QPushButton::clicked, this,
+            GuardedSlot(prompts_, [this] { ChooseBackupFolder(); }));
+    connect(cmdOK_, &QPushButton::clicked, this, GuardedSlot(prompts_, [this] { Finish(true); }));
+    connect(cmdCancel_, &QPushButton::clicked, this,
+            GuardedSlot(prompts_, [this] { Finish(false); }));
     connect(chkHeader_, &QCheckBox::toggled, this, [this](bool on) { session_.SetPrintHeader(on); });
     connect(chkBackup_, &QCheckBox::toggled, this, [this](bool on) { session_.SetBackupOnExit(on); });
 

@@ -17,6 +17,7 @@
 #include "gui/output/printer_loader.h"
 #include "gui/output/save_rosters_dialog.h"
 #include "gui/output/summary_window.h"
+#include "gui/util/guards.h"
 #include "output/csv_export.h"
 #include "output/roster_output.h"
 #include "print/fonts.h"
@@ -63,12 +64,9 @@ void OutputCommands::PageSetup() {
 void OutputCommands::PrintPreview() {
     if (!Printer()) return;
     if (showSeparator) showSeparator(false);
-    struct Restore {
-        OutputCommands* self;
-        ~Restore() {
-            if (self->showSeparator) self->showSeparator(true);
-        }
-    } restore{this};
+    const ScopeExit restore([this] {
+        if (showSeparator) showSeparator(true);
+    });
     frmPrintPreview preview(session_, prompts_, *printer_, window_);
     preview.exec();
 }
@@ -140,9 +138,10 @@ bool OutputCommands::ExportPdf(const QString& path) {
         if (file.isEmpty()) return false;
         if (!file.endsWith(".pdf", Qt::CaseInsensitive)) file += ".pdf";
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const YearSchedules schedules = CollectSchedules(session_, MonthsWithSchedules(session_));
-    QApplication::restoreOverrideCursor();
+    const YearSchedules schedules = [this] {
+        const WaitCursor busy;
+        return CollectSchedules(session_, MonthsWithSchedules(session_));
+    }();
     ReportUnreadParts(schedules, prompts_);
     const std::unique_ptr<QTextDocument> summary = BuildSummaryDocument(SummaryValuesOf(session_));
     try {

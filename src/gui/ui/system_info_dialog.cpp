@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 #include <QtGlobal>
 
-#include "gui/app/version.h"
+#include "gui/util/version.h"
 
 namespace venquil {
 

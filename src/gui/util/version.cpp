@@ -1,4 +1,4 @@
-#include "gui/app/version.h"
+#include "gui/util/version.h"
 
 namespace venquil {
 

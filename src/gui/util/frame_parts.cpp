@@ -1,4 +1,4 @@
-#include "gui/ui/frame_parts.h"
+#include "gui/util/frame_parts.h"
 
 #include <QApplication>
 #include <QPalette>

@@ -1,4 +1,4 @@
-#include "gui/app/qt_prompts.h"
+#include "gui/ui/qt_prompts.h"
 
 #include <QApplication>
 #include <QInputDialog>

@@ -1,4 +1,4 @@
-#include "gui/app/placement.h"
+#include "gui/util/placement.h"
 
 #include <QGuiApplication>
 #include <QScreen>

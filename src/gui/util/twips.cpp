@@ -1,4 +1,4 @@
-#include "gui/app/twips.h"
+#include "gui/util/twips.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,4 +1,4 @@
-#include "gui/app/modules.h"
+#include "gui/util/modules.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,0 +1,135 @@
+// frmMain as the session's View: what the session asks the window to show.
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QStackedWidget>
+#include <QTextEdit>
+#include <algorithm>
+
+#include "gui/editing/extract_grid_view.h"
+#include "gui/editing/grid_model.h"
+#include "gui/editing/schedule_grid_view.h"
+#include "gui/ui/main_window.h"
+#include "gui/ui/top_strip.h"
+#include "print/text_codec.h"
+
+namespace venquil {
+
+void frmMain::GridAboutToBeReset(Grid grid) {
+    ModelOf(grid)->AboutToBeReset();
+}
+void frmMain::GridReset(Grid grid) {
+    ModelOf(grid)->Reset();
+}
+void frmMain::RowsAboutToBeInserted(Grid grid, int first, int last) {
+    ModelOf(grid)->AboutToInsertRows(first, last);
+}
+void frmMain::RowsInserted(Grid grid, int, int) {
+    ModelOf(grid)->RowsInserted();
+}
+void frmMain::RowsAboutToBeRemoved(Grid grid, int first, int last) {
+    ModelOf(grid)->AboutToRemoveRows(first, last);
+}
+void frmMain::RowsRemoved(Grid grid, int, int) {
+    ModelOf(grid)->RowsRemoved();
+}
+void frmMain::CellsChanged(Grid grid, int top, int left, int bottom, int right) {
+    ModelOf(grid)->CellsChanged(top, left, bottom, right);
+}
+
+void frmMain::UnsavedChangesChanged(bool unsaved) {
+    setWindowModified(unsaved);
+}
+
+void frmMain::CurrentMonthChanged(int listIndex) {
+    SelectMonthInList(listIndex);
+    // A month that was loaded leaves the caret in the month list.
+    if (isVisible() && !recalculating_) cmbMonthYr_->setFocus(Qt::OtherFocusReason);
+}
+
+void frmMain::TaxYearChanged(std::string_view) {}
+void frmMain::ProportionChanged(std::string_view) {}
+
+void frmMain::SelectTab(Tab tab) {
+    ApplyTab(tab);
+}
+
+void frmMain::ShowRosterText(std::string_view text) {
+    rt1_->setPlainText(FromCore(text));
+}
+
+void frmMain::SetStatusPanel(StatusPanel panel, std::string_view text) {
+    StatusPanelLabel(panel)->setText(FromCore(text));
+}
+
+void frmMain::ShowSavedState() {
+    fg1_->ShowSavedState();
+    fg2_->ShowSavedState();
+}
+
+void frmMain::ShowEditedState() {
+    fg1_->ShowEditedState();
+    fg2_->ShowEditedState();
+}
+
+void frmMain::SetBusy(bool busy) {
+    if (busy) {
+        ++busyDepth_;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else if (busyDepth_ > 0) {
+        --busyDepth_;
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void frmMain::BeginRecalculation() {
+    recalculating_ = true;
+    progressBar1_->setValue(0);
+    progressBar1_->show();
+    // The views and the month list are frozen while the pass visits the months.
+    frozen_.emplace(std::initializer_list<QWidget*>{views_, cmbMonthYr_});
+}
+
+void frmMain::SetProgress(int step, int of) {
+    progressBar1_->setRange(0, std::max(of, 1));
+    progressBar1_->setValue(step);
+    if (progressBar1_->isVisible()) progressBar1_->repaint();
+}
+
+void frmMain::EndRecalculation() {
+    progressBar1_->hide();
+    frozen_.reset();
+    recalculating_ = false;
+}
+
+void frmMain::HiLiteRow(int row) {
+    fg1_->HiLiteRow(row);
+}
+void frmMain::ClearRowHighlight() {
+    fg1_->ClearRowHighlight();
+}
+
+void frmMain::ShowCorrectionMonth(std::string_view monthYear) {
+    correctionMonth_->setText(FromCore(monthYear));
+    topStrip_->Arrange();
+    correctionMonth_->show();
+    correctionMonth_->raise();
+}
+
+void frmMain::HideCorrectionMonth() {
+    correctionMonth_->hide();
+}
+
+void frmMain::SelectMonthInList(int index) {
+    const QSignalBlocker block(cmbMonthYr_);
+    cmbMonthYr_->setCurrentIndex(index);
+}
+
+void frmMain::FillMonthList(const std::string* labels, int count) {
+    const QSignalBlocker block(cmbMonthYr_);
+    cmbMonthYr_->clear();
+    for (int i = 0; i < count; ++i) cmbMonthYr_->addItem(FromCore(labels[i]));
+}
+
+}  // namespace venquil
