@@ -27,7 +27,7 @@ struct Year {
     StationTables tables;
     MemorySettingsStore settings;
     bench::SilentPrompts prompts;
-    View view;
+    WindowlessView view;
     std::unique_ptr<DiagnosticLog> log;
     std::unique_ptr<Session> session;
 

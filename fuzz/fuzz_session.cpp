@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     StationTables tables = LoadStationTables(home);
     MemorySettingsStore settings;
     FuzzPrompts prompts(b);
-    View view;
+    WindowlessView view;
     DiagnosticLog log(home);
     Session s(ctx, tables, settings, prompts, view, log);
     s.SetBackupOnExit(false);

@@ -56,7 +56,7 @@ std::string RestoreAndSave(const fs::path& home, std::string* said) {
     StationTables tables = LoadStationTables(home);
     MemorySettingsStore settings;
     RestoringUser user;
-    View view;
+    WindowlessView view;
     DiagnosticLog log(home);
     Session session(ctx, tables, settings, user, view, log);
     session.Load();

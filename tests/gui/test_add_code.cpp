@@ -123,7 +123,7 @@ private slots:
         const char* row[] = {"05/APR/10", "0123", "LHR", "0930", "XQZ", "1130"};
         for (int c = 0; c < kExtractCols; ++c) grid.Cell(1, c) = row[c];
         for (int c = 0; c < kExtractCols; ++c) grid.Cell(2, c) = row[c];
-        View view;
+        WindowlessView view;
         QtPrompts prompts;
         PromptCorrector corrector(prompts, view, tables, MonthText{"April ", "10", "April 10"});
 

@@ -39,7 +39,7 @@ StationTables Tables() {
 }
 
 // Records the row highlight the prompt is shown with.
-struct HighlightView : View {
+struct HighlightView : WindowlessView {
     QVector<int> highlighted;
     int cleared = 0;
     void HiLiteRow(int row) override { highlighted << row; }
@@ -92,7 +92,7 @@ private slots:
         StationTables tables = Tables();
         TextGrid grid = AprilExtract();
         grid.Cell(3, kColDate) = "31/APR/10";
-        View view;
+        WindowlessView view;
         QtPrompts prompts;
         PromptCorrector corrector(prompts, view, tables, MonthText{"April ", "10", "April 10"});
 
@@ -120,7 +120,7 @@ private slots:
     void DeleteRowRemovesTheRowAndStopsTheWalk() {
         StationTables tables = Tables();
         TextGrid grid = AprilExtract();
-        View view;
+        WindowlessView view;
         QtPrompts prompts;
         PromptCorrector corrector(prompts, view, tables, MonthText{"April ", "10", "April 10"});
         auto answered = OnNextModal<frmMyInputBox>(
@@ -141,7 +141,7 @@ private slots:
         StationTables tables = Tables();
         TextGrid grid = AprilExtract();
         const TextGrid before = grid;
-        View view;
+        WindowlessView view;
         QtPrompts prompts;
         PromptCorrector corrector(prompts, view, tables, MonthText{"April ", "10", "April 10"});
         auto answered = OnNextModal<frmMyInputBox>([&](frmMyInputBox* dialog) {

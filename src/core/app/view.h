@@ -20,20 +20,25 @@ enum class Grid { Extract, Schedule };
 // The status bar's panels.
 enum class StatusPanel { Saved = 1, TaxYear = 2, Proportion = 3 };
 
-class View {
+// The grid notifications. They are pure: a view that shows the grids answers both halves of
+// every pair, or it does not compile.
+class GridNotifications {
 public:
-    virtual ~View() = default;
+    virtual ~GridNotifications() = default;
 
-    // ---- the grids, in pairs
-    virtual void GridAboutToBeReset(Grid) {}
-    virtual void GridReset(Grid) {}
-    virtual void RowsAboutToBeInserted(Grid, int /*first*/, int /*last*/) {}
-    virtual void RowsInserted(Grid, int /*first*/, int /*last*/) {}
-    virtual void RowsAboutToBeRemoved(Grid, int /*first*/, int /*last*/) {}
-    virtual void RowsRemoved(Grid, int /*first*/, int /*last*/) {}
+    virtual void GridAboutToBeReset(Grid) = 0;
+    virtual void GridReset(Grid) = 0;
+    virtual void RowsAboutToBeInserted(Grid, int first, int last) = 0;
+    virtual void RowsInserted(Grid, int first, int last) = 0;
+    virtual void RowsAboutToBeRemoved(Grid, int first, int last) = 0;
+    virtual void RowsRemoved(Grid, int first, int last) = 0;
     // Cells (top..bottom, left..right, inclusive) took new texts.
-    virtual void CellsChanged(Grid, int /*top*/, int /*left*/, int /*bottom*/, int /*right*/) {}
+    virtual void CellsChanged(Grid, int top, int left, int bottom, int right) = 0;
+};
 
+// Everything else has nothing to do by default: a view shows what it has room for.
+class View : public GridNotifications {
+public:
     // ---- state of the year and the month shown
     // Whether the year has changes not yet saved (the window's modified mark, Save).
     virtual void UnsavedChangesChanged(bool) {}
@@ -62,6 +67,18 @@ public:
     // window must not call back into the session for it.
     virtual void SelectMonthInList(int /*index*/) {}
     virtual void FillMonthList(const std::string* /*labels*/, int /*count*/) {}
+};
+
+// A view of no window (venquil-cli, a tax year opened to import into): it shows no grid.
+class WindowlessView : public View {
+public:
+    void GridAboutToBeReset(Grid) override {}
+    void GridReset(Grid) override {}
+    void RowsAboutToBeInserted(Grid, int, int) override {}
+    void RowsInserted(Grid, int, int) override {}
+    void RowsAboutToBeRemoved(Grid, int, int) override {}
+    void RowsRemoved(Grid, int, int) override {}
+    void CellsChanged(Grid, int, int, int, int) override {}
 };
 
 }  // namespace venquil

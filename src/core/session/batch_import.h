@@ -27,7 +27,7 @@ namespace venquil {
 // months that cannot be saved are abandoned by the caller.
 struct WindowlessYear {
     ProgramContext ctx;
-    View view;
+    WindowlessView view;
     std::unique_ptr<Session> session;
 
     // `base` gives the program folder and today; corrections go to `corrector`.
