@@ -23,7 +23,7 @@
 #include "gui/import/import_frame.h"
 #include "gui/ui/main_window.h"
 #include "message_log.h"
-#include "settings/qt_settings_store.h"
+#include "app/ini_settings_store.h"
 #include "program_fixture.h"
 #include "support.h"
 
