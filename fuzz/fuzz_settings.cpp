@@ -77,6 +77,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             // A file that cannot be used gives the defaults.
             if (problem) FUZZ_CHECK(value == SettingDefault(setting, ctx));
         }
+        // The typed reads give a value of their kind whatever the file holds.
+        const int tab = GetInt(store, settings_keys::kTab);
+        FUZZ_CHECK(tab >= 1 && tab <= 3);
+        if (problem) {
+            FUZZ_CHECK(GetBool(store, settings_keys::kBackup));
+            FUZZ_CHECK(!GetBool(store, settings_keys::kDisclaimer));
+            FUZZ_CHECK(GetInt(store, settings_keys::kMainWidth) == 6500);
+        }
         ConfinedBackup confined(store, work);
         fuzz::ScriptedPrompts prompts;
         DiagnosticLog log(work);

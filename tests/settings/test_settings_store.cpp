@@ -301,3 +301,32 @@ TEST_F(SettingsStoreTest, UnreadableFileIsNeverReplaced) {
     fs::permissions(file, fs::perms::owner_read);
     EXPECT_EQ(FileText(), "[Settings]\nTax Year=09-10\n");
 }
+
+// Lines of the file that the store does not change go back as they came; one that leaves a
+// quote open or ends in a lone backslash must not take the lines written after it into
+// itself, or the value written would be lost.
+TEST_F(SettingsStoreTest, ALineLeftOpenDoesNotSwallowWhatIsWrittenAfterIt) {
+    const struct {
+        const char* name;
+        const char* text;
+        const char* kept;  // what the open line reads as, before and after
+    } cases[] = {
+        {"an open quote", "[User]\nLastName=\"O'Neil\n", "O'Neil\n"},
+        {"a lone backslash", "[User]\nLastName=Smith\\", "Smith"},
+        {"both", "[User]\nLastName=\"Smith\\", "Smith"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(file, std::ios::binary) << c.text;
+        IniSettingsStore store(file);
+        ASSERT_EQ(store.LoadProblem(), std::nullopt);
+        EXPECT_EQ(store.Read("User", "LastName"), c.kept);
+        store.Write("User", "NameCode", "ABCDE");  // sorts after LastName
+        store.Write("User", "Rank", "SFO");
+
+        IniSettingsStore again(file);
+        EXPECT_EQ(again.Read("User", "NameCode"), "ABCDE") << FileText();
+        EXPECT_EQ(again.Read("User", "Rank"), "SFO");
+        EXPECT_EQ(again.Read("User", "LastName"), c.kept);
+    }
+}

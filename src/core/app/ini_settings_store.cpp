@@ -480,6 +480,27 @@ bool EqualsNoCaseAscii(std::string_view a, std::string_view b) {
     return true;
 }
 
+// A value as it came, made safe to write back followed by other lines: a quote the file left
+// open is closed and a backslash with nothing after it is dropped, neither of which changes
+// what it reads as, so that it cannot take the lines written after it into itself.
+std::string KeptRaw(std::string_view raw) {
+    std::string out(raw);
+    bool inQuotes = false;
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (out[i] == '\\') {
+            if (i + 1 == out.size()) {
+                out.pop_back();
+                break;
+            }
+            ++i;
+        } else if (out[i] == '"') {
+            inQuotes = !inQuotes;
+        }
+    }
+    if (inQuotes) out += '"';
+    return out;
+}
+
 // Reads the file's text into `values`. False when a section header is cut short (no "]"
 // on its line), which QSettings calls a format error; what could be read is kept.
 bool ParseIni(std::string_view data, IniSettingsStore::Values& values) {
@@ -537,7 +558,7 @@ bool ParseIni(std::string_view data, IniSettingsStore::Values& values) {
                 const Unescaped a = UnescapedValue(raw), b = UnescapedValue(trimmed);
                 if (a.isList == b.isList && a.text == b.text) raw = trimmed;
             }
-            values[section + UnescapedName(key)] = std::string(raw);
+            values[section + UnescapedName(key)] = KeptRaw(raw);
         }
     }
     return ok;

@@ -161,7 +161,7 @@ void PutText(SettingsStore& store, const ComputedTextSetting& setting, std::stri
 void PutBool(SettingsStore& store, const FlagSetting& setting, bool value);
 void PutInt(SettingsStore& store, const NumberSetting& setting, int value);
 
-// A store held in memory, for callers that need no file (tests, venquil-cli).
+// A store held in memory, for callers that need no file (tests).
 class MemorySettingsStore : public SettingsStore {
 public:
     std::optional<std::string> Read(std::string_view section, std::string_view key) const override;
