@@ -144,7 +144,7 @@ TEST_F(IniCompatibilityTest, TheSameWritesGiveTheSameFile) {
 
 // Keys, sections and kinds of value that Venquil does not use come back as QSettings
 // wrote them after the store has written the file.
-TEST_F(IniCompatibilityTest, WhatTheCliDoesNotKnowIsKept) {
+TEST_F(IniCompatibilityTest, WhatTheStoreDoesNotKnowIsKept) {
     const QVariantMap others = {
         {"topLevel", QString("at the top")},
         {"General/inGeneral", QString("in a section named General")},

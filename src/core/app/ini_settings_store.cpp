@@ -681,8 +681,10 @@ std::string TempName(const fs::path& file, std::string_view what) {
         .string();
 }
 
-}  // namespace
-
+// Copies a settings file that could not be read or parsed to "<file>.damaged" (or the first
+// free "<file>.damaged-N") without ever replacing an existing file: the bytes go to a hidden
+// temporary file that is flushed and then linked under the new name. Returns the name;
+// throws std::runtime_error saying the setting is not stored.
 fs::path KeepDamagedSettingsCopy(const fs::path& file) {
     auto fail = [&](const std::string& what, int err) {
         return std::runtime_error(
@@ -732,8 +734,6 @@ fs::path KeepDamagedSettingsCopy(const fs::path& file) {
     ::unlink(temp.c_str());
     throw fail("cannot name the copy", EEXIST);
 }
-
-namespace {
 
 // Replaces the file with `bytes`: a temporary file beside it with the old file's
 // permissions, flushed, renamed over it, and the folder flushed. Throws FileError.

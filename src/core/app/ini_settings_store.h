@@ -20,13 +20,6 @@
 
 namespace venquil {
 
-// Copies a settings file that could not be read or parsed to "<file>.damaged" (or the first
-// free "<file>.damaged-N") without ever replacing an existing file: the bytes go to a hidden
-// temporary file that is flushed and then linked under the new name. Returns the name;
-// throws std::runtime_error saying the setting is not stored. Both settings stores keep a
-// bad file this way before their first write over it.
-std::filesystem::path KeepDamagedSettingsCopy(const std::filesystem::path& file);
-
 class IniSettingsStore : public SettingsStore {
 public:
     // Without a file: the file named by the environment variable VENQUIL_SETTINGS when it is
