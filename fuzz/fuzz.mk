@@ -6,8 +6,6 @@ OUT ?= build/fuzz
 CXX := clang++
 SAN := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 CXXFLAGS := -std=c++20 -g -O1 $(SAN) -MMD -MP -Isrc/core -Isrc
-QT_CORE_CFLAGS := $(shell pkg-config --cflags Qt6Core) -fPIC
-QT_CORE_LIBS := $(shell pkg-config --libs Qt6Core)
 QT_GUI_CFLAGS := $(shell pkg-config --cflags Qt6Gui Qt6Core) -fPIC
 QT_GUI_LIBS := $(shell pkg-config --libs Qt6Gui Qt6Core)
 
@@ -19,13 +17,12 @@ CXXFLAGS += -I$(OUT)/generated
 CORE_SRCS := $(shell find src/core -name '*.cpp' | sort)
 CORE_OBJS := $(CORE_SRCS:%.cpp=$(OUT)/obj/%.o)
 CORE_LIB := $(OUT)/libvenquil_core_fuzz.a
-SETTINGS_OBJS := $(OUT)/obj/src/settings/qt_settings_store.o
 PRINT_OBJS := $(patsubst %.cpp,$(OUT)/obj/%.o,src/print/painter_surface.cpp src/print/fonts.cpp src/print/text_codec.cpp)
 
-CORE_TARGETS := roster session duty_line edit_valid extract_file update_descriptor page_text
-QT_CORE_TARGETS := settings
+CORE_TARGETS := roster session duty_line edit_valid extract_file update_descriptor page_text \
+                settings
 QT_GUI_TARGETS := schedule_layout
-TARGETS := $(CORE_TARGETS) $(QT_CORE_TARGETS) $(QT_GUI_TARGETS)
+TARGETS := $(CORE_TARGETS) $(QT_GUI_TARGETS)
 
 all: $(TARGETS:%=$(OUT)/fuzz_%)
 
@@ -37,10 +34,6 @@ $(OUT)/obj/src/core/%.o: src/core/%.cpp | $(GENERATED)
 	@mkdir -p $(@D)
 	$(CXX) $(CXXFLAGS) -fsanitize=fuzzer-no-link -c $< -o $@
 
-$(OUT)/obj/src/settings/%.o: src/settings/%.cpp
-	@mkdir -p $(@D)
-	$(CXX) $(CXXFLAGS) $(QT_CORE_CFLAGS) -fsanitize=fuzzer-no-link -c $< -o $@
-
 $(OUT)/obj/src/print/%.o: src/print/%.cpp
 	@mkdir -p $(@D)
 	$(CXX) $(CXXFLAGS) $(QT_GUI_CFLAGS) -fsanitize=fuzzer-no-link -c $< -o $@
@@ -51,14 +44,11 @@ $(CORE_LIB): $(CORE_OBJS)
 
 $(OUT)/obj/fuzz/%.o: fuzz/%.cpp
 	@mkdir -p $(@D)
-	$(CXX) $(CXXFLAGS) $(if $(filter fuzz_settings fuzz_schedule_layout,$*),$(QT_GUI_CFLAGS)) \
+	$(CXX) $(CXXFLAGS) $(if $(filter fuzz_schedule_layout,$*),$(QT_GUI_CFLAGS)) \
 	  -fsanitize=fuzzer-no-link -c $< -o $@
 
 $(CORE_TARGETS:%=$(OUT)/fuzz_%): $(OUT)/fuzz_%: $(OUT)/obj/fuzz/fuzz_%.o $(CORE_LIB)
 	$(CXX) $(SAN) -fsanitize=fuzzer $^ -o $@
-
-$(OUT)/fuzz_settings: $(OUT)/obj/fuzz/fuzz_settings.o $(SETTINGS_OBJS) $(CORE_LIB)
-	$(CXX) $(SAN) -fsanitize=fuzzer $^ $(QT_CORE_LIBS) -o $@
 
 $(OUT)/fuzz_schedule_layout: $(OUT)/obj/fuzz/fuzz_schedule_layout.o $(PRINT_OBJS) $(CORE_LIB)
 	$(CXX) $(SAN) -fsanitize=fuzzer $^ $(QT_GUI_LIBS) -o $@

@@ -1,9 +1,8 @@
-// Any bytes as the per-user settings file, read through the Qt settings store as the
-// programs read it: the load problem, every setting of the table, the start-up loading of
-// month, tab and options, and a write over the file (which keeps a damaged file beside it).
-// Reading must neither crash nor hang, a file the store calls sound must give its values,
-// and a value written must read back as written. The store venquil-cli uses (without Qt)
-// must read the same bytes exactly as the Qt store does.
+// Any bytes as the per-user settings file, read through the settings store as the programs
+// read it: the load problem, every setting of the table, the start-up loading of month, tab
+// and options, and a write over the file (which keeps a damaged file beside it). Reading
+// must neither crash nor hang nor ask for memory out of proportion to the file, a file the
+// store calls unusable must give the defaults, and a value written must read back as written.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -17,7 +16,6 @@
 #include "app/ini_settings_store.h"
 #include "app/settings.h"
 #include "fuzz_support.h"
-#include "settings/qt_settings_store.h"
 #include "util/text.h"
 
 using namespace venquil;
@@ -55,24 +53,6 @@ std::string WritableValue(std::string_view bytes) {
     return value;
 }
 
-// Text of the kind the programs write: printable ASCII, tabs and line ends, and no value
-// in Qt's own serialised form ("@Variant(...)", which only QSettings can read back; spelt
-// out, built from numeric escapes or joined across an escaped line break).
-bool SpellsQtVariant(std::string_view bytes) {
-    if (bytes.find("ariant(") != std::string_view::npos) return true;
-    for (size_t i = 0; i + 1 < bytes.size(); ++i)
-        if (bytes[i] == '\\' && (bytes[i + 1] == 'x' || (bytes[i + 1] >= '0' && bytes[i + 1] <= '7') ||
-                                  bytes[i + 1] == '\n' || bytes[i + 1] == '\r'))
-            return true;
-    return false;
-}
-
-bool ComparableText(std::string_view bytes) {
-    for (unsigned char c : bytes)
-        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c > 0x7e) return false;
-    return !SpellsQtVariant(bytes);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -81,10 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fs::path work = home / "run";
     fs::remove_all(work);
     fs::create_directories(work);
-    // A new name each run: Qt keeps what it read of a file by its name and could answer
-    // from an earlier input of the same size and time.
-    static unsigned run = 0;
-    const std::string name = "Venquil-" + std::to_string(++run) + ".ini";
+    const std::string name = "Venquil.ini";
     const fs::path file = work / name;
     std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(size));
 
@@ -92,43 +69,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ctx.programFolder = work;
     ctx.today = SerialFromYmd({2010, 6, 1});
     ctx.TaxYearLabel = "10-11";
-    if (SpellsQtVariant(bytes)) {
-        // QSettings decodes its own serialised values from length fields it trusts, so a
-        // file that spells one can make Qt ask for any amount of memory: Qt's code, and a
-        // form Venquil never writes. The store without Qt is fuzzed on such files; keeping
-        // the desktop program's store away from them goes with replacing it by one store.
-        const IniSettingsStore plain(file);
-        for (const Setting& setting : settings_keys::kAll) GetSetting(plain, setting, ctx);
-        return 0;
-    }
-    if (ComparableText(bytes)) {
-        // Both programs see the same file alike, whatever its lines, quotes and escapes say.
-        // (Other bytes go through QSettings' own UTF-8 reading, whose treatment of broken
-        // sequences is Qt's; the store's tests cover real text.)
-        const IniSettingsStore plain(file);
-        const QtSettingsStore qt(file);
-        FUZZ_CHECK(plain.LoadProblem().has_value() == qt.LoadProblem().has_value());
-        for (const Setting& setting : settings_keys::kAll) {
-            const std::string a = GetSetting(plain, setting, ctx), b = GetSetting(qt, setting, ctx);
-            if (a != b) {
-                std::fprintf(stderr, "%.*s/%.*s differs; without Qt, then with Qt:\n",
-                             int(setting.section.size()), setting.section.data(),
-                             int(setting.key.size()), setting.key.data());
-                for (const std::string* v : {&a, &b}) {
-                    for (unsigned char c : *v) std::fprintf(stderr, "%02x ", c);
-                    std::fprintf(stderr, "\n");
-                }
-            }
-            FUZZ_CHECK(a == b);
-        }
-    }
     {
-        QtSettingsStore store(file);
+        IniSettingsStore store(file);
         const auto problem = store.LoadProblem();
         for (const Setting& setting : settings_keys::kAll) {
             const std::string value = GetSetting(store, setting, ctx);
             // A file that cannot be used gives the defaults.
             if (problem) FUZZ_CHECK(value == SettingDefault(setting, ctx));
+        }
+        // The typed reads give a value of their kind whatever the file holds.
+        const int tab = GetInt(store, settings_keys::kTab);
+        FUZZ_CHECK(tab >= 1 && tab <= 3);
+        if (problem) {
+            FUZZ_CHECK(GetBool(store, settings_keys::kBackup));
+            FUZZ_CHECK(!GetBool(store, settings_keys::kDisclaimer));
+            FUZZ_CHECK(GetInt(store, settings_keys::kMainWidth) == 6500);
         }
         ConfinedBackup confined(store, work);
         fuzz::ScriptedPrompts prompts;
@@ -144,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (problem) FUZZ_CHECK(fs::exists(work / (name + ".damaged")));
     }
     // And a fresh store reads the file that was written.
-    QtSettingsStore reread(file);
+    IniSettingsStore reread(file);
     FUZZ_CHECK(!reread.LoadProblem());
     FUZZ_CHECK(reread.Read("User", "NameCode") == WritableValue(bytes));
     return 0;

@@ -14,7 +14,7 @@
 #include "gui/app/program_folder.h"
 #include "gui/ui/main_window.h"
 #include "../../tests/gui/http_fixture.h"
-#include "settings/qt_settings_store.h"
+#include "app/ini_settings_store.h"
 
 using namespace venquil;
 
@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     // The statements page logs out at once, so the capture ends by itself.
     web.Serve("pkmslogout.html", {"<html><body>Logged out</body></html>"});
     {
-        QtSettingsStore store(std::filesystem::path(qEnvironmentVariable("VENQUIL_SETTINGS").toStdString()));
+        IniSettingsStore store(std::filesystem::path(qEnvironmentVariable("VENQUIL_SETTINGS").toStdString()));
         store.Write("Options", "MakerSite", web.Url().toStdString());
         store.Write("Options", "newURL", web.Url("pkmslogout.html").toStdString());
         store.Write("Options", "UpdateLocation", web.Url("update/").toStdString());

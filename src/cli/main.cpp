@@ -303,7 +303,7 @@ struct Program {
             if (settings.LoadProblem())
                 throw CliStop(kExitFailed, "Give the tax year with --tax-year, such as --tax-year 10-11.");
             ProgramContext today = NewContext(home);
-            label = GetSetting(settings, settings_keys::kTaxYear, today);
+            label = GetText(settings, settings_keys::kTaxYear, today);
         }
         if (!IsTaxYearLabel(*label))
             throw CliStop(kExitUsage, "The tax year is written like 10-11, not \"" + *label + "\".");

@@ -37,8 +37,7 @@ bool SodiumSignatureCheck::Verify(std::string_view message, std::string_view sig
 }
 
 SodiumSignatureCheck UpdateKeyCheck(const SettingsStore& settings) {
-    const std::string text = settings.Get(settings_keys::kUpdateKey.section,
-                                          settings_keys::kUpdateKey.key, kMakerUpdateKey);
+    const std::string text = GetText(settings, settings_keys::kUpdateKey);
     return SodiumSignatureCheck(FromBase64(text).value_or(std::string()));
 }
 

@@ -23,7 +23,7 @@
 
 #include "app/program_version.h"
 #include "net/qt_network.h"
-#include "settings/qt_settings_store.h"
+#include "app/ini_settings_store.h"
 #include "sign/signatures.h"
 #include "update/update_check.h"
 
@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
         return Fail(kInstallFailed, "there is no " + program.string() + " to replace");
     RemoveLeftovers(folder);
 
-    QtSettingsStore settings;
+    IniSettingsStore settings;
     const SodiumSignatureCheck signatures = UpdateKeyCheck(settings);
     if (!signatures.HasKey())
         return Fail(kRefused, "the setting Options/UpdateKey in " + settings.FilePath().string() +

@@ -104,6 +104,71 @@ TEST(SettingsStoreTest, KeysAndSectionsIgnoreLetterCase) {
     EXPECT_EQ(store.Get("Settings", "Disclaimer", "False"), "");  // an empty value is a value
 }
 
+// Flags and numbers are read by one rule each, whatever the call site: what the file may
+// hold for them, and a value of another kind giving the default.
+TEST(SettingsStoreTest, TypedReadsFollowTheTable) {
+    const struct {
+        const char* stored;
+        bool printHeader, backup, disclaimer;  // defaults: clear, set, clear
+    } flags[] = {
+        {"1", true, true, true},          {"0", false, false, false},
+        {"-1", true, true, true},         {"True", true, true, true},
+        {"FALSE", false, false, false},   {" 1 ", true, true, true},
+        {"yes", false, true, false},      {"", false, true, false},
+        {"2", false, true, false},
+    };
+    for (const auto& c : flags) {
+        SCOPED_TRACE(c.stored);
+        MemorySettingsStore store;
+        for (const FlagSetting& s : {keys::kPrintHeader, keys::kBackup, keys::kDisclaimer})
+            store.Write(s.section, s.key, c.stored);
+        EXPECT_EQ(GetBool(store, keys::kPrintHeader), c.printHeader);
+        EXPECT_EQ(GetBool(store, keys::kBackup), c.backup);
+        EXPECT_EQ(GetBool(store, keys::kDisclaimer), c.disclaimer);
+    }
+    MemorySettingsStore empty;
+    EXPECT_FALSE(GetBool(empty, keys::kPrintHeader));
+    EXPECT_TRUE(GetBool(empty, keys::kBackup));
+    EXPECT_FALSE(GetBool(empty, keys::kDisclaimer));
+    EXPECT_EQ(GetInt(empty, keys::kTab), 2);
+    EXPECT_EQ(GetInt(empty, keys::kTab, 3), 2) << "an absent value is no bad value";
+    EXPECT_EQ(GetInt(empty, keys::kMainLeft), 1000);
+    EXPECT_EQ(GetInt(empty, keys::kWindowState), 2);
+
+    const struct {
+        const char* stored;
+        int tab, left;  // defaults 2 (of 1 to 3) and 1000
+    } numbers[] = {
+        {"3", 3, 3},     {" 1 ", 1, 1},  {"-15", 2, -15}, {"0", 2, 0},
+        {"7", 2, 7},     {"2a", 2, 1000}, {"", 2, 1000},  {"99999999999", 2, 1000},
+    };
+    for (const auto& c : numbers) {
+        SCOPED_TRACE(c.stored);
+        MemorySettingsStore store;
+        store.Write("Settings", "Tab", c.stored);
+        store.Write("Settings", "MainLeft", c.stored);
+        EXPECT_EQ(GetInt(store, keys::kTab), c.tab);
+        EXPECT_EQ(GetInt(store, keys::kMainLeft), c.left);
+    }
+    MemorySettingsStore store;
+    store.Write("Settings", "Tab", "x");
+    EXPECT_EQ(GetInt(store, keys::kTab, 3), 3);
+
+    // Written as the file has always held them.
+    PutBool(store, keys::kDisclaimer, true);
+    PutBool(store, keys::kBackup, false);
+    PutBool(store, keys::kPrintHeader, true);
+    PutInt(store, keys::kMainTop, -120);
+    PutText(store, keys::kNewUrl, "http://x/");
+    EXPECT_EQ(store.Read("Settings", "Disclaimer"), "True");
+    EXPECT_EQ(store.Read("Options", "Backup"), "0");
+    EXPECT_EQ(store.Read("Options", "PrintHeader"), "1");
+    EXPECT_EQ(store.Read("Settings", "MainTop"), "-120");
+    EXPECT_EQ(GetText(store, keys::kNewUrl), "http://x/");
+    PutBool(store, keys::kDisclaimer, false);
+    EXPECT_EQ(store.Read("Settings", "Disclaimer"), "False");
+}
+
 TEST(SettingsStoreTest, ComputedDefaultsFollowTodayAndTheProgramFolder) {
     ProgramContext ctx;
     ctx.programFolder = "/opt/venquil";

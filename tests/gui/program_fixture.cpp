@@ -10,15 +10,15 @@
 #include "app/dates.h"
 #include "gui/app/program_folder.h"
 #include "gui/ui/main_window.h"
-#include "settings/qt_settings_store.h"
+#include "app/ini_settings_store.h"
 #include "support.h"
 
 namespace venquil::test {
 
 namespace {
 
-QtSettingsStore StoreAt(const QString& file) {
-    return QtSettingsStore(std::filesystem::path(file.toStdString()));
+IniSettingsStore StoreAt(const QString& file) {
+    return IniSettingsStore(std::filesystem::path(file.toStdString()));
 }
 
 }  // namespace

@@ -19,7 +19,7 @@
 #include "gui/app/program_folder.h"
 #include "gui/ui/main_window.h"
 #include "http_fixture.h"
-#include "settings/qt_settings_store.h"
+#include "app/ini_settings_store.h"
 #include "sign/signatures.h"
 #include "program_fixture.h"
 #include "support.h"

@@ -36,7 +36,7 @@
 #include "gui/store/load_tax_year_dialog.h"
 #include "gui/ui/main_window.h"
 #include "gui/ui/options_panel.h"
-#include "settings/qt_settings_store.h"
+#include "app/ini_settings_store.h"
 #include "program_fixture.h"
 #include "support.h"
 #include "util/folder_lock.h"

@@ -22,7 +22,7 @@
 #include "gui/import/import_frame.h"
 #include "gui/ui/main_window.h"
 #include "gui/ui/options_panel.h"
-#include "settings/qt_settings_store.h"
+#include "app/ini_settings_store.h"
 #include "store/program_home.h"
 #include "support.h"
 
@@ -34,7 +34,7 @@ namespace {
 struct WindowFixture {
     QTemporaryDir dir;
     std::filesystem::path folder;
-    std::unique_ptr<QtSettingsStore> settings;
+    std::unique_ptr<IniSettingsStore> settings;
     std::unique_ptr<DiagnosticLog> log;
     ProgramContext ctx;
     StationTables tables;
@@ -45,7 +45,7 @@ struct WindowFixture {
         QDir(dir.path()).mkpath("User/10-11");
         for (const QString& table : StationTableFiles())
             QFile::copy(test::SourcePath("tests/fixtures/cli/home/" + table), dir.filePath(table));
-        settings = std::make_unique<QtSettingsStore>(folder / "settings.ini");
+        settings = std::make_unique<IniSettingsStore>(folder / "settings.ini");
         log = std::make_unique<DiagnosticLog>(folder);
         log->LogEnabled = true;
         ctx.programFolder = folder;
@@ -63,7 +63,7 @@ struct WindowFixture {
     }
 
     std::optional<std::string> Stored(const char* section, const char* key) const {
-        return QtSettingsStore(folder / "settings.ini").Read(section, key);
+        return IniSettingsStore(folder / "settings.ini").Read(section, key);
     }
     QString Log() const {
         QFile file(dir.filePath("VenquilLog.txt"));

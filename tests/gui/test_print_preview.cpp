@@ -31,7 +31,7 @@
 #include "print/text_codec.h"
 #include "print/year_pack.h"
 #include "session/session.h"
-#include "settings/qt_settings_store.h"
+#include "app/ini_settings_store.h"
 #include "support.h"
 #include "util/grid_columns.h"
 
@@ -141,7 +141,7 @@ struct YearFixture {
         cli.start(VENQUIL_CLI, args);
         cli.waitForFinished(60000);
         if (cli.exitCode() != 0) qWarning() << cli.readAllStandardError();
-        QtSettingsStore store(std::filesystem::path(settingsFile.toStdString()));
+        IniSettingsStore store(std::filesystem::path(settingsFile.toStdString()));
         store.Write("Settings", "Disclaimer", "True");
         store.Write("User", "Namecode", "JSMIT");
         store.Write("User", "FirstName", "JOHN");
@@ -570,7 +570,7 @@ private slots:
     void PrintRosterFromTheCrewCodeOn() {
         YearFixture f({"may-layovers.txt"}, 5);
         {
-            QtSettingsStore store(std::filesystem::path(f.settingsFile.toStdString()));
+            IniSettingsStore store(std::filesystem::path(f.settingsFile.toStdString()));
             store.Write("User", "Namecode", "ANOTH");
         }
         auto program = f.Start();
@@ -610,7 +610,7 @@ private slots:
         // crew code is read when the program starts.
         program.reset();
         {
-            QtSettingsStore store(std::filesystem::path(f.settingsFile.toStdString()));
+            IniSettingsStore store(std::filesystem::path(f.settingsFile.toStdString()));
             store.Write("User", "Namecode", "ZZZZZ");
         }
         program = f.Start();

@@ -14,7 +14,7 @@
 #include "gui/app/personal_details_dialog.h"
 #include "gui/ui/qt_prompts.h"
 #include "gui/app/qt_startup_ui.h"
-#include "settings/qt_settings_store.h"
+#include "app/ini_settings_store.h"
 #include "support.h"
 
 using namespace venquil;
@@ -27,7 +27,7 @@ namespace {
 struct StartFixture {
     QTemporaryDir dir;
     std::filesystem::path folder;
-    std::unique_ptr<QtSettingsStore> settings;
+    std::unique_ptr<IniSettingsStore> settings;
     ProgramContext ctx;
     StationTables tables;
 
@@ -37,7 +37,7 @@ struct StartFixture {
             QFile::copy(venquil::test::SourcePath(QStringLiteral("data/") + table),
                         dir.filePath(table));
         QDir(dir.path()).mkdir("User");
-        settings = std::make_unique<QtSettingsStore>(folder / "settings.ini");
+        settings = std::make_unique<IniSettingsStore>(folder / "settings.ini");
         ctx.programFolder = folder;
         ctx.today = SerialFromYmd({2011, 1, 15});
     }
@@ -50,7 +50,7 @@ struct StartFixture {
 
     // The file as the next start reads it.
     std::optional<std::string> Stored(const char* section, const char* key) const {
-        return QtSettingsStore(folder / "settings.ini").Read(section, key);
+        return IniSettingsStore(folder / "settings.ini").Read(section, key);
     }
 };
 

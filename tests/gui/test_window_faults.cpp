@@ -27,7 +27,7 @@
 #include "gui/store/load_tax_year_dialog.h"
 #include "gui/ui/main_window.h"
 #include "message_log.h"
-#include "settings/qt_settings_store.h"
+#include "app/ini_settings_store.h"
 #include "program_fixture.h"
 #include "support.h"
 

@@ -11,7 +11,6 @@
 #include <string>
 
 #include "app/ini_settings_store.h"
-#include "settings/qt_settings_store.h"
 #include "util/windows1252.h"
 
 namespace venquil {
@@ -29,22 +28,18 @@ TEST(CodecAgreementTest, QtReadsEveryByteAsTheCoreDoes) {
     }
 }
 
-// A settings file edited by hand: both stores read a character the code page cannot hold
-// as "?" (not the SUB control Qt's converter writes) and a C1 control as its byte.
-TEST(CodecAgreementTest, BothSettingsStoresReadHandWrittenTextByTheOneRule) {
+// A settings file edited by hand: the store reads a character the code page cannot hold as
+// "?" (not the SUB control Qt's converter writes) and a C1 control as its byte.
+TEST(CodecAgreementTest, SettingsStoreReadsHandWrittenTextByTheOneRule) {
     namespace fs = std::filesystem;
     std::string pattern = (fs::temp_directory_path() / "venquil-codec-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     const fs::path file = fs::path(pattern) / "Venquil.ini";
     std::ofstream(file, std::ios::binary)
         << "[User]\nLastName=\xCE\xA9mega \xF0\x9F\x98\x80\nFirstName=\xE2\x82\xAC\xC2\x81\n";
-    const QtSettingsStore desktop(file);
-    const IniSettingsStore cli(file);
-    for (const SettingsStore* store : {static_cast<const SettingsStore*>(&desktop),
-                                       static_cast<const SettingsStore*>(&cli)}) {
-        EXPECT_EQ(store->Read("User", "LastName"), std::string("?mega ?"));
-        EXPECT_EQ(store->Read("User", "FirstName"), std::string("\x80\x81"));
-    }
+    const IniSettingsStore store(file);
+    EXPECT_EQ(store.Read("User", "LastName"), std::string("?mega ?"));
+    EXPECT_EQ(store.Read("User", "FirstName"), std::string("\x80\x81"));
     fs::remove_all(pattern);
 }
 

@@ -1,6 +1,7 @@
-// venquil-cli's settings store (no Qt) and the desktop program's (QSettings) on one file:
-// what either writes the other reads, the same writes give the same bytes, what neither
-// knows survives, and a file that is no INI at all gives the defaults in both.
+// The settings store against QSettings, through which earlier versions of the desktop program
+// kept the same file: what either writes the other reads, the same writes give the same
+// bytes, what the store does not know survives, the files QSettings wrote read as they were
+// meant, and a file that is no INI at all gives the defaults in both.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,7 +22,7 @@
 #include <vector>
 
 #include "app/ini_settings_store.h"
-#include "settings/qt_settings_store.h"
+#include "older_venquil.h"
 
 using namespace venquil;
 namespace fs = std::filesystem;
@@ -86,24 +87,25 @@ const std::vector<std::pair<std::string, std::string>> kAwkwardNames = {
     {"Options", "UpdateKey"},
 };
 
-TEST_F(IniCompatibilityTest, EachStoreReadsWhatTheOtherWrote) {
+TEST_F(IniCompatibilityTest, EachReadsWhatTheOtherWrote) {
     {
         IniSettingsStore cli(file);
         for (const auto& [name, value] : kAwkwardValues) cli.Write("Awkward", name, value);
         for (const auto& [section, key] : kAwkwardNames) cli.Write(section, key, section + "|" + key);
     }
     {
-        QtSettingsStore desktop(file);
-        EXPECT_EQ(desktop.LoadProblem(), std::nullopt);
+        older::Settings desktop(file);
+        EXPECT_FALSE(desktop.Damaged());
         for (const auto& [name, value] : kAwkwardValues)
             EXPECT_EQ(desktop.Read("Awkward", name), value) << name;
         for (const auto& [section, key] : kAwkwardNames)
             EXPECT_EQ(desktop.Read(section, key), section + "|" + key) << section << "/" << key;
     }
 
-    fs::remove(file);
+    // Another name: QSettings keeps what it read of a file by its name.
+    file = folder / "written-by-qt.ini";
     {
-        QtSettingsStore desktop(file);
+        older::Settings desktop(file);
         for (const auto& [name, value] : kAwkwardValues) desktop.Write("Awkward", name, value);
         for (const auto& [section, key] : kAwkwardNames)
             desktop.Write(section, key, section + "|" + key);
@@ -115,8 +117,8 @@ TEST_F(IniCompatibilityTest, EachStoreReadsWhatTheOtherWrote) {
         EXPECT_EQ(cli.Read(section, key), section + "|" + key) << section << "/" << key;
 }
 
-// Both stores write the same bytes for the same changes, so a file never changes its look
-// with the program that wrote it last.
+// The store writes the bytes QSettings writes for the same changes, so a file does not change
+// its look with the version that wrote it last.
 TEST_F(IniCompatibilityTest, TheSameWritesGiveTheSameFile) {
     const fs::path qtFile = folder / "qt.ini";
     const fs::path iniFile = folder / "ini.ini";
@@ -125,7 +127,7 @@ TEST_F(IniCompatibilityTest, TheSameWritesGiveTheSameFile) {
         "[Settings]\r\nTax%20Year=09-10\r\n";
     std::ofstream(qtFile, std::ios::binary) << start;
     std::ofstream(iniFile, std::ios::binary) << start;
-    QtSettingsStore desktop(qtFile);
+    older::Settings desktop(qtFile);
     IniSettingsStore cli(iniFile);
     auto both = [&](const std::string& section, const std::string& key, const std::string& value) {
         desktop.Write(section, key, value);
@@ -141,8 +143,8 @@ TEST_F(IniCompatibilityTest, TheSameWritesGiveTheSameFile) {
 }
 
 // Keys, sections and kinds of value that Venquil does not use come back as QSettings
-// wrote them after venquil-cli has written the file.
-TEST_F(IniCompatibilityTest, WhatTheCliDoesNotKnowIsKept) {
+// wrote them after the store has written the file.
+TEST_F(IniCompatibilityTest, WhatTheStoreDoesNotKnowIsKept) {
     const QVariantMap others = {
         {"topLevel", QString("at the top")},
         {"General/inGeneral", QString("in a section named General")},
@@ -187,8 +189,8 @@ TEST_F(IniCompatibilityTest, WhatTheCliDoesNotKnowIsKept) {
     EXPECT_EQ(after.allKeys().size(), others.size() + 1);
 }
 
-// Files written by hand or by other programs: both stores see the same values, or both
-// refuse the file.
+// Files written by hand or by other programs: the store sees the values QSettings sees, or
+// refuses the file as earlier versions did.
 TEST_F(IniCompatibilityTest, HandWrittenFilesReadAlike) {
     const std::vector<std::pair<const char*, std::string>> files = {
         {"CR LF, comments, spaces", "; note\r\n[Settings]\r\n  Tab = 3 \r\nSMonth=May ; the month\r\n"},
@@ -224,11 +226,14 @@ TEST_F(IniCompatibilityTest, HandWrittenFilesReadAlike) {
         // A file of its own each time: QSettings caches what it read of a file by name.
         const fs::path path = folder / ("case-" + std::to_string(++n) + ".ini");
         std::ofstream(path, std::ios::binary) << text;
-        QtSettingsStore desktop(path);
+        older::Settings desktop(path);
         IniSettingsStore cli(path);
-        EXPECT_EQ(cli.LoadProblem(), desktop.LoadProblem());
-        for (const auto& [section, key] : keys)
-            EXPECT_EQ(cli.Read(section, key), desktop.Read(section, key)) << section << "/" << key;
+        const bool damaged = desktop.Damaged();
+        ASSERT_EQ(cli.LoadProblem().has_value(), damaged);
+        for (const auto& [section, key] : keys) {
+            const auto expected = damaged ? std::nullopt : desktop.Read(section, key);
+            EXPECT_EQ(cli.Read(section, key), expected) << section << "/" << key;
+        }
     }
 }
 
@@ -243,14 +248,17 @@ TEST_F(IniCompatibilityTest, BinaryGarbageGivesTheDefaultsInBoth) {
         std::ofstream(path, std::ios::binary) << bytes;
 
         IniSettingsStore cli(path);
-        QtSettingsStore desktop(path);
-        EXPECT_EQ(cli.LoadProblem().has_value(), desktop.LoadProblem().has_value());
-        EXPECT_EQ(cli.Read("Settings", "Tab"), desktop.Read("Settings", "Tab"));
+        older::Settings desktop(path);
+        const bool damaged = desktop.Damaged();
+        EXPECT_EQ(cli.LoadProblem().has_value(), damaged);
+        EXPECT_EQ(cli.Read("Settings", "Tab"),
+                  damaged ? std::nullopt : desktop.Read("Settings", "Tab"));
         EXPECT_EQ(cli.Get("Settings", "Tax Year", "10-11"), "10-11");
     }
 }
 
-// Without a file named, both stores use the same one, whatever the environment says.
+// Without a file named, the store uses the file earlier versions used, whatever the
+// environment says.
 TEST_F(IniCompatibilityTest, DefaultFileIsTheDesktopProgramsFile) {
     std::vector<std::pair<std::string, std::optional<std::string>>> saved;
     for (const char* name : {"VENQUIL_SETTINGS", "XDG_CONFIG_HOME", "HOME"}) {
@@ -278,7 +286,7 @@ TEST_F(IniCompatibilityTest, DefaultFileIsTheDesktopProgramsFile) {
             else
                 unsetenv(name);
         }
-        EXPECT_EQ(IniSettingsStore::DefaultFile(), QtSettingsStore().FilePath());
+        EXPECT_EQ(IniSettingsStore::DefaultFile(), older::DefaultFile());
         EXPECT_EQ(IniSettingsStore().FilePath(), IniSettingsStore::DefaultFile());
     }
     for (const auto& [name, value] : saved) {
@@ -290,11 +298,12 @@ TEST_F(IniCompatibilityTest, DefaultFileIsTheDesktopProgramsFile) {
     // A file in a folder that does not exist yet: the folders are made on the first write.
     const fs::path deep = folder / "config" / "Venquil" / "Venquil.ini";
     IniSettingsStore(deep).Write("Settings", "Tab", "3");
-    EXPECT_EQ(QtSettingsStore(deep).Read("Settings", "Tab"), "3");
+    EXPECT_EQ(older::Settings(deep).Read("Settings", "Tab"), "3");
 }
 
-// The desktop program's QSettings holds "<file>.lock" while it writes; venquil-cli takes the
-// same lock, takes over one its holder left behind, and removes its own.
+// QSettings holds "<file>.lock" (a QLockFile) while it writes; the store takes the same lock,
+// so that an earlier version writing at the same time is kept out, takes over one its holder
+// left behind, and removes its own.
 TEST_F(IniCompatibilityTest, WritesTakeTheDesktopProgramsLock) {
     const std::string lockPath = file.string() + ".lock";
     {
@@ -313,28 +322,125 @@ TEST_F(IniCompatibilityTest, WritesTakeTheDesktopProgramsLock) {
     IniSettingsStore cli(file);
     cli.Write("Settings", "Tab", "3");
     EXPECT_FALSE(fs::exists(lockPath));
-    EXPECT_EQ(QtSettingsStore(file).Read("Settings", "Tab"), "3");
+    EXPECT_EQ(older::Settings(file).Read("Settings", "Tab"), "3");
 
-    // While venquil-cli writes, its lock keeps QLockFile out: the lock is free afterwards.
+    // The store's lock is free again once it has written.
     QLockFile desktopLock(QString::fromStdString(lockPath));
     EXPECT_TRUE(desktopLock.tryLock(0));
     desktopLock.unlock();
 }
 
-// What another program stored after venquil-cli read the file is not lost by its write.
+// What another program stored after the store read the file is not lost by its write.
 TEST_F(IniCompatibilityTest, AWriteKeepsWhatTheOtherProgramStoredMeanwhile) {
     IniSettingsStore cli(file);
-    QtSettingsStore desktop(file);
+    older::Settings desktop(file);
     desktop.Write("Settings", "Tab", "3");
     cli.Write("User", "NameCode", "ABCDE");
     desktop.Write("User", "Rank", "SFO");
     cli.Write("Settings", "SMonth", "May ");
 
-    QtSettingsStore reader(file);
+    older::Settings reader(file);
     EXPECT_EQ(reader.Read("Settings", "Tab"), "3");
     EXPECT_EQ(reader.Read("User", "NameCode"), "ABCDE");
     EXPECT_EQ(reader.Read("User", "Rank"), "SFO");
     EXPECT_EQ(reader.Read("Settings", "SMonth"), "May ");
+}
+
+// A settings file as the desktop program wrote it through QSettings (tests/fixtures/settings,
+// made by make_fixtures.cpp there): every setting reads as it was stored, through the typed
+// reads the programs use, and writing a value it already holds gives the same bytes back.
+TEST_F(IniCompatibilityTest, AFileQSettingsWroteReadsAsItWasStored) {
+    const fs::path fixture = fs::path(VENQUIL_SOURCE_DIR) / "tests/fixtures/settings/venquil-text.ini";
+    const std::string original = Bytes(fixture);
+    ASSERT_FALSE(original.empty());
+    fs::copy_file(fixture, file);
+    IniSettingsStore store(file);
+    ASSERT_EQ(store.LoadProblem(), std::nullopt);
+    ProgramContext ctx;
+    namespace keys = settings_keys;
+
+    EXPECT_EQ(GetText(store, keys::kNameCode), "ABCDE");
+    EXPECT_EQ(GetText(store, keys::kFirstName), "Zo\xEB");
+    EXPECT_EQ(GetText(store, keys::kLastName), "O'Br\xED" "an \x80\xA3");
+    EXPECT_EQ(GetText(store, keys::kRank), "SFO");
+    EXPECT_TRUE(GetBool(store, keys::kDisclaimer));
+    EXPECT_EQ(GetText(store, keys::kTaxYear, ctx), "10-11");  // kept as "Tax%20Year"
+    EXPECT_EQ(GetText(store, keys::kSMonth, ctx), "February ");
+    EXPECT_EQ(GetInt(store, keys::kTab), 3);
+    EXPECT_EQ(GetInt(store, keys::kWindowState), 0);
+    EXPECT_EQ(GetInt(store, keys::kMainLeft), 1200);
+    EXPECT_EQ(GetInt(store, keys::kMainTop), 900);
+    EXPECT_EQ(GetInt(store, keys::kMainWidth), 9000);
+    EXPECT_EQ(GetInt(store, keys::kMainHeight), 7000);
+    EXPECT_EQ(GetText(store, keys::kDiscardedWork),
+              "/home/crew/Venquil/User/1011/May.tmp\n/home/crew/Venquil/User/1011/June, old.tmp");
+    EXPECT_EQ(GetText(store, keys::kNewUrl), "https://crew.example/statements.php?a=1;b=2,c");
+    EXPECT_TRUE(GetBool(store, keys::kPrintHeader));
+    EXPECT_FALSE(GetBool(store, keys::kBackup));
+    EXPECT_EQ(GetText(store, keys::kBackupFolder, ctx), " /media/crew/USB stick/Backup ");
+    EXPECT_EQ(GetText(store, keys::kUpdateLocation), "https://updates.example/venquil/");
+    EXPECT_EQ(GetText(store, keys::kUpdateKey), "6J3LBJAIAdU/X3vjIRxoChTGK44DzTZv11S0kx5L+hk=");
+    EXPECT_EQ(GetText(store, keys::kMakerSite), "@home \"quoted\" \\ back\tslash");  // "@@..."
+    EXPECT_EQ(store.Read("Options", "Nul"), "a\0b"s);  // "@String(...)"
+
+    store.Write("Settings", "Tab", "3");
+    EXPECT_EQ(Bytes(file), original);
+}
+
+// Values QSettings serialises itself (@Variant, @Rect, @ByteArray, lists, numbers), which
+// Venquil never stored, give no text and come back byte for byte after a write.
+TEST_F(IniCompatibilityTest, QSettingsOwnValuesInAFileAreKeptAsTheyWere) {
+    const fs::path fixture =
+        fs::path(VENQUIL_SOURCE_DIR) / "tests/fixtures/settings/venquil-with-qt-values.ini";
+    const std::string original = Bytes(fixture);
+    ASSERT_NE(original.find("@Variant("), std::string::npos);
+    fs::copy_file(fixture, file);
+    IniSettingsStore store(file);
+    ASSERT_EQ(store.LoadProblem(), std::nullopt);
+    EXPECT_EQ(store.Read("Settings", "Tax Year"), "09-10");
+    EXPECT_TRUE(GetBool(store, settings_keys::kBackup));
+    for (const char* key : {"colourless", "geometry", "state", "list"})
+        EXPECT_EQ(store.Read("Window", key), "") << key;
+
+    store.Write("Settings", "Tax Year", "10-11");
+    std::string expected = original;
+    expected.replace(expected.find("Tax%20Year=09-10"), 16, "Tax%20Year=10-11");
+    EXPECT_EQ(Bytes(file), expected);
+}
+
+// An earlier version writing at the same moment holds QSettings' lock; the store waits for
+// it, then writes over what that version stored instead of losing it.
+TEST_F(IniCompatibilityTest, AWriterHoldingTheLockIsWaitedFor) {
+    const QString lockPath = QString::fromStdString(file.string() + ".lock");
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // As QSettings writes: lock, read (there is no file yet), write the whole file by
+        // renaming a new one over it, unlock.
+        QLockFile lock(lockPath);
+        if (!lock.lock()) _exit(1);
+        (void)!write(ready[1], "L", 1);
+        usleep(500 * 1000);  // the store has started its write by now
+        const fs::path temp = folder / "qsettings.tmp";
+        std::ofstream(temp, std::ios::binary) << "[User]\nRank=SFO\n";
+        fs::rename(temp, file);
+        lock.unlock();
+        _exit(0);
+    }
+    close(ready[1]);
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    close(ready[0]);
+    IniSettingsStore(file).Write("Settings", "Tab", "3");
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    older::Settings reader(file);
+    EXPECT_EQ(reader.Read("User", "Rank"), "SFO");
+    EXPECT_EQ(reader.Read("Settings", "Tab"), "3");
 }
 
 }  // namespace

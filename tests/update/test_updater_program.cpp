@@ -10,7 +10,7 @@
 #include <iostream>
 
 #include "local_server.h"
-#include "settings/qt_settings_store.h"
+#include "app/ini_settings_store.h"
 #include "update_fixture.h"
 
 using namespace venquil;
@@ -38,7 +38,7 @@ protected:
         fs::copy_file(VENQUIL_UPDATE, folder / "venquil-update");
         ResetProgram();
         settingsFile = dir.path() / "settings.ini";
-        QtSettingsStore(settingsFile).Write("Options", "UpdateKey", ToBase64(TestKeys().publicKey));
+        IniSettingsStore(settingsFile).Write("Options", "UpdateKey", ToBase64(TestKeys().publicKey));
         Publish(newProgram, SignedBy(newProgram));
     }
     void ResetProgram() {
@@ -176,7 +176,7 @@ TEST_F(Install, RefusalsNameTheReasonAndChangeNothing) {
 
 TEST_F(Install, KeyComesFromTheSettingsTheProgramUses) {
     // A settings file naming another key refuses what the test key signed.
-    QtSettingsStore(settingsFile)
+    IniSettingsStore(settingsFile)
         .Write("Options", "UpdateKey", ToBase64(GenerateKeyPair().publicKey));
     Outcome run = Update();
     EXPECT_NE(run.exitCode, 0);
@@ -184,12 +184,12 @@ TEST_F(Install, KeyComesFromTheSettingsTheProgramUses) {
 
     // Without the setting the maker's key applies, which did not sign the test program.
     fs::remove(settingsFile);
-    QtSettingsStore(settingsFile).Write("Options", "Backup", "1");
+    IniSettingsStore(settingsFile).Write("Options", "Backup", "1");
     run = Update();
     EXPECT_NE(run.exitCode, 0);
     EXPECT_NE(run.err.find("bad signature"), std::string::npos) << run.err;
 
-    QtSettingsStore(settingsFile).Write("Options", "UpdateKey", "not base64!");
+    IniSettingsStore(settingsFile).Write("Options", "UpdateKey", "not base64!");
     run = Update();
     EXPECT_NE(run.exitCode, 0);
     EXPECT_NE(run.err.find("not a public key"), std::string::npos) << run.err;

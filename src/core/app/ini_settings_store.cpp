@@ -375,26 +375,23 @@ bool StartsWith(std::u16string_view s, std::u16string_view prefix) {
     return s.substr(0, prefix.size()) == prefix;
 }
 
-// The text a value gives. Values of other kinds that QSettings keeps with "@" give none.
+// The text a value gives. Venquil stores only text: QSettings wrote it as it is, with "@@"
+// for a leading "@" and as "@String(...)" when it held a NUL. Values of the kinds QSettings
+// serialises itself ("@Variant(...)", "@ByteArray(...)", "@Rect(...)" and the like, which
+// another program may have left in the file) give none, and are never decoded.
 std::u16string ValueText(std::string_view raw) {
     Unescaped v = UnescapedValue(raw);
     if (v.isList) return {};
     std::u16string& s = v.text;
     if (s.empty() || s[0] != u'@') return std::move(s);
+    if (StartsWith(s, u"@@")) return s.substr(1);
     if (s.back() == u')') {
-        if (StartsWith(s, u"@ByteArray(")) {
-            std::string bytes;
-            for (size_t i = 11; i + 1 < s.size(); ++i)
-                bytes += s[i] <= 0xFF ? static_cast<char>(s[i]) : '?';
-            return FromUtf8(bytes);
-        }
         if (StartsWith(s, u"@String(")) return s.substr(8, s.size() - 9);
-        for (const std::u16string_view kind :
-             {u"@Variant(", u"@DateTime(", u"@Rect(", u"@Size(", u"@Point("})
+        for (const std::u16string_view kind : {u"@Variant(", u"@ByteArray(", u"@DateTime(",
+                                               u"@Rect(", u"@Size(", u"@Point("})
             if (StartsWith(s, kind)) return {};
         if (s == u"@Invalid()") return {};
     }
-    if (StartsWith(s, u"@@")) return s.substr(1);
     return std::move(s);
 }
 
@@ -483,6 +480,27 @@ bool EqualsNoCaseAscii(std::string_view a, std::string_view b) {
     return true;
 }
 
+// A value as it came, made safe to write back followed by other lines: a quote the file left
+// open is closed and a backslash with nothing after it is dropped, neither of which changes
+// what it reads as, so that it cannot take the lines written after it into itself.
+std::string KeptRaw(std::string_view raw) {
+    std::string out(raw);
+    bool inQuotes = false;
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (out[i] == '\\') {
+            if (i + 1 == out.size()) {
+                out.pop_back();
+                break;
+            }
+            ++i;
+        } else if (out[i] == '"') {
+            inQuotes = !inQuotes;
+        }
+    }
+    if (inQuotes) out += '"';
+    return out;
+}
+
 // Reads the file's text into `values`. False when a section header is cut short (no "]"
 // on its line), which QSettings calls a format error; what could be read is kept.
 bool ParseIni(std::string_view data, IniSettingsStore::Values& values) {
@@ -540,7 +558,7 @@ bool ParseIni(std::string_view data, IniSettingsStore::Values& values) {
                 const Unescaped a = UnescapedValue(raw), b = UnescapedValue(trimmed);
                 if (a.isList == b.isList && a.text == b.text) raw = trimmed;
             }
-            values[section + UnescapedName(key)] = std::string(raw);
+            values[section + UnescapedName(key)] = KeptRaw(raw);
         }
     }
     return ok;
@@ -663,8 +681,10 @@ std::string TempName(const fs::path& file, std::string_view what) {
         .string();
 }
 
-}  // namespace
-
+// Copies a settings file that could not be read or parsed to "<file>.damaged" (or the first
+// free "<file>.damaged-N") without ever replacing an existing file: the bytes go to a hidden
+// temporary file that is flushed and then linked under the new name. Returns the name;
+// throws std::runtime_error saying the setting is not stored.
 fs::path KeepDamagedSettingsCopy(const fs::path& file) {
     auto fail = [&](const std::string& what, int err) {
         return std::runtime_error(
@@ -715,8 +735,6 @@ fs::path KeepDamagedSettingsCopy(const fs::path& file) {
     throw fail("cannot name the copy", EEXIST);
 }
 
-namespace {
-
 // Replaces the file with `bytes`: a temporary file beside it with the old file's
 // permissions, flushed, renamed over it, and the folder flushed. Throws FileError.
 void ReplaceFile(const fs::path& file, std::string_view bytes) {
@@ -759,8 +777,9 @@ std::string FirstLine(const char* path) {
     return std::string(TrimmedWhite(text->substr(0, text->find('\n'))));
 }
 
-// The lock the desktop program's QSettings takes while it writes the file: "<file>.lock",
-// made exclusively and held with flock, naming its process, program and machine. A lock
+// The lock QSettings takes while it writes the file (a QLockFile): "<file>.lock", made
+// exclusively and held with flock, naming its process, program and machine. Taking the same
+// lock keeps out an earlier version of the desktop program writing at the same moment. A lock
 // whose process is gone, or that is older than half a minute, is stale and is taken over.
 // Without a lock after that half minute the file is written all the same: the write is
 // atomic either way, and the lock only keeps two writers from losing each other's change.
@@ -782,7 +801,7 @@ public:
         ::flock(fd_, LOCK_EX | LOCK_NB);
         char host[256] = {};
         ::gethostname(host, sizeof host - 1);
-        std::string info = std::to_string(::getpid()) + "\nvenquil-cli\n" + host + "\n";
+        std::string info = std::to_string(::getpid()) + "\n" + program_invocation_short_name + "\n" + host + "\n";
         std::string machine = FirstLine("/var/lib/dbus/machine-id");
         if (machine.empty()) machine = FirstLine("/etc/machine-id");
         if (!machine.empty()) {

@@ -1,6 +1,7 @@
-// The settings store as the per-user INI file that the desktop program keeps through Qt's
-// QSettings (IniFormat), read and written without Qt: venquil-cli starts without loading
-// it. Both programs read what the other wrote, and neither loses what it does not know.
+// The settings store of every program (venquil, venquil-cli, venquil-update): the per-user
+// INI file, read and written without Qt, so venquil-cli starts without loading it. Earlier
+// versions of the desktop program kept the same file through Qt's QSettings (IniFormat): the
+// store reads what they wrote, writes what they read, and loses nothing it does not know.
 //
 // The file is UTF-8 text of "[Section]" headers and "key=value" lines. Names outside letters,
 // digits and "_-." are written as %XX (%UXXXX above U+00FF), "/" as "\"; values escape
@@ -18,13 +19,6 @@
 #include "app/settings.h"
 
 namespace venquil {
-
-// Copies a settings file that could not be read or parsed to "<file>.damaged" (or the first
-// free "<file>.damaged-N") without ever replacing an existing file: the bytes go to a hidden
-// temporary file that is flushed and then linked under the new name. Returns the name;
-// throws std::runtime_error saying the setting is not stored. Both settings stores keep a
-// bad file this way before their first write over it.
-std::filesystem::path KeepDamagedSettingsCopy(const std::filesystem::path& file);
 
 class IniSettingsStore : public SettingsStore {
 public:

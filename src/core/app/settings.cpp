@@ -32,14 +32,23 @@ void IgnoringErrors(Step&& step) {
     }
 }
 
-// "1".."3" with optional spaces around it; anything else is not a tab.
-std::optional<int> ParseTab(std::string_view text) {
+// A whole number, with spaces around it allowed; anything else is no number.
+std::optional<int> ParseNumber(std::string_view text) {
     text = TrimSpaces(text);
     int value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc{} || end != text.data() + text.size() || value < 1 || value > 3)
-        return std::nullopt;
+    if (text.empty() || ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
     return value;
+}
+
+std::optional<bool> ParseFlag(const Setting& setting, std::string_view text) {
+    text = TrimSpaces(text);
+    if (text == "1" || text == "-1" || EqualsNoCase(text, "true") ||
+        EqualsNoCase(text, setting.setText))
+        return true;
+    if (text == "0" || EqualsNoCase(text, "false") || EqualsNoCase(text, setting.clearText))
+        return false;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -65,7 +74,7 @@ std::string DefaultBackupFolder(const ProgramContext& ctx) {
 
 std::string SettingDefault(const Setting& setting, const ProgramContext& ctx) {
     using namespace settings_keys;
-    if (!setting.computed) return std::string(setting.defaultValue);
+    if (setting.type != SettingType::ComputedText) return std::string(setting.defaultValue);
     if (EqualsNoCase(setting.key, kTaxYear.key)) return DefaultTaxYearLabel(ctx);
     if (EqualsNoCase(setting.key, kSMonth.key)) return DefaultMonthName(ctx);
     if (EqualsNoCase(setting.key, kBackupFolder.key)) return DefaultBackupFolder(ctx);
@@ -76,6 +85,47 @@ std::string GetSetting(const SettingsStore& store, const Setting& setting,
                        const ProgramContext& ctx) {
     if (auto value = store.Read(setting.section, setting.key)) return std::move(*value);
     return SettingDefault(setting, ctx);
+}
+
+std::string GetText(const SettingsStore& store, const TextSetting& setting) {
+    return store.Get(setting.section, setting.key, setting.defaultValue);
+}
+
+std::string GetText(const SettingsStore& store, const ComputedTextSetting& setting,
+                    const ProgramContext& ctx) {
+    return GetSetting(store, setting, ctx);
+}
+
+bool GetBool(const SettingsStore& store, const FlagSetting& setting) {
+    if (auto value = store.Read(setting.section, setting.key))
+        if (const auto flag = ParseFlag(setting, *value)) return *flag;
+    return *ParseFlag(setting, setting.defaultValue);
+}
+
+int GetInt(const SettingsStore& store, const NumberSetting& setting,
+           std::optional<int> otherwise) {
+    if (auto value = store.Read(setting.section, setting.key)) {
+        if (const auto number = ParseNumber(*value))
+            if (*number >= setting.least && *number <= setting.most) return *number;
+        if (otherwise) return *otherwise;
+    }
+    return *ParseNumber(setting.defaultValue);
+}
+
+void PutText(SettingsStore& store, const TextSetting& setting, std::string_view value) {
+    store.Write(setting.section, setting.key, value);
+}
+
+void PutText(SettingsStore& store, const ComputedTextSetting& setting, std::string_view value) {
+    store.Write(setting.section, setting.key, value);
+}
+
+void PutBool(SettingsStore& store, const FlagSetting& setting, bool value) {
+    store.Write(setting.section, setting.key, value ? setting.setText : setting.clearText);
+}
+
+void PutInt(SettingsStore& store, const NumberSetting& setting, int value) {
+    store.Write(setting.section, setting.key, std::to_string(value));
 }
 
 std::optional<std::string> MemorySettingsStore::Read(std::string_view section,
@@ -132,9 +182,9 @@ void DiagnosticLog::WriteLog(std::string_view message) {
 }
 
 void GetUserDetails(ProgramContext& ctx, const SettingsStore& store) {
-    ctx.Namecode = GetSetting(store, settings_keys::kNameCode, ctx);
-    ctx.FirstName = GetSetting(store, settings_keys::kFirstName, ctx);
-    ctx.LastName = GetSetting(store, settings_keys::kLastName, ctx);
+    ctx.Namecode = GetText(store, settings_keys::kNameCode);
+    ctx.FirstName = GetText(store, settings_keys::kFirstName);
+    ctx.LastName = GetText(store, settings_keys::kLastName);
 }
 
 void GetSettings(ProgramContext& ctx, const SettingsStore& store, Prompts& prompts,
@@ -145,7 +195,7 @@ void GetSettings(ProgramContext& ctx, const SettingsStore& store, Prompts& promp
         // The stored name is taken in its canonical form ("February "), so a name stored
         // without its trailing space or in another letter case still shows correctly.
         IgnoringErrors([&] {
-            const std::string name = GetSetting(store, kSMonth, ctx);
+            const std::string name = GetText(store, kSMonth, ctx);
             const int month = MonthFromName(TrimSpaces(name));
             if (month == 0) return;
             ctx.CurrentMonthName = std::string(MonthName(month)) + " ";
@@ -158,13 +208,11 @@ void GetSettings(ProgramContext& ctx, const SettingsStore& store, Prompts& promp
             }
             ctx.CurrentMonthYear = ctx.CurrentMonthName + ctx.CurrentYearText;
         });
-        IgnoringErrors([&] {
-            if (const auto tab = ParseTab(GetSetting(store, kTab, ctx))) ctx.StartTab = *tab;
-        });
+        IgnoringErrors([&] { ctx.StartTab = GetInt(store, kTab, ctx.StartTab); });
     }
 
-    IgnoringErrors([&] { ctx.strURL = GetSetting(store, kNewUrl, ctx); });
-    IgnoringErrors([&] { ctx.strBackup = GetSetting(store, kBackupFolder, ctx); });
+    IgnoringErrors([&] { ctx.strURL = GetText(store, kNewUrl); });
+    IgnoringErrors([&] { ctx.strBackup = GetText(store, kBackupFolder, ctx); });
 
     IgnoringErrors([&] {
         log.WriteLog("[GetSettings] variable 'strURL' loaded from registry as " + ctx.strURL);

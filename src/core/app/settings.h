@@ -5,6 +5,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -44,15 +45,6 @@ inline constexpr long long kMaxSettingsBytes = 1024 * 1024;
 inline constexpr std::string_view kSettingsTooLarge =
     "is damaged: it is larger than 1 MB, far more than Venquil's settings";
 
-// The settings the program keeps. A default that depends on today or on the program folder
-// is marked `computed` and comes from SettingDefault.
-struct Setting {
-    std::string_view section;
-    std::string_view key;
-    std::string_view defaultValue;
-    bool computed = false;
-};
-
 // Where the online capture goes when no other address has been set in the options.
 inline constexpr std::string_view kDefaultStatementsUrl =
     "https://www.venquil.co.uk/currentstatements.php";
@@ -64,37 +56,76 @@ inline constexpr std::string_view kDefaultUpdateLocation = "https://www.venquil.
 // offline (venquil-sign makes both).
 inline constexpr std::string_view kMakerUpdateKey = "6J3LBJAIAdU/X3vjIRxoChTGK44DzTZv11S0kx5L+hk=";
 
+// What a setting holds, and so how it is read and written:
+//   Text          the text as stored;
+//   ComputedText  the same, with a default that depends on today or on the program folder
+//                 (SettingDefault computes it);
+//   Flag          "1" or "0" in the file (Disclaimer: "True" or "False"); read as set from
+//                 "1", "-1" or "True" and as clear from "0" or "False", in any letter case;
+//   Number        a whole number, with spaces around it allowed, within the setting's range.
+// A stored value that is not of its setting's kind reads as the default.
+enum class SettingType { Text, ComputedText, Flag, Number };
+
+// One setting of the table: where it is kept, its default as the file would hold it, and
+// how it is read.
+struct Setting {
+    std::string_view section;
+    std::string_view key;
+    std::string_view defaultValue;
+    SettingType type = SettingType::Text;
+    // Flags: how the file says set and clear.
+    std::string_view setText = "1";
+    std::string_view clearText = "0";
+    // Numbers: the values that count as the setting's.
+    int least = std::numeric_limits<int>::min();
+    int most = std::numeric_limits<int>::max();
+};
+
+// A setting of one kind, so that it can only be read and written as that kind.
+template <SettingType Kind>
+struct SettingOf : Setting {};
+using TextSetting = SettingOf<SettingType::Text>;
+using ComputedTextSetting = SettingOf<SettingType::ComputedText>;
+using FlagSetting = SettingOf<SettingType::Flag>;
+using NumberSetting = SettingOf<SettingType::Number>;
+
 namespace settings_keys {
 
-inline constexpr Setting kNameCode{"User", "NameCode", ""};
-inline constexpr Setting kFirstName{"User", "FirstName", ""};
-inline constexpr Setting kLastName{"User", "LastName", ""};
-inline constexpr Setting kRank{"User", "Rank", ""};
-inline constexpr Setting kDisclaimer{"Settings", "Disclaimer", "False"};
-inline constexpr Setting kTaxYear{"Settings", "Tax Year", "", true};
-inline constexpr Setting kSMonth{"Settings", "SMonth", "", true};
-inline constexpr Setting kTab{"Settings", "Tab", "2"};
-inline constexpr Setting kWindowState{"Settings", "WindowState", "2"};
-inline constexpr Setting kMainLeft{"Settings", "MainLeft", "1000"};
-inline constexpr Setting kMainTop{"Settings", "MainTop", "1000"};
-inline constexpr Setting kMainWidth{"Settings", "MainWidth", "6500"};
-inline constexpr Setting kMainHeight{"Settings", "MainHeight", "6500"};
-inline constexpr Setting kNewUrl{"Options", "newURL", kDefaultStatementsUrl};
-// The maker's site: its pre-login and current-statements pages.
-inline constexpr Setting kMakerSite{"Options", "MakerSite", "https://www.venquil.co.uk/"};
-inline constexpr Setting kPrintHeader{"Options", "PrintHeader", "0"};
-inline constexpr Setting kBackup{"Options", "Backup", "1"};
-inline constexpr Setting kBackupFolder{"Options", "BackupFolder", "", true};
-inline constexpr Setting kUpdateLocation{"Options", "UpdateLocation", kDefaultUpdateLocation};
-inline constexpr Setting kUpdateKey{"Options", "UpdateKey", kMakerUpdateKey};
-// Working files the user discarded that could not be removed: never offered back.
-inline constexpr Setting kDiscardedWork{"Settings", "DiscardedWork", ""};
+using enum SettingType;
 
-inline constexpr std::array kAll{kNameCode, kFirstName,   kLastName,   kRank,        kDisclaimer,
-                                 kTaxYear,  kSMonth,      kTab,        kWindowState, kMainLeft,
-                                 kMainTop,  kMainWidth,   kMainHeight, kNewUrl,      kPrintHeader,
-                                 kBackup,   kBackupFolder, kUpdateLocation, kUpdateKey, kMakerSite,
-                                 kDiscardedWork};
+inline constexpr TextSetting kNameCode{{"User", "NameCode", ""}};
+inline constexpr TextSetting kFirstName{{"User", "FirstName", ""}};
+inline constexpr TextSetting kLastName{{"User", "LastName", ""}};
+inline constexpr TextSetting kRank{{"User", "Rank", ""}};
+// The terms and conditions were accepted.
+inline constexpr FlagSetting kDisclaimer{{"Settings", "Disclaimer", "False", Flag, "True", "False"}};
+inline constexpr ComputedTextSetting kTaxYear{{"Settings", "Tax Year", "", ComputedText}};
+inline constexpr ComputedTextSetting kSMonth{{"Settings", "SMonth", "", ComputedText}};
+// The tab shown at start: 1 to 3.
+inline constexpr NumberSetting kTab{{"Settings", "Tab", "2", Number, {}, {}, 1, 3}};
+// The main window's state when it was closed (0 normal, else maximised) and its normal
+// place and size, in twips.
+inline constexpr NumberSetting kWindowState{{"Settings", "WindowState", "2", Number}};
+inline constexpr NumberSetting kMainLeft{{"Settings", "MainLeft", "1000", Number}};
+inline constexpr NumberSetting kMainTop{{"Settings", "MainTop", "1000", Number}};
+inline constexpr NumberSetting kMainWidth{{"Settings", "MainWidth", "6500", Number}};
+inline constexpr NumberSetting kMainHeight{{"Settings", "MainHeight", "6500", Number}};
+inline constexpr TextSetting kNewUrl{{"Options", "newURL", kDefaultStatementsUrl}};
+// The maker's site: its pre-login and current-statements pages.
+inline constexpr TextSetting kMakerSite{{"Options", "MakerSite", "https://www.venquil.co.uk/"}};
+inline constexpr FlagSetting kPrintHeader{{"Options", "PrintHeader", "0", Flag}};
+inline constexpr FlagSetting kBackup{{"Options", "Backup", "1", Flag}};
+inline constexpr ComputedTextSetting kBackupFolder{{"Options", "BackupFolder", "", ComputedText}};
+inline constexpr TextSetting kUpdateLocation{{"Options", "UpdateLocation", kDefaultUpdateLocation}};
+inline constexpr TextSetting kUpdateKey{{"Options", "UpdateKey", kMakerUpdateKey}};
+// Working files the user discarded that could not be removed: never offered back.
+inline constexpr TextSetting kDiscardedWork{{"Settings", "DiscardedWork", ""}};
+
+inline constexpr std::array<Setting, 21> kAll{
+    kNameCode, kFirstName,   kLastName,      kRank,       kDisclaimer, kTaxYear,
+    kSMonth,   kTab,         kWindowState,   kMainLeft,   kMainTop,    kMainWidth,
+    kMainHeight, kNewUrl,    kPrintHeader,   kBackup,     kBackupFolder, kUpdateLocation,
+    kUpdateKey, kMakerSite,  kDiscardedWork};
 
 }  // namespace settings_keys
 
@@ -103,18 +134,34 @@ std::string DefaultTaxYearLabel(const ProgramContext& ctx);  // label of today's
 std::string DefaultMonthName(const ProgramContext& ctx);     // last month's name and a space
 std::string DefaultBackupFolder(const ProgramContext& ctx);  // program folder / "Backup"
 
-// The default of any setting, computed or not.
+// The default of any setting as the file would hold it, computed or not.
 std::string SettingDefault(const Setting& setting, const ProgramContext& ctx);
 
-// The stored value of a setting, or its default when absent.
+// The stored text of any setting of the table, or its default when absent, whatever its
+// kind: for code that goes through the whole table. The program's own reads go through the
+// typed accessors below.
 std::string GetSetting(const SettingsStore& store, const Setting& setting,
                        const ProgramContext& ctx);
-// Stores a setting of the table; throws as SettingsStore::Write does.
-inline void PutSetting(SettingsStore& store, const Setting& setting, std::string_view value) {
-    store.Write(setting.section, setting.key, value);
-}
 
-// A store held in memory, for callers that need no file (tests, venquil-cli).
+// The typed reads: the stored value, or the default when it is absent or not of the
+// setting's kind. They throw only as SettingsStore::Read does.
+std::string GetText(const SettingsStore& store, const TextSetting& setting);
+std::string GetText(const SettingsStore& store, const ComputedTextSetting& setting,
+                    const ProgramContext& ctx);
+bool GetBool(const SettingsStore& store, const FlagSetting& setting);
+// With `otherwise`, a stored value that is no number of the setting's range gives that in
+// place of the default.
+int GetInt(const SettingsStore& store, const NumberSetting& setting,
+           std::optional<int> otherwise = std::nullopt);
+
+// The typed writes, in the form the file has always held; they throw as
+// SettingsStore::Write does.
+void PutText(SettingsStore& store, const TextSetting& setting, std::string_view value);
+void PutText(SettingsStore& store, const ComputedTextSetting& setting, std::string_view value);
+void PutBool(SettingsStore& store, const FlagSetting& setting, bool value);
+void PutInt(SettingsStore& store, const NumberSetting& setting, int value);
+
+// A store held in memory, for callers that need no file (tests).
 class MemorySettingsStore : public SettingsStore {
 public:
     std::optional<std::string> Read(std::string_view section, std::string_view key) const override;

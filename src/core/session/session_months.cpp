@@ -49,9 +49,9 @@ FieldCorrector& Session::Corrector() {
 }
 
 void Session::Load() {
-    printHeader = GetSetting(settings_, settings_keys::kPrintHeader, ctx) == "1";
-    backupOnExit = GetSetting(settings_, settings_keys::kBackup, ctx) != "0";
-    updateLocation = GetSetting(settings_, settings_keys::kUpdateLocation, ctx);
+    printHeader = GetBool(settings_, settings_keys::kPrintHeader);
+    backupOnExit = GetBool(settings_, settings_keys::kBackup);
+    updateLocation = GetText(settings_, settings_keys::kUpdateLocation);
     auto capitalise = [](std::string& name) {
         for (size_t i = 1; i < name.size(); ++i) name[i] = ToLower(name[i]);
     };
@@ -125,7 +125,7 @@ std::vector<std::string> SplitEntries(const std::string& text) {
 
 std::vector<std::string> Session::DiscardedWork() const {
     try {
-        return SplitEntries(GetSetting(settings_, settings_keys::kDiscardedWork, ctx));
+        return SplitEntries(GetText(settings_, settings_keys::kDiscardedWork));
     } catch (const std::exception&) {
         return {};
     }
@@ -135,7 +135,7 @@ void Session::SetDiscardedWork(const std::vector<std::string>& entries) {
     std::string text;
     for (const std::string& e : entries) text += (text.empty() ? "" : "\n") + e;
     try {
-        PutSetting(settings_, settings_keys::kDiscardedWork, text);
+        PutText(settings_, settings_keys::kDiscardedWork, text);
     } catch (const std::exception&) {
         // The settings say why they cannot be written when the program next stores them;
         // the work is then offered back once more rather than lost.

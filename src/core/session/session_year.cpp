@@ -225,15 +225,15 @@ bool Session::Close(const std::optional<WindowPlacement>& placement) {
     update.UpdateUrl = AddressInLocation(updateLocation, kProgramFileName);
     try {
         if (placement) {
-            PutSetting(settings_, settings_keys::kWindowState, std::to_string(placement->state));
-            PutSetting(settings_, settings_keys::kMainLeft, std::to_string(placement->left));
-            PutSetting(settings_, settings_keys::kMainTop, std::to_string(placement->top));
-            PutSetting(settings_, settings_keys::kMainWidth, std::to_string(placement->width));
-            PutSetting(settings_, settings_keys::kMainHeight, std::to_string(placement->height));
+            PutInt(settings_, settings_keys::kWindowState, placement->state);
+            PutInt(settings_, settings_keys::kMainLeft, placement->left);
+            PutInt(settings_, settings_keys::kMainTop, placement->top);
+            PutInt(settings_, settings_keys::kMainWidth, placement->width);
+            PutInt(settings_, settings_keys::kMainHeight, placement->height);
         }
-        PutSetting(settings_, settings_keys::kSMonth, ctx.CurrentMonthName);
-        PutSetting(settings_, settings_keys::kTab, std::to_string(static_cast<int>(selectedTab_)));
-        PutSetting(settings_, settings_keys::kTaxYear, ctx.TaxYearLabel);
+        PutText(settings_, settings_keys::kSMonth, ctx.CurrentMonthName);
+        PutInt(settings_, settings_keys::kTab, static_cast<int>(selectedTab_));
+        PutText(settings_, settings_keys::kTaxYear, ctx.TaxYearLabel);
     } catch (const std::exception& e) {
         prompts_.MessageBox(std::string("Venquil could not store its settings.  ") + e.what(),
                             Buttons::Ok, Icon::Exclamation, "");

@@ -31,10 +31,6 @@ bool CheckClipboard(ProgramContext& ctx, Prompts& prompts, const std::string& cl
 
 namespace {
 
-bool ReadsTrue(const std::string& v) {
-    return EqualsNoCase(v, "true") || v == "1" || v == "-1";
-}
-
 }  // namespace
 
 StartupResult RunStartup(ProgramContext& ctx, SettingsStore& settings, Prompts& prompts,
@@ -42,13 +38,13 @@ StartupResult RunStartup(ProgramContext& ctx, SettingsStore& settings, Prompts& 
                          const std::string& clipboardText) {
     StartupResult result;
     try {
-        ctx.Namecode = GetSetting(settings, settings_keys::kNameCode, ctx);
-        if (!ReadsTrue(GetSetting(settings, settings_keys::kDisclaimer, ctx))) {
+        ctx.Namecode = GetText(settings, settings_keys::kNameCode);
+        if (!GetBool(settings, settings_keys::kDisclaimer)) {
             ui.ShowTerms();
             const Answer a = prompts.MessageBox("Do you accept these Terms and Conditions?",
                                                 Buttons::YesNo, Icon::Question, "Continue?");
             if (a != Answer::Yes) return result;
-            PutSetting(settings, settings_keys::kDisclaimer, "True");
+            PutBool(settings, settings_keys::kDisclaimer, true);
             ui.CloseTerms();
         }
         if (ctx.Namecode.empty()) {
@@ -56,10 +52,10 @@ StartupResult RunStartup(ProgramContext& ctx, SettingsStore& settings, Prompts& 
             if (!details || details->namecode.empty()) return result;
             ctx.Namecode = details->namecode;
             ctx.Rank = details->rank;
-            PutSetting(settings, settings_keys::kNameCode, details->namecode);
-            PutSetting(settings, settings_keys::kFirstName, details->firstName);
-            PutSetting(settings, settings_keys::kLastName, details->lastName);
-            PutSetting(settings, settings_keys::kRank, details->rank);
+            PutText(settings, settings_keys::kNameCode, details->namecode);
+            PutText(settings, settings_keys::kFirstName, details->firstName);
+            PutText(settings, settings_keys::kLastName, details->lastName);
+            PutText(settings, settings_keys::kRank, details->rank);
         }
         GetUserDetails(ctx, settings);
 
@@ -67,7 +63,7 @@ StartupResult RunStartup(ProgramContext& ctx, SettingsStore& settings, Prompts& 
         SetContextFromRoster(ctx);
         const std::string todaysLabel = CurrentTaxYearLabel(ctx);
         if (!result.clipboardAccepted) {
-            ctx.TaxYearLabel = GetSetting(settings, settings_keys::kTaxYear, ctx);
+            ctx.TaxYearLabel = GetText(settings, settings_keys::kTaxYear, ctx);
             if (!IsTaxYearLabel(ctx.TaxYearLabel)) ctx.TaxYearLabel = todaysLabel;
         }
         MakeTaxYearFolder(ctx.programFolder, ctx.TaxYearLabel);

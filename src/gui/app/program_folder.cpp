@@ -23,7 +23,7 @@
 #include "gui/ui/main_window.h"
 #include "net/signed_start.h"
 #include "session/startup.h"
-#include "settings/qt_settings_store.h"
+#include "app/ini_settings_store.h"
 #include "sign/signatures.h"
 #include "store/save_journal.h"
 
@@ -82,7 +82,7 @@ Program::~Program() = default;
 bool Program::Start() {
     ctx_.programFolder = options_.programFolder;
     ctx_.today = options_.today != 0 ? options_.today : TodaySerial();
-    settings_ = std::make_unique<QtSettingsStore>(options_.settingsFile);
+    settings_ = std::make_unique<IniSettingsStore>(options_.settingsFile);
     log_ = std::make_unique<DiagnosticLog>(DiagnosticLog::FromEnvironment(ctx_.programFolder));
     prompts_ = std::make_unique<QtPrompts>();
 

@@ -20,7 +20,7 @@ namespace venquil {
 
 class frmMain;
 class QtPrompts;
-class QtSettingsStore;
+class IniSettingsStore;
 
 // The station table files every program folder holds.
 const QStringList& StationTableFiles();
@@ -68,7 +68,7 @@ private:
     Options options_;
     ProgramContext ctx_;
     StationTables tables_;
-    std::unique_ptr<QtSettingsStore> settings_;
+    std::unique_ptr<IniSettingsStore> settings_;
     std::unique_ptr<DiagnosticLog> log_;
     std::unique_ptr<QtPrompts> prompts_;
     std::unique_ptr<FolderLock> lock_;

@@ -83,12 +83,6 @@ private:
     bool told_ = false;
 };
 
-int ParseOr(const std::string& text, int fallback) {
-    char* end = nullptr;
-    const long v = std::strtol(text.c_str(), &end, 10);
-    return end && end != text.c_str() ? static_cast<int>(v) : fallback;
-}
-
 }  // namespace
 
 frmMain::frmMain(ProgramContext& ctx, StationTables& tables, SettingsStore& settings,
@@ -347,12 +341,11 @@ void frmMain::LoadWindow() {
 void frmMain::ApplyPlacementFromSettings() {
     const QScreen* scr = screen() ? screen() : QGuiApplication::primaryScreen();
     const QRect area = scr ? scr->availableGeometry() : QRect(0, 0, 1024, 768);
-    startMaximized_ = GetSetting(settings_, settings_keys::kWindowState, ctx_) != "0";
-    QRect normal =
-        TwipsRect(ParseOr(GetSetting(settings_, settings_keys::kMainLeft, ctx_), 1000),
-                  ParseOr(GetSetting(settings_, settings_keys::kMainTop, ctx_), 1000),
-                  ParseOr(GetSetting(settings_, settings_keys::kMainWidth, ctx_), 6500),
-                  ParseOr(GetSetting(settings_, settings_keys::kMainHeight, ctx_), 6500), this);
+    startMaximized_ = GetInt(settings_, settings_keys::kWindowState) != 0;
+    QRect normal = TwipsRect(GetInt(settings_, settings_keys::kMainLeft),
+                             GetInt(settings_, settings_keys::kMainTop),
+                             GetInt(settings_, settings_keys::kMainWidth),
+                             GetInt(settings_, settings_keys::kMainHeight), this);
     if (startMaximized_) {
         // Placed by the system; this is the size it returns to from maximised.
         normal = QRect(QPoint(), area.size() * 3 / 4);

@@ -31,7 +31,7 @@ void frmMain::CrewLinkOnline() {
             command2_->setEnabled(!readOnly_);
         });
 
-        const CaptureSites sites{GetSetting(settings_, settings_keys::kMakerSite, ctx_),
+        const CaptureSites sites{GetText(settings_, settings_keys::kMakerSite),
                                  ctx_.strURL};
         const SodiumSignatureCheck signatures = UpdateKeyCheck(settings_);
         const AppVersion version = CurrentVersion();

@@ -216,9 +216,9 @@ void OptionsPanel::Finish(bool ok) {
         }
         ctx_.strURL = ToCore(txtURL_->text());
         Log("[frmMain cmdOptions_Click OK] strURL = " + ctx_.strURL);
-        settings_.Write("Options", "newURL", ctx_.strURL);
-        settings_.Write("Options", "PrintHeader", chkHeader_->isChecked() ? "1" : "0");
-        settings_.Write("Options", "Backup", chkBackup_->isChecked() ? "1" : "0");
+        PutText(settings_, settings_keys::kNewUrl, ctx_.strURL);
+        PutBool(settings_, settings_keys::kPrintHeader, chkHeader_->isChecked());
+        PutBool(settings_, settings_keys::kBackup, chkBackup_->isChecked());
         Log("[frmMain cmdOptions_Click OK] Registry entry 'newURL' saved as " + ctx_.strURL);
     });
     Lock();
@@ -235,7 +235,7 @@ void OptionsPanel::BackupChooserClosed(bool ok) {
     Guarded([&] {
         if (ok) {
             ctx_.strBackup = ToCore(chooser_.Folder());
-            settings_.Write("Options", "BackupFolder", ctx_.strBackup);
+            PutText(settings_, settings_keys::kBackupFolder, ctx_.strBackup);
             Log("[frmMain Command1_Click OK] Registry entry 'BackupFolder' saved as " +
                 ctx_.strBackup);
         }

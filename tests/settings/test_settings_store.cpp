@@ -11,10 +11,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
-#include <type_traits>
 
 #include "app/ini_settings_store.h"
-#include "settings/qt_settings_store.h"
 
 using namespace venquil;
 namespace fs = std::filesystem;
@@ -22,13 +20,11 @@ using namespace std::string_literals;
 
 namespace {
 
-// Every behaviour below holds for both stores of the settings file: the desktop program's,
-// through QSettings, and venquil-cli's, without Qt.
-template <class Store>
+// The per-user settings file that every program keeps through the one store.
 class SettingsStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "venquil-qtsettings-XXXXXX").string();
+        std::string pattern = (fs::temp_directory_path() / "venquil-settings-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         folder = pattern;
         file = folder / "Venquil.ini";
@@ -49,20 +45,10 @@ protected:
     fs::path file;
 };
 
-using Stores = ::testing::Types<QtSettingsStore, IniSettingsStore>;
-class StoreNames {
-public:
-    template <class T>
-    static std::string GetName(int) {
-        return std::is_same_v<T, QtSettingsStore> ? "Qt" : "Ini";
-    }
-};
-TYPED_TEST_SUITE(SettingsStoreTest, Stores, StoreNames);
-
 }  // namespace
 
-TYPED_TEST(SettingsStoreTest, NamesMatchWithoutRegardToCase) {
-    TypeParam store(this->file);
+TEST_F(SettingsStoreTest, NamesMatchWithoutRegardToCase) {
+    IniSettingsStore store(file);
     store.Write("User", "Namecode", "ABCDE");
     EXPECT_EQ(store.Read("User", "NameCode"), "ABCDE");
     EXPECT_EQ(store.Read("user", "NAMECODE"), "ABCDE");
@@ -70,7 +56,7 @@ TYPED_TEST(SettingsStoreTest, NamesMatchWithoutRegardToCase) {
     // Writing another spelling replaces the value instead of adding a second key or section.
     store.Write("USER", "NameCode", "FGHIJ");
     EXPECT_EQ(store.Read("User", "namecode"), "FGHIJ");
-    const std::string text = this->FileText();
+    const std::string text = FileText();
     EXPECT_EQ(text.find("ABCDE"), std::string::npos) << text;
     EXPECT_EQ(text.find("[USER]"), std::string::npos) << text;
 
@@ -79,70 +65,70 @@ TYPED_TEST(SettingsStoreTest, NamesMatchWithoutRegardToCase) {
     EXPECT_EQ(store.Get("Settings", "Tab", "2"), "2");
 }
 
-TYPED_TEST(SettingsStoreTest, ValuesReachTheFileAndANewStoreReadsThem) {
+TEST_F(SettingsStoreTest, ValuesReachTheFileAndANewStoreReadsThem) {
     {
-        TypeParam writer(this->file);
+        IniSettingsStore writer(file);
         writer.Write("Settings", "Tax Year", "10-11");
         writer.Write("Settings", "SMonth", "February ");  // the trailing space is kept
         writer.Write("Options", "newURL", "https://crew.example/a?b=c;d");
         writer.Write("Options", "Empty", "");
     }
-    ASSERT_TRUE(fs::exists(this->file));
+    ASSERT_TRUE(fs::exists(file));
 
-    TypeParam reader(this->file);
+    IniSettingsStore reader(file);
     EXPECT_EQ(reader.Read("settings", "tax year"), "10-11");
     EXPECT_EQ(reader.Read("Settings", "SMonth"), "February ");
     EXPECT_EQ(reader.Read("Options", "newURL"), "https://crew.example/a?b=c;d");
     EXPECT_EQ(reader.Read("Options", "Empty"), "");
     EXPECT_EQ(reader.Read("Options", "Missing"), std::nullopt);
-    EXPECT_EQ(reader.FilePath(), this->file);
+    EXPECT_EQ(reader.FilePath(), file);
 }
 
-TYPED_TEST(SettingsStoreTest, HandEditedFileIsReadWhateverTheSpelling) {
+TEST_F(SettingsStoreTest, HandEditedFileIsReadWhateverTheSpelling) {
     {
-        std::ofstream out(this->file, std::ios::binary);
+        std::ofstream out(file, std::ios::binary);
         out << "[options]\r\nbackupfolder=/mnt/usb/backups\r\n[User]\r\nNAMECODE=ABCDE\r\n";
     }
-    TypeParam store(this->file);
+    IniSettingsStore store(file);
     EXPECT_EQ(store.Read("Options", "BackupFolder"), "/mnt/usb/backups");
     EXPECT_EQ(store.Read("User", "NameCode"), "ABCDE");
 
     store.Write("Options", "BackupFolder", "/srv/backups");
-    TypeParam again(this->file);
+    IniSettingsStore again(file);
     EXPECT_EQ(again.Read("OPTIONS", "backupFOLDER"), "/srv/backups");
-    EXPECT_EQ(this->FileText().find("/mnt/usb"), std::string::npos);
+    EXPECT_EQ(FileText().find("/mnt/usb"), std::string::npos);
     EXPECT_EQ(again.Read("User", "NameCode"), "ABCDE");
 }
 
-TYPED_TEST(SettingsStoreTest, WindowsCharactersRoundTripAndAreStoredAsText) {
+TEST_F(SettingsStoreTest, WindowsCharactersRoundTripAndAreStoredAsText) {
     const std::string pound =
         "\xA3"
         "100";                        // Windows-1252 pound sign
     const std::string euro = "\x80";  // differs between Windows-1252 and Latin-1
     {
-        TypeParam store(this->file);
+        IniSettingsStore store(file);
         store.Write("User", "LastName", pound);
         store.Write("User", "FirstName", euro);
     }
-    TypeParam store(this->file);
+    IniSettingsStore store(file);
     EXPECT_EQ(store.Read("User", "LastName"), pound);
     EXPECT_EQ(store.Read("User", "FirstName"), euro);
 
     // Other readers of the file see the characters, not the raw bytes.
-    QSettings plain(QString::fromStdString(this->file.string()), QSettings::IniFormat);
+    QSettings plain(QString::fromStdString(file.string()), QSettings::IniFormat);
     EXPECT_EQ(plain.value("User/LastName").toString(), QStringView(u"\u00A3100").toString());
     if (QStringDecoder("windows-1252").isValid()) {
         EXPECT_EQ(plain.value("User/FirstName").toString(), QStringView(u"\u20AC").toString());
     }
 }
 
-TYPED_TEST(SettingsStoreTest, EnvironmentVariableChoosesTheFile) {
-    const fs::path chosen = this->folder / "chosen.ini";
+TEST_F(SettingsStoreTest, EnvironmentVariableChoosesTheFile) {
+    const fs::path chosen = folder / "chosen.ini";
     const char* saved = std::getenv("VENQUIL_SETTINGS");
     const std::string savedValue = saved ? saved : "";
     setenv("VENQUIL_SETTINGS", chosen.c_str(), 1);
     {
-        TypeParam store;
+        IniSettingsStore store;
         EXPECT_EQ(store.FilePath(), chosen);
         store.Write("Settings", "Tab", "3");
     }
@@ -151,25 +137,25 @@ TYPED_TEST(SettingsStoreTest, EnvironmentVariableChoosesTheFile) {
     else
         unsetenv("VENQUIL_SETTINGS");
 
-    EXPECT_EQ(TypeParam(chosen).Read("Settings", "Tab"), "3");
+    EXPECT_EQ(IniSettingsStore(chosen).Read("Settings", "Tab"), "3");
 }
 
-TYPED_TEST(SettingsStoreTest, WriteThatCannotReachTheFileThrows) {
+TEST_F(SettingsStoreTest, WriteThatCannotReachTheFileThrows) {
     // The "folder" holding the file is a plain file, so the file can never be made.
-    const fs::path blocker = this->folder / "blocker";
+    const fs::path blocker = folder / "blocker";
     std::ofstream(blocker) << "x";
-    TypeParam store(blocker / "Venquil.ini");
+    IniSettingsStore store(blocker / "Venquil.ini");
     EXPECT_THROW(store.Write("Settings", "Tab", "1"), std::runtime_error);
 }
 
-TYPED_TEST(SettingsStoreTest, FileIsReplacedNotRewrittenInPlace) {
-    TypeParam store(this->file);
+TEST_F(SettingsStoreTest, FileIsReplacedNotRewrittenInPlace) {
+    IniSettingsStore store(file);
     store.Write("Settings", "Tab", "1");
     struct stat first {};
-    ASSERT_EQ(::stat(this->file.c_str(), &first), 0);
+    ASSERT_EQ(::stat(file.c_str(), &first), 0);
     store.Write("Settings", "Tab", "2");
     struct stat second {};
-    ASSERT_EQ(::stat(this->file.c_str(), &second), 0);
+    ASSERT_EQ(::stat(file.c_str(), &second), 0);
     // A new inode means a temporary file was renamed over the old one.
     EXPECT_NE(first.st_ino, second.st_ino);
 }
@@ -177,7 +163,7 @@ TYPED_TEST(SettingsStoreTest, FileIsReplacedNotRewrittenInPlace) {
 // A settings file that cannot be read or parsed is said to be so, its values are not used
 // (so nobody mistakes today's tax year for the stored one), and the first write keeps the
 // file beside the new one instead of overwriting it.
-TYPED_TEST(SettingsStoreTest, DamagedFileIsReportedIgnoredAndKeptBeforeTheFirstWrite) {
+TEST_F(SettingsStoreTest, DamagedFileIsReportedIgnoredAndKeptBeforeTheFirstWrite) {
     const std::string zeros(4096, '\0');
     const struct {
         const char* name;
@@ -196,21 +182,21 @@ TYPED_TEST(SettingsStoreTest, DamagedFileIsReportedIgnoredAndKeptBeforeTheFirstW
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove(this->file);
-        for (const auto& entry : fs::directory_iterator(this->folder)) fs::remove(entry.path());
-        std::ofstream(this->file, std::ios::binary) << c.bytes;
+        fs::remove(file);
+        for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
+        std::ofstream(file, std::ios::binary) << c.bytes;
 
-        TypeParam store(this->file);
+        IniSettingsStore store(file);
         const auto problem = store.LoadProblem();
         ASSERT_TRUE(problem.has_value());
-        EXPECT_NE(problem->find(this->file.string()), std::string::npos) << *problem;
+        EXPECT_NE(problem->find(file.string()), std::string::npos) << *problem;
         EXPECT_NE(problem->find("default settings"), std::string::npos) << *problem;
         EXPECT_EQ(store.Read("Settings", "Tax Year"), std::nullopt);
         EXPECT_EQ(store.Get("Settings", "Tab", "2"), "2");
-        EXPECT_EQ(this->FileText(), c.bytes) << "reading alone changes nothing";
+        EXPECT_EQ(FileText(), c.bytes) << "reading alone changes nothing";
 
         store.Write("Settings", "Tab", "1");
-        const fs::path kept = this->file.string() + ".damaged";
+        const fs::path kept = file.string() + ".damaged";
         std::ifstream in(kept, std::ios::binary);
         const std::string keptBytes{std::istreambuf_iterator<char>(in), {}};
         EXPECT_EQ(keptBytes, c.bytes);
@@ -218,17 +204,17 @@ TYPED_TEST(SettingsStoreTest, DamagedFileIsReportedIgnoredAndKeptBeforeTheFirstW
         EXPECT_EQ(store.Read("Settings", "Tab"), "1");
 
         // The new file holds what was written since, and nothing left of the old one.
-        TypeParam again(this->file);
+        IniSettingsStore again(file);
         EXPECT_EQ(again.LoadProblem(), std::nullopt);
         EXPECT_EQ(again.Read("Settings", "Tab"), "1");
         EXPECT_EQ(again.Read("Settings", "Tax Year"), std::nullopt);
         size_t files = 0;
-        for ([[maybe_unused]] const auto& entry : fs::directory_iterator(this->folder)) ++files;
+        for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) ++files;
         EXPECT_EQ(files, 2u) << "a temporary file was left behind";
     }
 }
 
-TYPED_TEST(SettingsStoreTest, SoundFilesReportNoProblem) {
+TEST_F(SettingsStoreTest, SoundFilesReportNoProblem) {
     const struct {
         const char* name;
         const char* text;
@@ -238,48 +224,48 @@ TYPED_TEST(SettingsStoreTest, SoundFilesReportNoProblem) {
         {"comments and a section without keys", "; written by hand\n[Settings]\n"},
         {"CR LF and comments", "; note\r\n[Settings]\r\nTab=3\r\n"},
     };
-    EXPECT_EQ(TypeParam(this->file).LoadProblem(), std::nullopt) << "no file at all";
+    EXPECT_EQ(IniSettingsStore(file).LoadProblem(), std::nullopt) << "no file at all";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::ofstream(this->file, std::ios::binary) << c.text;
-        TypeParam store(this->file);
+        std::ofstream(file, std::ios::binary) << c.text;
+        IniSettingsStore store(file);
         EXPECT_EQ(store.LoadProblem(), std::nullopt);
         store.Write("Settings", "Tab", "1");
-        EXPECT_FALSE(fs::exists(this->file.string() + ".damaged"));
+        EXPECT_FALSE(fs::exists(file.string() + ".damaged"));
     }
 }
 
-TYPED_TEST(SettingsStoreTest, KeptCopyNeverReplacesAnEarlierOne) {
-    std::ofstream(this->file.string() + ".damaged", std::ios::binary) << "first";
-    std::ofstream(this->file.string() + ".damaged-2", std::ios::binary) << "second";
-    std::ofstream(this->file, std::ios::binary) << "not settings at all";
-    TypeParam store(this->file);
+TEST_F(SettingsStoreTest, KeptCopyNeverReplacesAnEarlierOne) {
+    std::ofstream(file.string() + ".damaged", std::ios::binary) << "first";
+    std::ofstream(file.string() + ".damaged-2", std::ios::binary) << "second";
+    std::ofstream(file, std::ios::binary) << "not settings at all";
+    IniSettingsStore store(file);
     store.Write("User", "NameCode", "ABCDE");
 
     const auto bytes = [](const fs::path& p) {
         std::ifstream in(p, std::ios::binary);
         return std::string{std::istreambuf_iterator<char>(in), {}};
     };
-    EXPECT_EQ(bytes(this->file.string() + ".damaged"), "first");
-    EXPECT_EQ(bytes(this->file.string() + ".damaged-2"), "second");
-    EXPECT_EQ(bytes(this->file.string() + ".damaged-3"), "not settings at all");
+    EXPECT_EQ(bytes(file.string() + ".damaged"), "first");
+    EXPECT_EQ(bytes(file.string() + ".damaged-2"), "second");
+    EXPECT_EQ(bytes(file.string() + ".damaged-3"), "not settings at all");
     EXPECT_NE(store.LoadProblem()->find("Venquil.ini.damaged-3"), std::string::npos);
     // Later writes go to the new file without another copy.
     store.Write("User", "Rank", "SP");
-    EXPECT_FALSE(fs::exists(this->file.string() + ".damaged-4"));
-    EXPECT_EQ(TypeParam(this->file).Read("User", "NameCode"), "ABCDE");
+    EXPECT_FALSE(fs::exists(file.string() + ".damaged-4"));
+    EXPECT_EQ(IniSettingsStore(file).Read("User", "NameCode"), "ABCDE");
 }
 
 // A path that is no regular file is never opened for reading (a FIFO would wait for a
 // writer for ever) and never replaced.
-TYPED_TEST(SettingsStoreTest, PathThatIsNoFileIsReportedAndLeftAlone) {
-    const fs::path fifo = this->folder / "fifo.ini";
+TEST_F(SettingsStoreTest, PathThatIsNoFileIsReportedAndLeftAlone) {
+    const fs::path fifo = folder / "fifo.ini";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const fs::path dir = this->folder / "dir.ini";
+    const fs::path dir = folder / "dir.ini";
     fs::create_directory(dir);
     for (const fs::path& path : {fifo, dir}) {
         SCOPED_TRACE(path.filename().string());
-        TypeParam store(path);
+        IniSettingsStore store(path);
         const auto problem = store.LoadProblem();
         ASSERT_TRUE(problem.has_value());
         EXPECT_NE(problem->find(path.string()), std::string::npos) << *problem;
@@ -292,26 +278,55 @@ TYPED_TEST(SettingsStoreTest, PathThatIsNoFileIsReportedAndLeftAlone) {
 }
 
 // When the file cannot even be read, no copy can be kept, so it is not replaced either.
-TYPED_TEST(SettingsStoreTest, UnreadableFileIsNeverReplaced) {
-    fs::create_symlink(this->file.filename(), this->file);  // a link to itself: every open fails
+TEST_F(SettingsStoreTest, UnreadableFileIsNeverReplaced) {
+    fs::create_symlink(file.filename(), file);  // a link to itself: every open fails
     {
-        TypeParam store(this->file);
+        IniSettingsStore store(file);
         const auto problem = store.LoadProblem();
         ASSERT_TRUE(problem.has_value());
         EXPECT_NE(problem->find("could not be read"), std::string::npos) << *problem;
         EXPECT_THROW(store.Write("Settings", "Tab", "1"), std::runtime_error);
     }
-    EXPECT_TRUE(fs::is_symlink(this->file));
-    EXPECT_EQ(fs::read_symlink(this->file), this->file.filename());
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_EQ(fs::read_symlink(file), file.filename());
 
     if (::geteuid() == 0) return;  // permissions do not stop the superuser
-    fs::remove(this->file);
-    std::ofstream(this->file, std::ios::binary) << "[Settings]\nTax Year=09-10\n";
-    fs::permissions(this->file, fs::perms::none);
-    TypeParam store(this->file);
+    fs::remove(file);
+    std::ofstream(file, std::ios::binary) << "[Settings]\nTax Year=09-10\n";
+    fs::permissions(file, fs::perms::none);
+    IniSettingsStore store(file);
     ASSERT_TRUE(store.LoadProblem().has_value());
     EXPECT_NE(store.LoadProblem()->find("could not be read"), std::string::npos);
     EXPECT_THROW(store.Write("Settings", "Tab", "1"), std::runtime_error);
-    fs::permissions(this->file, fs::perms::owner_read);
-    EXPECT_EQ(this->FileText(), "[Settings]\nTax Year=09-10\n");
+    fs::permissions(file, fs::perms::owner_read);
+    EXPECT_EQ(FileText(), "[Settings]\nTax Year=09-10\n");
+}
+
+// Lines of the file that the store does not change go back as they came; one that leaves a
+// quote open or ends in a lone backslash must not take the lines written after it into
+// itself, or the value written would be lost.
+TEST_F(SettingsStoreTest, ALineLeftOpenDoesNotSwallowWhatIsWrittenAfterIt) {
+    const struct {
+        const char* name;
+        const char* text;
+        const char* kept;  // what the open line reads as, before and after
+    } cases[] = {
+        {"an open quote", "[User]\nLastName=\"O'Neil\n", "O'Neil\n"},
+        {"a lone backslash", "[User]\nLastName=Smith\\", "Smith"},
+        {"both", "[User]\nLastName=\"Smith\\", "Smith"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(file, std::ios::binary) << c.text;
+        IniSettingsStore store(file);
+        ASSERT_EQ(store.LoadProblem(), std::nullopt);
+        EXPECT_EQ(store.Read("User", "LastName"), c.kept);
+        store.Write("User", "NameCode", "ABCDE");  // sorts after LastName
+        store.Write("User", "Rank", "SFO");
+
+        IniSettingsStore again(file);
+        EXPECT_EQ(again.Read("User", "NameCode"), "ABCDE") << FileText();
+        EXPECT_EQ(again.Read("User", "Rank"), "SFO");
+        EXPECT_EQ(again.Read("User", "LastName"), c.kept);
+    }
 }
