@@ -72,11 +72,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::ScriptedPrompts prompts;
     if (typedDate) prompts.inputAnswer = "May/2010";
     TempRosterStore store;
-    OnlineCapture capture(ctx, prompts, store,
-                          CaptureSites{"https://www.venquil.co.uk/",
-                                       "https://crewlink.example.com/statements/current.html"},
-                          {[connects](const std::string&) { return connects; },
-                           [] { return false; }});
+    OnlineCapture capture(
+        ctx, prompts, store,
+        CaptureSites{"https://www.venquil.co.uk/",
+                     "https://crewlink.example.com/statements/current.html"},
+        {[connects](const std::string&) { return connects; }, [] { return false; }});
     RecordingWindow window;
     capture.Load(window);
     capture.PageTimerTick(window, text);

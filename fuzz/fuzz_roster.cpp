@@ -7,9 +7,9 @@
 
 #include "app/context.h"
 #include "editing/row_validation.h"
-#include "session/extraction.h"
 #include "extract/roster.h"
 #include "schedule/schedule.h"
+#include "session/extraction.h"
 #include "store/extract_record.h"
 
 using namespace venquil;

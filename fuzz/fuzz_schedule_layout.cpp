@@ -66,8 +66,8 @@ double Inches(FuzzedDataProvider& in, double low, double high) {
     return low + (high - low) * in.ConsumeProbability<double>();
 }
 
-void CheckPages(const std::vector<SchedulePage>& pages, const TextGrid& g, double pitch,
-                double top, double usable) {
+void CheckPages(const std::vector<SchedulePage>& pages, const TextGrid& g, double pitch, double top,
+                double usable) {
     FUZZ_CHECK(!pages.empty());
     std::vector<int> seen(static_cast<size_t>(g.Rows()), 0);
     for (const SchedulePage& page : pages) {
@@ -80,8 +80,7 @@ void CheckPages(const std::vector<SchedulePage>& pages, const TextGrid& g, doubl
         }
         // A month that goes on over sheets keeps every sheet inside the printable height.
         if (pages.size() > 1)
-            FUZZ_CHECK(top + page.rows.size() * pitch + (page.closing ? 0.21 : 0) <=
-                       usable + 1e-6);
+            FUZZ_CHECK(top + page.rows.size() * pitch + (page.closing ? 0.21 : 0) <= usable + 1e-6);
     }
     for (int r = 1; r < g.Rows(); ++r) FUZZ_CHECK(seen[static_cast<size_t>(r)] == 1);
     if (g.Rows() > 0) FUZZ_CHECK(seen[0] == static_cast<int>(pages.size()));
@@ -94,8 +93,8 @@ void DrawOnImage(const PrintJob& job, double p) {
     image.setDotsPerMeterY(1200);
     image.fill(Qt::white);
     QPainter painter(&image);
-    PainterSurface surface(painter, QSizeF(image.width() / 30.48, image.height() / 30.48),
-                           nullptr, QColor(Qt::white));
+    PainterSurface surface(painter, QSizeF(image.width() / 30.48, image.height() / 30.48), nullptr,
+                           QColor(Qt::white));
     const double before = surface.FontSize();
     PrintRoutine(surface, p, job);
     FUZZ_CHECK(surface.FontSize() == before);

@@ -29,8 +29,7 @@ class ConfinedBackup : public SettingsStore {
 public:
     ConfinedBackup(const SettingsStore& inner, fs::path folder)
         : inner_(inner), folder_(std::move(folder)) {}
-    std::optional<std::string> Read(std::string_view section,
-                                    std::string_view key) const override {
+    std::optional<std::string> Read(std::string_view section, std::string_view key) const override {
         auto value = inner_.Read(section, key);
         if (!value || !EqualsNoCase(key, settings_keys::kBackupFolder.key)) return value;
         std::string name = "backup-" + value->substr(0, 100);

@@ -21,12 +21,12 @@ namespace venquil::fuzz {
 
 // A rule the code under test must keep, whatever the input. A broken one is a fault found,
 // reported as a crash with the input that shows it.
-#define FUZZ_CHECK(condition)                                                               \
-    do {                                                                                    \
-        if (!(condition)) {                                                                 \
+#define FUZZ_CHECK(condition)                                                                  \
+    do {                                                                                       \
+        if (!(condition)) {                                                                    \
             std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
-            std::abort();                                                                   \
-        }                                                                                   \
+            std::abort();                                                                      \
+        }                                                                                      \
     } while (0)
 
 // "<temp>/venquil-fuzz-<name>-<pid>", made empty on first use and removed at exit: two runs

@@ -53,13 +53,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     config.major = in.ConsumeIntegralInRange(0, 20);
     config.minor = in.ConsumeIntegralInRange(0, 99);
     config.revision = in.ConsumeIntegralInRange(0, 99);
-    config.updateLocation = in.ConsumeBool() ? std::string(kDefaultUpdateLocation)
-                                             : in.ConsumeRandomLengthString(64);
+    config.updateLocation =
+        in.ConsumeBool() ? std::string(kDefaultUpdateLocation) : in.ConsumeRandomLengthString(64);
     ScriptedNetwork network;
     ScriptedSignatures signatures;
     signatures.good = in.ConsumeBool();
-    network.signature = in.ConsumeBool() ? std::string(kSignatureSize, 's')
-                                         : in.ConsumeRandomLengthString(80);
+    network.signature =
+        in.ConsumeBool() ? std::string(kSignatureSize, 's') : in.ConsumeRandomLengthString(80);
     network.updater = std::string(in.ConsumeIntegralInRange<size_t>(0, 1200), 'u');
     const bool keepOldUpdater = in.ConsumeBool();
     fuzz::ScriptedPrompts prompts({in.ConsumeBool()});

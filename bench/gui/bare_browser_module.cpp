@@ -14,8 +14,9 @@ extern "C" Q_DECL_EXPORT void BareBrowserOpen(const QString& url, bool makeConte
     auto* view = new QWebEngineView();
     view->setPage(page);
     view->resize(1000, 700);
-    QObject::connect(page, &QWebEnginePage::loadFinished, view, [loaded] { loaded(); },
-                     Qt::SingleShotConnection);
+    QObject::connect(
+        page, &QWebEnginePage::loadFinished, view, [loaded] { loaded(); },
+        Qt::SingleShotConnection);
     view->show();
     page->load(QUrl(url));
 }

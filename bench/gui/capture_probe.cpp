@@ -10,11 +10,11 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "../../tests/gui/http_fixture.h"
 #include "app/dates.h"
+#include "app/ini_settings_store.h"
 #include "gui/app/program_folder.h"
 #include "gui/ui/main_window.h"
-#include "../../tests/gui/http_fixture.h"
-#include "app/ini_settings_store.h"
 
 using namespace venquil;
 
@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
     // The statements page logs out at once, so the capture ends by itself.
     web.Serve("pkmslogout.html", {"<html><body>Logged out</body></html>"});
     {
-        IniSettingsStore store(std::filesystem::path(qEnvironmentVariable("VENQUIL_SETTINGS").toStdString()));
+        IniSettingsStore store(
+            std::filesystem::path(qEnvironmentVariable("VENQUIL_SETTINGS").toStdString()));
         store.Write("Options", "MakerSite", web.Url().toStdString());
         store.Write("Options", "newURL", web.Url("pkmslogout.html").toStdString());
         store.Write("Options", "UpdateLocation", web.Url("update/").toStdString());

@@ -1,17 +1,16 @@
 #include "capture/browser_window.h"
 
 #include <QApplication>
-#include <QUrl>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
-
 #include <utility>
 
 #include "capture/shared_context.h"
@@ -122,7 +121,9 @@ void frmWB::showEvent(QShowEvent* event) {
     if (request_.browserShownMs < 0) request_.browserShownMs = SinceRequest();
 }
 
-void frmWB::resizeEvent(QResizeEvent* event) { QDialog::resizeEvent(event); }
+void frmWB::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+}
 
 void frmWB::reject() {
     // Escape ends the capture as "End Auto Import" does, once the capture can be ended.
@@ -149,7 +150,9 @@ void frmWB::LoadPending() {
     page_->load(url);
 }
 
-void frmWB::SetSilent(bool silent) { page_->silent = silent; }
+void frmWB::SetSilent(bool silent) {
+    page_->silent = silent;
+}
 
 void frmWB::SetLabel(const std::string& text, int points) {
     QFont font = label1_->font();
@@ -165,13 +168,21 @@ void frmWB::LayOut() {
     if (layout()) layout()->activate();
 }
 
-void frmWB::ShowBrowser() { wb_->show(); }
+void frmWB::ShowBrowser() {
+    wb_->show();
+}
 
-void frmWB::EnableEndImport() { cmdEndImport_->setEnabled(true); }
+void frmWB::EnableEndImport() {
+    cmdEndImport_->setEnabled(true);
+}
 
-void frmWB::StopPageTimer() { timer2_.stop(); }
+void frmWB::StopPageTimer() {
+    timer2_.stop();
+}
 
-void frmWB::CloseNow() { QDialog::done(QDialog::Rejected); }
+void frmWB::CloseNow() {
+    QDialog::done(QDialog::Rejected);
+}
 
 void frmWB::QuitAfterDots() {
     if (quitting_) return;

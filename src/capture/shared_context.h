@@ -14,6 +14,8 @@ Q_DECL_IMPORT void initialize();
 
 namespace venquil {
 
-inline void MakeBrowserSharedContext() { QtWebEngineCore::initialize(); }
+inline void MakeBrowserSharedContext() {
+    QtWebEngineCore::initialize();
+}
 
 }  // namespace venquil

@@ -34,12 +34,12 @@
 #include "cli_prompts.h"
 #include "exit_codes.h"
 #include "extract/duty_parser.h"
-#include "session/extraction.h"
 #include "extract/roster.h"
 #include "extract/station_tables.h"
 #include "output/csv_export.h"
 #include "output/roster_output.h"
 #include "output/summary.h"
+#include "session/extraction.h"
 #ifdef VENQUIL_CLI_PDF
 #include "print/schedule_pack.h"
 #include "print/summary_document.h"
@@ -97,10 +97,9 @@ struct Args {
 
 Args ParseArgs(int argc, char** argv, fs::path& home) {
     static const std::map<std::string, bool> kTakesValue = {
-        {"--home", true},     {"--date", true},  {"--unknown-station", true},
-        {"--tax-year", true}, {"--month", true}, {"-o", true},
-        {"--months", true},   {"--yes", false},  {"--all", false},
-        {"--summary", false}};
+        {"--home", true},  {"--date", true},    {"--unknown-station", true}, {"--tax-year", true},
+        {"--month", true}, {"-o", true},        {"--months", true},          {"--yes", false},
+        {"--all", false},  {"--summary", false}};
     Args args;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -114,7 +113,8 @@ Args ParseArgs(int argc, char** argv, fs::path& home) {
         }
         if (a.size() > 1 && a[0] == '-') {
             const auto it = kTakesValue.find(a);
-            if (it == kTakesValue.end()) throw CliStop(kExitUsage, "Unknown option " + a + ".\n" + kUsage);
+            if (it == kTakesValue.end())
+                throw CliStop(kExitUsage, "Unknown option " + a + ".\n" + kUsage);
             if (!it->second) {
                 args.options[a] = "";
                 continue;
@@ -131,9 +131,9 @@ Args ParseArgs(int argc, char** argv, fs::path& home) {
     }
     // The desktop program's rule, so both work on the same folder.
     const auto named = args.options.find("--home");
-    const ProgramFolderChoice folder = ProgramFolderOfThisRun(
-        named != args.options.end() ? fs::path(named->second) : fs::path(),
-        FolderMaking::OnlyPerUser);
+    const ProgramFolderChoice folder =
+        ProgramFolderOfThisRun(named != args.options.end() ? fs::path(named->second) : fs::path(),
+                               FolderMaking::OnlyPerUser);
     if (folder.folder.empty()) throw CliStop(kExitFailed, folder.problem);
     home = folder.folder;
     return args;
@@ -290,8 +290,7 @@ struct Program {
         lock = std::move(attempt.lock);
         const FolderRecovery r = RecoverProgramFolder(home);
         if (!r.problem.empty()) throw CliStop(kExitFailed, r.problem);
-        if (r.finishedSave)
-            std::cerr << "A save that was interrupted earlier has been finished.\n";
+        if (r.finishedSave) std::cerr << "A save that was interrupted earlier has been finished.\n";
     }
 
     // The tax year a command works on: --tax-year, else the stored setting, else today's.
@@ -301,12 +300,14 @@ struct Program {
             // Today's year in place of a stored one the file could not give would be the
             // wrong year, silently.
             if (settings.LoadProblem())
-                throw CliStop(kExitFailed, "Give the tax year with --tax-year, such as --tax-year 10-11.");
+                throw CliStop(kExitFailed,
+                              "Give the tax year with --tax-year, such as --tax-year 10-11.");
             ProgramContext today = NewContext(home);
             label = GetText(settings, settings_keys::kTaxYear, today);
         }
         if (!IsTaxYearLabel(*label))
-            throw CliStop(kExitUsage, "The tax year is written like 10-11, not \"" + *label + "\".");
+            throw CliStop(kExitUsage,
+                          "The tax year is written like 10-11, not \"" + *label + "\".");
         return *label;
     }
 };
@@ -395,7 +396,8 @@ int ImportCommand(const Args& args, const fs::path& home) {
             PrintList(std::cerr, r.problems);
             std::string saved;
             for (const auto& label : r.savedYears) saved += (saved.empty() ? "" : ", ") + label;
-            std::cerr << (saved.empty() ? "No tax year was saved." : "Saved tax years: " + saved + ".")
+            std::cerr << (saved.empty() ? "No tax year was saved."
+                                        : "Saved tax years: " + saved + ".")
                       << "\n";
             return kExitFailed;
         }
@@ -474,7 +476,8 @@ int CsvCommand(const Args& args, const fs::path& home) {
     const auto entry = std::find(s.MonthList().begin(), s.MonthList().end(),
                                  std::string(MonthName(month)) + " " + year);
     if (entry == s.MonthList().end())
-        throw CliStop(kExitUsage, wanted + " is not a month of tax year " + y.ctx.TaxYearLabel + ".");
+        throw CliStop(kExitUsage,
+                      wanted + " is not a month of tax year " + y.ctx.TaxYearLabel + ".");
     s.SelectMonth(static_cast<int>(entry - s.MonthList().begin()));
     if (ShowsNoExtractData(s.ExtractGrid())) {
         std::cerr << "No Extract Data\n";
@@ -497,7 +500,8 @@ std::vector<fs::path> PdfProgramCandidates() {
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);
     if (ec) return {};
     const fs::path folder = self.parent_path();
-    return {folder / "venquil-cli-pdf", folder.parent_path() / "libexec" / "venquil" / "venquil-cli-pdf"};
+    return {folder / "venquil-cli-pdf",
+            folder.parent_path() / "libexec" / "venquil" / "venquil-cli-pdf"};
 }
 
 // Runs the command in venquil-cli-pdf, in this process's place: its output, messages and
@@ -510,10 +514,11 @@ int PdfCommand(const Args&, int, char** argv, const fs::path& home) {
         if (::access(program.c_str(), X_OK) != 0) continue;
         ::execv(program.c_str(), argv);
         throw CliStop(kExitFailed, "venquil-cli: cannot start " + program.string() + ": " +
-                             SystemReason(errno) + ".");
+                                       SystemReason(errno) + ".");
     }
-    throw CliStop(kExitFailed, "venquil-cli: the pdf command needs venquil-cli-pdf, which is not installed "
-                     "beside venquil-cli.");
+    throw CliStop(kExitFailed,
+                  "venquil-cli: the pdf command needs venquil-cli-pdf, which is not installed "
+                  "beside venquil-cli.");
 }
 
 #else
@@ -528,7 +533,8 @@ int PdfCommand(const Args& args, int argc, char** argv, const fs::path& home) {
     if (all && monthsOption != args.options.end())
         throw CliStop(kExitUsage, "pdf takes either --months or --all, not both.");
     if (!all && monthsOption == args.options.end() && !summary)
-        throw CliStop(kExitUsage, "pdf needs --months, --all or --summary: there is nothing to print.");
+        throw CliStop(kExitUsage,
+                      "pdf needs --months, --all or --summary: there is nothing to print.");
 
     Program program(args, home);
     program.Lock(false);
@@ -545,7 +551,7 @@ int PdfCommand(const Args& args, int argc, char** argv, const fs::path& home) {
             if (month == 0 || std::find(s.MonthList().begin(), s.MonthList().end(), caption) ==
                                   s.MonthList().end())
                 throw CliStop(kExitUsage, "\"" + item + "\" is not a month of tax year " +
-                                     y.ctx.TaxYearLabel + ", such as \"April 10\".");
+                                              y.ctx.TaxYearLabel + ", such as \"April 10\".");
             if (std::find(months.begin(), months.end(), month) == months.end())
                 months.push_back(month);
         }
@@ -580,7 +586,8 @@ int PdfCommand(const Args& args, int argc, char** argv, const fs::path& home) {
     WritePdfPack(pack, out->second, [&](const std::string& source, const std::string& what) {
         problems.push_back(source + ": " + what);
     });
-    std::cout << "Wrote " << schedules.grids.size() << " month" << (schedules.grids.size() == 1 ? "" : "s")
+    std::cout << "Wrote " << schedules.grids.size() << " month"
+              << (schedules.grids.size() == 1 ? "" : "s")
               << (summaryDocument ? " and the summary" : "") << " to " << ForTerminal(out->second)
               << "\n";
     if (!missing.empty()) {
@@ -603,9 +610,9 @@ int BackupCommand(const Args& args, const fs::path& home) {
     YearSession y(program, program.Label(args, std::nullopt));
     const BackupResult r = y.session->BackUpData();
     if (!r.failed.empty()) {
-        std::cerr << "The backup to " << ForTerminal(y.ctx.strBackup) << " is not complete: "
-                  << r.copied << " file" << (r.copied == 1 ? "" : "s") << " copied, "
-                  << r.failed.size() << " could not be copied:\n";
+        std::cerr << "The backup to " << ForTerminal(y.ctx.strBackup)
+                  << " is not complete: " << r.copied << " file" << (r.copied == 1 ? "" : "s")
+                  << " copied, " << r.failed.size() << " could not be copied:\n";
         PrintList(std::cerr, r.failed);
         return kExitFailed;
     }
@@ -615,7 +622,8 @@ int BackupCommand(const Args& args, const fs::path& home) {
 }
 
 int SaveRostersCommand(const Args& args, const fs::path& home) {
-    if (args.positional.size() != 1) throw CliStop(kExitUsage, "save-rosters takes one folder DIR.");
+    if (args.positional.size() != 1)
+        throw CliStop(kExitUsage, "save-rosters takes one folder DIR.");
     Program program(args, home);
     program.Lock(false);
     YearSession y(program, program.Label(args, std::nullopt));

@@ -11,7 +11,9 @@
 
 namespace venquil {
 
-QString ScheduleFontFamily() { return InstalledFamily("Arial"); }
+QString ScheduleFontFamily() {
+    return InstalledFamily("Arial");
+}
 
 PainterSurface::PainterSurface(QPainter& painter, QSizeF size, QPagedPaintDevice* paged,
                                QColor background)
@@ -77,7 +79,8 @@ void PainterSurface::DrawLine(double x1, double y1, double x2, double y2) {
 
 void PainterSurface::NewPage() {
     CheckActive();
-    if (paged_ && !paged_->newPage()) throw std::runtime_error("The printer could not start a new page.");
+    if (paged_ && !paged_->newPage())
+        throw std::runtime_error("The printer could not start a new page.");
 }
 
 }  // namespace venquil

@@ -106,18 +106,21 @@ void WritePdfPack(const PdfPack& pack, const std::filesystem::path& path,
         SetUpPdfPage(writer);
         if (!pack.author.isEmpty()) {
             // Qt writes no Author entry of its own: the XMP packet carries it.
-            const QString xmp = QStringLiteral(
-                "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>"
-                "<x:xmpmeta xmlns:x='adobe:ns:meta/'>"
-                "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
-                "<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/' "
-                "xmlns:pdf='http://ns.adobe.com/pdf/1.3/' xmlns:xmp='http://ns.adobe.com/xap/1.0/'>"
-                "<dc:title><rdf:Alt><rdf:li xml:lang='x-default'>%1</rdf:li></rdf:Alt></dc:title>"
-                "<dc:creator><rdf:Seq><rdf:li>%2</rdf:li></rdf:Seq></dc:creator>"
-                "<xmp:CreatorTool>Venquil</xmp:CreatorTool>"
-                "<pdf:Producer>Venquil</pdf:Producer>"
-                "</rdf:Description></rdf:RDF></x:xmpmeta><?xpacket end='w'?>")
-                                    .arg(pack.title.toHtmlEscaped(), pack.author.toHtmlEscaped());
+            const QString xmp =
+                QStringLiteral(
+                    "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>"
+                    "<x:xmpmeta xmlns:x='adobe:ns:meta/'>"
+                    "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+                    "<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/' "
+                    "xmlns:pdf='http://ns.adobe.com/pdf/1.3/' "
+                    "xmlns:xmp='http://ns.adobe.com/xap/1.0/'>"
+                    "<dc:title><rdf:Alt><rdf:li "
+                    "xml:lang='x-default'>%1</rdf:li></rdf:Alt></dc:title>"
+                    "<dc:creator><rdf:Seq><rdf:li>%2</rdf:li></rdf:Seq></dc:creator>"
+                    "<xmp:CreatorTool>Venquil</xmp:CreatorTool>"
+                    "<pdf:Producer>Venquil</pdf:Producer>"
+                    "</rdf:Description></rdf:RDF></x:xmpmeta><?xpacket end='w'?>")
+                    .arg(pack.title.toHtmlEscaped(), pack.author.toHtmlEscaped());
             writer.setDocumentXmpMetadata(xmp.toUtf8());
         }
         PrintJobWriter job(writer, onError);
@@ -128,8 +131,9 @@ void WritePdfPack(const PdfPack& pack, const std::filesystem::path& path,
             job.AddMonth(*month.schedule, text);
         }
         if (pack.summary) job.AddSummary(*pack.summary);
-        if (!job.End()) throw std::runtime_error("There is nothing to put in " +
-                                                 path.filename().string() + ".");
+        if (!job.End())
+            throw std::runtime_error("There is nothing to put in " + path.filename().string() +
+                                     ".");
     }
     try {
         WriteFileAtomic(path, std::string_view(bytes.constData(), size_t(bytes.size())));

@@ -62,9 +62,9 @@ struct PackMonth {
 struct PdfPack {
     std::vector<PackMonth> months;  // in the order printed
     QTextDocument* summary = nullptr;
-    PageText text;                  // names and the month-title option
-    QString title;                  // the document's title
-    QString author;                 // the user's names
+    PageText text;   // names and the month-title option
+    QString title;   // the document's title
+    QString author;  // the user's names
 };
 
 // Writes the pack as one PDF (A4 landscape, the fonts embedded, real text), atomically:

@@ -58,7 +58,8 @@ PdfPack MakePdfPack(const Session& session, const YearSchedules& months, QTextDo
     pack.text.printHeader = session.PrintHeader();
     pack.text.firstName = session.Context().FirstName;
     pack.text.lastName = session.Context().LastName;
-    pack.author = FromCore(session.Context().FirstName + " " + session.Context().LastName).trimmed();
+    pack.author =
+        FromCore(session.Context().FirstName + " " + session.Context().LastName).trimmed();
     pack.title = QStringLiteral("Tax year 20%1").arg(FromCore(session.Context().TaxYearLabel));
     if (!pack.author.isEmpty()) pack.title += QStringLiteral(" - ") + pack.author;
     return pack;

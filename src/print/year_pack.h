@@ -16,9 +16,9 @@ class Prompts;
 class Session;
 
 struct YearSchedules {
-    std::vector<TextGrid> grids;         // in the order asked for
-    std::vector<std::string> captions;   // "April 10"
-    std::vector<std::string> missing;    // months asked for that have no schedule
+    std::vector<TextGrid> grids;        // in the order asked for
+    std::vector<std::string> captions;  // "April 10"
+    std::vector<std::string> missing;   // months asked for that have no schedule
     // What of the months' files could not be read, and so is not printed: for each such
     // month "Some of the April 10 extract could not be read:", then a line per problem.
     std::vector<std::string> problems;
@@ -44,7 +44,6 @@ SummaryDocument SummaryValuesOf(const Session& session);
 
 // A PDF pack of the collected months (and the summary, when given), titled and signed
 // with the user's names and the tax year.
-PdfPack MakePdfPack(const Session& session, const YearSchedules& months,
-                    QTextDocument* summary);
+PdfPack MakePdfPack(const Session& session, const YearSchedules& months, QTextDocument* summary);
 
 }  // namespace venquil

@@ -21,9 +21,9 @@
 #include <filesystem>
 #include <string>
 
+#include "app/ini_settings_store.h"
 #include "app/program_version.h"
 #include "net/qt_network.h"
-#include "app/ini_settings_store.h"
 #include "sign/signatures.h"
 #include "update/update_check.h"
 

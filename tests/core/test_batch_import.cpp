@@ -39,7 +39,9 @@ protected:
     RosterBatch Batch() {
         return RosterBatch(base_, tables_, settings_, prompts_, corrector_, *log_);
     }
-    void Copy(const char* fixture, const char* as) { fs::copy_file(kFixtures / fixture, inbox_ / as); }
+    void Copy(const char* fixture, const char* as) {
+        fs::copy_file(kFixtures / fixture, inbox_ / as);
+    }
     // Every file under the User tree, as "10-11/0510.ext".
     std::vector<std::string> UserFiles() const {
         std::vector<std::string> out;
@@ -115,9 +117,10 @@ TEST_F(BatchImportTest, AnImportThatFailsLeavesNothingOfItsOwn) {
         if (c.fault == Fault::Correction) Copy("may-invalid-time.txt", "0.txt");
         if (c.fault == Fault::NoRoster) WriteFileAtomic(inbox_ / "1.txt", "not a roster");
         RosterBatch batch = Batch();
-        if (c.fault == Fault::Refused) batch.beforeSave = [] {
-            return Outcome<>(Problem{ProblemKind::Unwritable, "no room"});
-        };
+        if (c.fault == Fault::Refused)
+            batch.beforeSave = [] {
+                return Outcome<>(Problem{ProblemKind::Unwritable, "no room"});
+            };
 
         if (c.fault == Fault::Correction) {
             EXPECT_THROW(ImportRosterBatch(batch, {inbox_}), std::runtime_error);
@@ -125,8 +128,7 @@ TEST_F(BatchImportTest, AnImportThatFailsLeavesNothingOfItsOwn) {
             const BatchResult r = ImportRosterBatch(batch, {inbox_});
             EXPECT_EQ(r.outcome, c.outcome);
             if (c.fault == Fault::Refused) {
-                EXPECT_EQ(r.problems,
-                          (std::vector<Problem>{{ProblemKind::Unwritable, "no room"}}));
+                EXPECT_EQ(r.problems, (std::vector<Problem>{{ProblemKind::Unwritable, "no room"}}));
             }
             if (c.fault == Fault::Unreadable) {
                 ASSERT_EQ(r.problems.size(), 1u);

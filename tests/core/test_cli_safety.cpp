@@ -47,7 +47,9 @@ TEST_F(CliSafetyTest, FilesThatAreNotRostersAreNamedAndNothingImportedExitsOne) 
     for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 7919) % 251);
     Write(inbox_ / "noise.bin", noise);
     Write(inbox_ / "nul.txt", std::string(100, '\0'));
-    Write(inbox_ / "utf16.txt", std::string("\xFF\xFE" "F\0L\0I\0G\0H\0T\0", 14));
+    Write(inbox_ / "utf16.txt", std::string("\xFF\xFE"
+                                            "F\0L\0I\0G\0H\0T\0",
+                                            14));
     Write(inbox_ / "huge.txt", std::string(2 * 1024 * 1024, 'x'));
     fs::create_directories(inbox_ / "sub");
     ASSERT_EQ(mkfifo((inbox_ / "pipe").c_str(), 0644), 0);
@@ -55,9 +57,10 @@ TEST_F(CliSafetyTest, FilesThatAreNotRostersAreNamedAndNothingImportedExitsOne) 
     const test::CliRun r = Run({"import", inbox_.string()});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "");
-    for (const char* line : {"empty.txt: it is not a roster", "noise.bin: it is not a roster",
-                             "nul.txt: it is not a roster", "utf16.txt: it is not a roster",
-                             "huge.txt: it is larger than 1 MB", "pipe: it is not an ordinary file"})
+    for (const char* line :
+         {"empty.txt: it is not a roster", "noise.bin: it is not a roster",
+          "nul.txt: it is not a roster", "utf16.txt: it is not a roster",
+          "huge.txt: it is larger than 1 MB", "pipe: it is not an ordinary file"})
         EXPECT_NE(r.err.find(line), std::string::npos) << line << "\n" << r.err;
     EXPECT_EQ(r.err.find("double-click"), std::string::npos);  // files and options, no clicking
 
@@ -92,9 +95,9 @@ TEST_F(CliSafetyTest, SecondWriterIsRefusedWhileTheFolderIsLocked) {
         ASSERT_TRUE(held.lock) << held.message;
         const test::CliRun r = Run({"import", inbox_.string()});
         EXPECT_EQ(r.exitCode, 1);
-        EXPECT_NE(r.err.find("is in use by another Venquil (process " + std::to_string(getpid()) +
-                             ")"),
-                  std::string::npos)
+        EXPECT_NE(
+            r.err.find("is in use by another Venquil (process " + std::to_string(getpid()) + ")"),
+            std::string::npos)
             << r.err;
         EXPECT_FALSE(fs::exists(home_ / "User" / "10-11" / "0510.ext"));
         // Reading needs no lock.
@@ -127,8 +130,8 @@ TEST_F(CliSafetyTest, BackupAndSaveRostersThatCannotWriteSaySoAndFail) {
     // A file where the year's backup folder should be: nothing can be copied into it.
     fs::create_directories(dir_ / "bk");
     Write(dir_ / "bk" / "Backup10-11", "");
-    std::ofstream(dir_ / "settings.ini") << "[Options]\nBackupFolder=" << (dir_ / "bk").string()
-                                         << "\n";
+    std::ofstream(dir_ / "settings.ini")
+        << "[Options]\nBackupFolder=" << (dir_ / "bk").string() << "\n";
     const test::CliRun backup = Run({"backup"});
     EXPECT_EQ(backup.exitCode, 1);
     EXPECT_EQ(backup.out, "");
@@ -136,7 +139,8 @@ TEST_F(CliSafetyTest, BackupAndSaveRostersThatCannotWriteSaySoAndFail) {
         << backup.err;
 
     Write(dir_ / "blocked", "");
-    const test::CliRun rosters = Run({"save-rosters", (dir_ / "blocked" / "x").string(), "--tax-year", "10-11"});
+    const test::CliRun rosters =
+        Run({"save-rosters", (dir_ / "blocked" / "x").string(), "--tax-year", "10-11"});
     EXPECT_EQ(rosters.exitCode, 1);
     EXPECT_NE(rosters.err.find("May 10.txt"), std::string::npos) << rosters.err;
 }

@@ -181,8 +181,8 @@ TEST_F(CliYearTest, PdfPackOfTheYear) {
     // Every month with a schedule, January (which ends the tax year) before May, one page
     // each, then the summary with the proportion in the "00.00%" form.
     const fs::path pack = dir_ / "year.pdf";
-    const test::CliRun all = Run({"pdf", "--tax-year", "10-11", "--all", "--summary", "-o",
-                                  pack.string()});
+    const test::CliRun all =
+        Run({"pdf", "--tax-year", "10-11", "--all", "--summary", "-o", pack.string()});
     ASSERT_EQ(all.exitCode, 0) << all.err;
     EXPECT_EQ(all.out, "Wrote 2 months and the summary to " + pack.string() + "\n");
     EXPECT_EQ(all.err, "");
@@ -206,8 +206,8 @@ TEST_F(CliYearTest, PdfPackOfTheYear) {
 
     // Chosen months: those without a schedule are left out and named.
     const fs::path some = dir_ / "some.pdf";
-    const test::CliRun chosen = Run({"pdf", "--tax-year", "10-11", "--months",
-                                     "May 10, July 10", "-o", some.string()});
+    const test::CliRun chosen =
+        Run({"pdf", "--tax-year", "10-11", "--months", "May 10, July 10", "-o", some.string()});
     ASSERT_EQ(chosen.exitCode, 0) << chosen.err;
     EXPECT_EQ(chosen.err, "Left out, no schedule:\nJuly 10\n");
     EXPECT_EQ(PdfPages(some, dir_).size(), 1u);
@@ -218,14 +218,13 @@ TEST_F(CliYearTest, PdfPackOfTheYear) {
         Run({"pdf", "--tax-year", "10-11", "--months", "July 10", "-o", none.string()});
     EXPECT_EQ(nothing.exitCode, 1);
     EXPECT_NE(nothing.err.find("July 10"), std::string::npos);
-    EXPECT_EQ(Run({"pdf", "--tax-year", "10-11", "--months", "May 12", "-o", none.string()})
-                  .exitCode,
-              2);
+    EXPECT_EQ(
+        Run({"pdf", "--tax-year", "10-11", "--months", "May 12", "-o", none.string()}).exitCode, 2);
     EXPECT_EQ(Run({"pdf", "--tax-year", "10-11", "--all"}).exitCode, 2);
     EXPECT_FALSE(fs::exists(none));
     // A folder that does not exist: a clear failure.
-    const test::CliRun unwritable = Run(
-        {"pdf", "--tax-year", "10-11", "--all", "-o", (dir_ / "no" / "such.pdf").string()});
+    const test::CliRun unwritable =
+        Run({"pdf", "--tax-year", "10-11", "--all", "-o", (dir_ / "no" / "such.pdf").string()});
     EXPECT_EQ(unwritable.exitCode, 1);
     EXPECT_NE(unwritable.err.find("such.pdf"), std::string::npos) << unwritable.err;
 }
@@ -250,8 +249,8 @@ TEST_F(CliYearTest, PdfIsSignedWithTheStoredNames) {
     const fs::path info = dir_ / "info.txt";
     // The author is in the document's metadata stream (pdfinfo -meta).
     const std::string command = "pdfinfo '" + pack.string() + "' > '" + info.string() +
-                                "' && pdfinfo -meta '" + pack.string() + "' >> '" +
-                                info.string() + "'";
+                                "' && pdfinfo -meta '" + pack.string() + "' >> '" + info.string() +
+                                "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
     const std::string details = ReadBytes(info);
     EXPECT_NE(details.find("<dc:creator><rdf:Seq><rdf:li>John Smith</rdf:li>"), std::string::npos)

@@ -170,8 +170,7 @@ TEST(DamagedExtract, AFileLongerThanAnyMonthIsRefusedInOneLine) {
         const TextGrid g = LoadDamaged(dir.path() / name, &april, &problems);
         EXPECT_TRUE(ShowsNoExtractData(g)) << name;
         ASSERT_EQ(problems.size(), 1u) << name;
-        EXPECT_NE(problems[0].find("more than a month can hold (at most 992)"),
-                  std::string::npos);
+        EXPECT_NE(problems[0].find("more than a month can hold (at most 992)"), std::string::npos);
     }
     EXPECT_NE(problems[0].find("holds 262144 duty records"), std::string::npos) << problems[0];
     const ExtractFile parsed = ParseExtractBytes(std::string(8 << 20, '\x7f'), &april);

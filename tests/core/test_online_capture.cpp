@@ -60,8 +60,7 @@ protected:
             ++updateChecks;
             return upgrade;
         };
-        return OnlineCapture(ctx, prompts, store, {"https://www.venquil.co.uk/", strURL},
-                             services);
+        return OnlineCapture(ctx, prompts, store, {"https://www.venquil.co.uk/", strURL}, services);
     }
     fs::path Temp(int n) const { return dir.path() / "User" / "temp" / std::to_string(n); }
 
@@ -125,9 +124,12 @@ TEST_F(OnlineCaptureTest, EmptyOrUnsafeStatementsAddress) {
     struct Case {
         const char* address;
         bool allowed;
-    } cases[] = {{"https://crewlink.example/x", true},  {"http://127.0.0.1:8080/x", true},
-                 {"http://127.0.0.1/x", true},           {"http://crewlink.example/x", false},
-                 {"http://127.0.0.1:80@evil.example/", false}, {"ftp://127.0.0.1/", false},
+    } cases[] = {{"https://crewlink.example/x", true},
+                 {"http://127.0.0.1:8080/x", true},
+                 {"http://127.0.0.1/x", true},
+                 {"http://crewlink.example/x", false},
+                 {"http://127.0.0.1:80@evil.example/", false},
+                 {"ftp://127.0.0.1/", false},
                  {"", false}};
     for (const Case& c : cases) EXPECT_EQ(IsAllowedAddress(c.address), c.allowed) << c.address;
     EXPECT_EQ(LogoutAddress({"https://www.venquil.co.uk/", "https://crewlink.example:8443/a/b"}),
@@ -141,9 +143,12 @@ TEST_F(OnlineCaptureTest, PagesAreTold) {
         int size, quits;
     } cases[] = {
         {"https://c/login", "<form action='pkmslogin.form'>", "User", "Please Login...", 16, 0},
-        {"https://c/s", "<p>", "CrewLink is unavailable offline", "Unable to connect.  Quitting Browser", 14, 1},
-        {"https://c/index", "<p>", "Welcome", "Please browse to the roster you wish to import...", 14, 0},
-        {"https://c/pkmslogout.html", "<p>", "Bye", "Logging Out/Quitting Browser.  Please Wait", 14, 1},
+        {"https://c/s", "<p>", "CrewLink is unavailable offline",
+         "Unable to connect.  Quitting Browser", 14, 1},
+        {"https://c/index", "<p>", "Welcome", "Please browse to the roster you wish to import...",
+         14, 0},
+        {"https://c/pkmslogout.html", "<p>", "Bye", "Logging Out/Quitting Browser.  Please Wait",
+         14, 1},
     };
     for (const Case& c : cases) {
         RecordingWindow w;

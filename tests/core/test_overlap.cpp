@@ -58,8 +58,8 @@ TEST(MoveOverlapDuties, MovesFirstFiveDaysToMarchOnce) {
         EXPECT_EQ(prompts.messages[0].title, "Tax Year Overlap...");
         EXPECT_EQ(prompts.messages[0].icon, Icon::Information);
         // The save puts them into March in place of those an earlier April put there.
-        WriteFileAtomic(f.marchPath, MarchWithOverlap(*ReadWholeFile(f.marchPath),
-                                                      *ReadWholeFile(overlap), 10));
+        WriteFileAtomic(f.marchPath,
+                        MarchWithOverlap(*ReadWholeFile(f.marchPath), *ReadWholeFile(overlap), 10));
     }
     const TextGrid march = LoadExtractFile(f.marchPath, nullptr);
     ASSERT_EQ(march.Rows(), 5);  // the old record and the three moved ones, once

@@ -115,6 +115,12 @@ TEST(ProgramHome, PerUserFolderFollowsTheDataHome) {
         setenv("HOME", c.home, 1);
         EXPECT_EQ(PerUserDataFolder(), fs::path(c.expected));
     }
-    if (savedData) setenv("XDG_DATA_HOME", data.c_str(), 1); else unsetenv("XDG_DATA_HOME");
-    if (savedHome) setenv("HOME", home.c_str(), 1); else unsetenv("HOME");
+    if (savedData)
+        setenv("XDG_DATA_HOME", data.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+    if (savedHome)
+        setenv("HOME", home.c_str(), 1);
+    else
+        unsetenv("HOME");
 }

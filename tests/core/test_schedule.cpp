@@ -316,9 +316,9 @@ TEST(Layovers, DaysGoInBelowTheirDutyRowsAndEveryRowKeepsItsPlace) {
                            {"08/APR/10", "0112", "JFK", "1000", "LHR", "1700"},
                            {"09/APR/10", "0201", "LHR", "1000", "DUB", "1100"},
                            {"11/APR/10", "0202", "DUB", "1200", "LHR", "1300"}});
-    const Rows expected = {{"05/APR/10", "0117", "JFK"},   {"06/APR/10", "Layover", "JFK"},
+    const Rows expected = {{"05/APR/10", "0117", "JFK"},    {"06/APR/10", "Layover", "JFK"},
                            {"07/APR/10", "Layover", "JFK"}, {"08/APR/10", "0112", "LHR"},
-                           {"09/APR/10", "0201", "DUB"},   {"10/APR/10", "Layover", "DUB"},
+                           {"09/APR/10", "0201", "DUB"},    {"10/APR/10", "Layover", "DUB"},
                            {"11/APR/10", "0202", "LHR"}};
     ASSERT_EQ(b.R(), 2 + 7 + 4);
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -363,7 +363,8 @@ TEST(Layovers, OnePassLayoutMatchesRowByRowBuild) {
         stepwise.SetRowFlag(0, TextGrid::kBold);
         onePass.SetRowFlag(0, TextGrid::kBold);
         bool dutyOpen = false;
-        for (size_t r = 0; r < legs.size(); ++r) FillScheduleRow(legs, r, tables, stepwise, dutyOpen);
+        for (size_t r = 0; r < legs.size(); ++r)
+            FillScheduleRow(legs, r, tables, stepwise, dutyOpen);
         AddLayoverDays(legs, tables, stepwise);
         FillScheduleRows(legs, tables, onePass);
 

@@ -84,7 +84,8 @@ TextGrid Schedule(int duties) {
     g.Cell(R - 1, kSchedDate) = g.Cell(R - 1, kSchedFlightNo) = "Monthly Total Duty Time:";
     for (int c = kSchedUkReport; c < kScheduleCols; ++c) {
         if (c == kSeparatorCol) continue;
-        g.Cell(R - 1, c) = c < kSeparatorCol ? "UK:   0:00" : "Non-UK:   " + std::to_string(duties) + ":00";
+        g.Cell(R - 1, c) =
+            c < kSeparatorCol ? "UK:   0:00" : "Non-UK:   " + std::to_string(duties) + ":00";
     }
     return g;
 }
@@ -202,9 +203,7 @@ TEST(SchedulePage, RulesCloseTheTableAndOpenTheLabelArea) {
     RecordingSurface s;
     PrintRoutine(s, 1.0, Job(g));
     const double pitch = 1.3 * 0.124, cw = 11.17 / 15;
-    const auto y = [&](int i) {
-        return 0.5 + i * pitch + 0.07 * ((i >= 5) + (i >= 7) + (i >= 8));
-    };
+    const auto y = [&](int i) { return 0.5 + i * pitch + 0.07 * ((i >= 5) + (i >= 7) + (i >= 8)); };
     std::vector<DrawnLine> horizontal, vertical;
     for (const auto& l : s.lines) (l.y1 == l.y2 ? horizontal : vertical).push_back(l);
     ASSERT_EQ(horizontal.size(), 9u);

@@ -75,10 +75,10 @@ TEST(SessionStory, RevisedAprilRosterReplacesItsDutiesInMarch) {
     const fs::path march = f.MonthFile(3, ".ext", "09-10");
     WriteExtractFile(march, ExtractOf({{"31/MAR/10", "0099", "EDI", "0900", "LHR", "1000"}}));
     const std::string a = RosterText("Apr", "2010", kAprilLines);
-    const std::string b = RosterText("Apr", "2010",
-                                     {"02 FRI    0200 LHR 0900 EDI 1025",
-                                      "07 WED    0700 LHR 0800 JFK 1600",
-                                      "09 FRI    0701 JFK 1800 LHR 0600"});
+    const std::string b =
+        RosterText("Apr", "2010",
+                   {"02 FRI    0200 LHR 0900 EDI 1025", "07 WED    0700 LHR 0800 JFK 1600",
+                    "09 FRI    0701 JFK 1800 LHR 0600"});
     for (const std::string* roster : {&a, &b, &a, &b}) {
         f.prompts.answers = {Answer::Yes, Answer::Yes};  // clipboard, replace the roster
         ASSERT_EQ(f.session->ImportCommand(*roster), ImportOutcome::Extracted);
@@ -88,7 +88,7 @@ TEST(SessionStory, RevisedAprilRosterReplacesItsDutiesInMarch) {
         for (int r = 1; r < rows.Rows(); ++r) dates.push_back(rows.Cell(r, kColDate));
         if (roster == &a) {
             EXPECT_EQ(dates, (std::vector<std::string>{"31/MAR/10", "01/APR/10", "03/APR/10",
-                                                        "05/APR/10"}));
+                                                       "05/APR/10"}));
         } else {
             EXPECT_EQ(dates, (std::vector<std::string>{"31/MAR/10", "02/APR/10"}));
         }
@@ -314,7 +314,8 @@ TEST(SessionStory, SaveStoppedAtAnyStepIsFinishedByTheNextWriter) {
     const int months[] = {4, 5, 6};
     const char* names[] = {"Apr", "May", "Jun"};
     auto rosterOf = [&](int i, const char* dep) {
-        return RosterText(names[i], "2010", {std::string("07 WED    0700 LHR ") + dep + " EDI 0930"});
+        return RosterText(names[i], "2010",
+                          {std::string("07 WED    0700 LHR ") + dep + " EDI 0930"});
     };
     for (int stopAt = 0; stopAt < 6; ++stopAt) {
         int step = 0;
@@ -346,7 +347,8 @@ TEST(SessionStory, SaveStoppedAtAnyStepIsFinishedByTheNextWriter) {
         EXPECT_TRUE(r.finishedSave) << r.problem;
         for (int i = 0; i < 3; ++i) {
             const int m = months[i];
-            EXPECT_EQ(Bytes(f.MonthFile(m, ".ext")), newExt[m]) << "month " << m << " stop " << stopAt;
+            EXPECT_EQ(Bytes(f.MonthFile(m, ".ext")), newExt[m])
+                << "month " << m << " stop " << stopAt;
             EXPECT_NE(Bytes(f.MonthFile(m, ".ext")), oldExt[m]);
             EXPECT_EQ(*ReadRosterFile(f.MonthFile(m, ".ros")), rosterOf(i, "0815"));
             EXPECT_FALSE(f.Exists(f.MonthFile(m, ".edt")));
@@ -502,8 +504,9 @@ TEST(SessionMonths, LeavingAnEditedAprilMovesNewEarlyDutiesToMarch) {
 TEST(SessionFailures, WorkingCopyThatCannotBeWrittenKeepsTheSavedMonthAndTheRows) {
     SessionFixture f;
     f.prompts.answers = {Answer::Yes};
-    ASSERT_EQ(f.session->ImportCommand(RosterText("Jun", "2010", {"07 MON    0700 LHR 0800 EDI 0930",
-                                                                  "08 TUE    0701 EDI 1000 LHR 1130"})),
+    ASSERT_EQ(f.session->ImportCommand(RosterText(
+                  "Jun", "2010",
+                  {"07 MON    0700 LHR 0800 EDI 0930", "08 TUE    0701 EDI 1000 LHR 1130"})),
               ImportOutcome::Extracted);
     ASSERT_TRUE(f.session->SaveToDisk().complete);
     const std::string saved = Bytes(f.MonthFile(6, ".ext"));
@@ -599,11 +602,14 @@ TEST(SessionNotifications, EveryGridChangeIsAnnouncedBeforeTheNextQuestion) {
     f.prompts.answers = {Answer::Yes};
     // 2500 is no time: the correction prompt asks while the new rows are already shown.
     f.prompts.corrections = {{CorrectionReply::Ok, "0800"}};
-    ASSERT_EQ(f.session->ImportCommand(RosterText("Jun", "2010", {"07 MON    0700 LHR 2500 EDI 0930",
-                                                                  "08 TUE    0701 EDI 1000 LHR 1130"})),
+    ASSERT_EQ(f.session->ImportCommand(RosterText(
+                  "Jun", "2010",
+                  {"07 MON    0700 LHR 2500 EDI 0930", "08 TUE    0701 EDI 1000 LHR 1130"})),
               ImportOutcome::Extracted);
     const auto& ev = f.prompts.events;
-    const auto at = [&](const std::string& e) { return std::find(ev.begin(), ev.end(), e) - ev.begin(); };
+    const auto at = [&](const std::string& e) {
+        return std::find(ev.begin(), ev.end(), e) - ev.begin();
+    };
     EXPECT_LT(at("reset! extract"), at("ask correction"));
     EXPECT_LT(at("ask correction"), at("cells extract 1-1 col 3-3"));
 
@@ -696,8 +702,11 @@ TEST(SessionMonths, ScheduleOfAnyMonthLeavesTheMonthShownAlone) {
         size_t listSelections, messages, corrections, events;
     };
     auto now = [&] {
-        return Shown{f.ctx.CurrentMonth, f.session->MonthListIndex(), f.view.listSelections.size(),
-                     f.prompts.messages.size(), f.prompts.correctionCaptions.size(),
+        return Shown{f.ctx.CurrentMonth,
+                     f.session->MonthListIndex(),
+                     f.view.listSelections.size(),
+                     f.prompts.messages.size(),
+                     f.prompts.correctionCaptions.size(),
                      f.prompts.events.size()};
     };
     const Shown before = now();

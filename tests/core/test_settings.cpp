@@ -111,11 +111,9 @@ TEST(SettingsStoreTest, TypedReadsFollowTheTable) {
         const char* stored;
         bool printHeader, backup, disclaimer;  // defaults: clear, set, clear
     } flags[] = {
-        {"1", true, true, true},          {"0", false, false, false},
-        {"-1", true, true, true},         {"True", true, true, true},
-        {"FALSE", false, false, false},   {" 1 ", true, true, true},
-        {"yes", false, true, false},      {"", false, true, false},
-        {"2", false, true, false},
+        {"1", true, true, true},     {"0", false, false, false},     {"-1", true, true, true},
+        {"True", true, true, true},  {"FALSE", false, false, false}, {" 1 ", true, true, true},
+        {"yes", false, true, false}, {"", false, true, false},       {"2", false, true, false},
     };
     for (const auto& c : flags) {
         SCOPED_TRACE(c.stored);
@@ -139,8 +137,8 @@ TEST(SettingsStoreTest, TypedReadsFollowTheTable) {
         const char* stored;
         int tab, left;  // defaults 2 (of 1 to 3) and 1000
     } numbers[] = {
-        {"3", 3, 3},     {" 1 ", 1, 1},  {"-15", 2, -15}, {"0", 2, 0},
-        {"7", 2, 7},     {"2a", 2, 1000}, {"", 2, 1000},  {"99999999999", 2, 1000},
+        {"3", 3, 3}, {" 1 ", 1, 1},   {"-15", 2, -15}, {"0", 2, 0},
+        {"7", 2, 7}, {"2a", 2, 1000}, {"", 2, 1000},   {"99999999999", 2, 1000},
     };
     for (const auto& c : numbers) {
         SCOPED_TRACE(c.stored);

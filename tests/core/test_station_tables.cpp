@@ -48,7 +48,7 @@ TEST(StationTables, SavingWritesWhatWasReadOverManyRuns) {
     test::TempDir dir;
     const std::string codes = "SB\r\nGD\r\n";
     const std::string uk = "LHR\r\nLGW\r\n";
-    const std::string sh = "DUB\r\nCDG";  // last line without a line break, as hand-edited
+    const std::string sh = "DUB\r\nCDG";       // last line without a line break, as hand-edited
     const std::string lh = "JFK\r\n\r\n\r\n";  // grown by earlier versions: kept, not trimmed
     WriteFileAtomic(dir.path() / "Codes.txt", codes);
     WriteFileAtomic(dir.path() / "UKCodes.txt", uk);

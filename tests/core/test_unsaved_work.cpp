@@ -1,9 +1,9 @@
 // Work between saves: what a run that stops leaves on disk, what the next start offers
 // back, and what a roster that cannot be stored or read does to the saved month.
-#include <gtest/gtest.h>
-#include <sys/ioctl.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include "session_fixture.h"
@@ -15,11 +15,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Bytes(const fs::path& p) { return *ReadWholeFile(p); }
+std::string Bytes(const fs::path& p) {
+    return *ReadWholeFile(p);
+}
 
 std::string JuneRoster(const std::string& dep, const std::string& to = "EDI") {
-    return RosterText("Jun", "2010", {"07 MON    0700 LHR " + dep + " " + to + " 0930",
-                                      "08 TUE    0701 EDI 1000 LHR 1130"});
+    return RosterText(
+        "Jun", "2010",
+        {"07 MON    0700 LHR " + dep + " " + to + " 0930", "08 TUE    0701 EDI 1000 LHR 1130"});
 }
 
 // The program started again on the fixture's folder, as after a kill: a new session with
@@ -45,7 +48,9 @@ bool SetImmutable(const fs::path& p, bool on) {
     return done;
 }
 
-void ShowJune(SessionFixture& f) { f.session->SelectMonth(ListIndexOfMonth(6)); }
+void ShowJune(SessionFixture& f) {
+    f.session->SelectMonth(ListIndexOfMonth(6));
+}
 
 bool Said(const SessionFixture& f, const std::string& words) {
     for (const auto& m : f.prompts.messages)

@@ -32,7 +32,8 @@ TEST(Windows1252Test, EveryByteOf0x80To0x9FBothWays) {
         EXPECT_EQ(Utf16ToWindows1252(std::u16string(1, static_cast<char16_t>(expected[i]))), one);
     }
     // Latin-1's controls at the assigned places are no Windows-1252 characters.
-    for (const char32_t c : {0x80, 0x82, 0x8A, 0x91, 0x9F}) EXPECT_EQ(Windows1252ByteOf(c), '?') << int(c);
+    for (const char32_t c : {0x80, 0x82, 0x8A, 0x91, 0x9F})
+        EXPECT_EQ(Windows1252ByteOf(c), '?') << int(c);
 }
 
 TEST(Windows1252Test, BytesOutside0x80To0x9FAreTheirOwnCodePointsAndRoundTrip) {
@@ -44,7 +45,10 @@ TEST(Windows1252Test, BytesOutside0x80To0x9FAreTheirOwnCodePointsAndRoundTrip) {
         EXPECT_EQ(CodePointOfWindows1252(static_cast<unsigned char>(b)), char32_t(b));
         EXPECT_EQ(Windows1252ByteOf(char32_t(b)), static_cast<char>(b));
     }
-    EXPECT_EQ(Windows1252ToUtf8("\xA3" "5 caf\xE9 \x80"), "\xC2\xA3" "5 caf\xC3\xA9 \xE2\x82\xAC");
+    EXPECT_EQ(Windows1252ToUtf8("\xA3"
+                                "5 caf\xE9 \x80"),
+              "\xC2\xA3"
+              "5 caf\xC3\xA9 \xE2\x82\xAC");
 }
 
 TEST(Windows1252Test, EachCharacterTheCodePageCannotHoldIsOneQuestionMark) {
@@ -99,10 +103,8 @@ TEST(Windows1252Test, SurrogatesInUtf16) {
         std::u16string utf16;
         std::string bytes;
     } cases[] = {
-        {"pair", u"a\xD83D\xDE00z", "a?z"},
-        {"lone high", u"a\xD83Dz", "a?z"},
-        {"lone low", u"a\xDE00z", "a?z"},
-        {"high at the end", u"a\xD83D", "a?"},
+        {"pair", u"a\xD83D\xDE00z", "a?z"},         {"lone high", u"a\xD83Dz", "a?z"},
+        {"lone low", u"a\xDE00z", "a?z"},           {"high at the end", u"a\xD83D", "a?"},
         {"low before high", u"\xDE00\xD83D", "??"},
     };
     for (const auto& c : cases) {
@@ -117,16 +119,39 @@ TEST(Windows1252Test, RosterFilesByTheirByteOrderMarks) {
         std::string file;
         std::string text;
     } cases[] = {
-        {"UTF-8", "\xEF\xBB\xBF" "LHR \xE2\x82\xAC\xC2\xA3\r\n", "LHR \x80\xA3\r\n"},
-        {"UTF-8, broken", "\xEF\xBB\xBF" "a\xE2\x82z\xC0\xAF", "a??z??"},
+        {"UTF-8",
+         "\xEF\xBB\xBF"
+         "LHR \xE2\x82\xAC\xC2\xA3\r\n",
+         "LHR \x80\xA3\r\n"},
+        {"UTF-8, broken",
+         "\xEF\xBB\xBF"
+         "a\xE2\x82z\xC0\xAF",
+         "a??z??"},
         {"UTF-8, unassigned byte as its control", "\xEF\xBB\xBF\xC2\x81", "\x81"},
-        {"UTF-16 LE", "\xFF\xFE" "L\0H\0R\0 \0\xAC\x20\xA3\0"s, "LHR \x80\xA3"},
-        {"UTF-16 BE", "\xFE\xFF" "\0L\0H\0R\0 \x20\xAC\0\xA3"s, "LHR \x80\xA3"},
-        {"UTF-16 LE, pair and lone surrogate", "\xFF\xFE" "a\0\x3D\xD8\x00\xDE" "b\0\x3D\xD8"s, "a?b?"},
-        {"UTF-16, odd last byte dropped", "\xFF\xFE" "a\0b"s, "a"},
+        {"UTF-16 LE",
+         "\xFF\xFE"
+         "L\0H\0R\0 \0\xAC\x20\xA3\0"s,
+         "LHR \x80\xA3"},
+        {"UTF-16 BE",
+         "\xFE\xFF"
+         "\0L\0H\0R\0 \x20\xAC\0\xA3"s,
+         "LHR \x80\xA3"},
+        {"UTF-16 LE, pair and lone surrogate",
+         "\xFF\xFE"
+         "a\0\x3D\xD8\x00\xDE"
+         "b\0\x3D\xD8"s,
+         "a?b?"},
+        {"UTF-16, odd last byte dropped",
+         "\xFF\xFE"
+         "a\0b"s,
+         "a"},
         {"mark alone", "\xEF\xBB\xBF", ""},
         {"no mark: Windows-1252 as it is", "caf\xE9 \x81\xC3\xA9", "caf\xE9 \x81\xC3\xA9"},
-        {"half a mark", "\xEF\xBB" "x", "\xEF\xBB" "x"},
+        {"half a mark",
+         "\xEF\xBB"
+         "x",
+         "\xEF\xBB"
+         "x"},
         {"empty", "", ""},
     };
     for (const auto& c : cases) {

@@ -102,9 +102,9 @@ TEST_F(FaultTest, ARosterGivingMoreRowsThanAMonthHoldsLeavesTheSavedMonth) {
     const fs::path scratch = lab_->Root() / "oversized";
     fs::create_directories(scratch);
     const fs::path home = lab_->FreshHomeWithYearA("oversized-run");
-    const std::string sample = ReadWholeFile(fs::path(VENQUIL_SOURCE_DIR) / "data" / "rosters" /
-                                             "roster-april-2012.txt")
-                                   .value_or("");
+    const std::string sample =
+        ReadWholeFile(fs::path(VENQUIL_SOURCE_DIR) / "data" / "rosters" / "roster-april-2012.txt")
+            .value_or("");
     // June's roster with each duty day written out a hundred times: well under the 1 MB
     // a roster may hold, but thousands of duty rows.
     const std::string june = RosterFor(sample, 6, 2012, true);
@@ -121,8 +121,8 @@ TEST_F(FaultTest, ARosterGivingMoreRowsThanAMonthHoldsLeavesTheSavedMonth) {
     const fs::path roster = scratch / "june.txt";
     std::ofstream(roster, std::ios::binary) << big;
 
-    const CliResult run =
-        RunCli(home, {"import", roster.string(), "--tax-year", Lab::kTaxYear, "--yes"}, {}, scratch);
+    const CliResult run = RunCli(
+        home, {"import", roster.string(), "--tax-year", Lab::kTaxYear, "--yes"}, {}, scratch);
     EXPECT_EQ(run.exitCode, 1) << run.err;
     EXPECT_NE(run.err.find("more than a month can hold"), std::string::npos) << run.err;
     const Verdict v = lab_->Check(home, scratch);

@@ -30,8 +30,9 @@ void HttpFixture::Answer(QTcpSocket* socket) {
     requests << target;
     const QString path = target.section('?', 0, 0);
     const auto it = pages_.constFind(path);
-    Page page = it != pages_.constEnd() ? *it : Page{"<html><body>Not found</body></html>",
-                                                     "text/html", 404, 0};
+    Page page = it != pages_.constEnd()
+                    ? *it
+                    : Page{"<html><body>Not found</body></html>", "text/html", 404, 0};
     QPointer<QTcpSocket> guard(socket);
     QTimer::singleShot(page.delayMs, this, [guard, page] {
         if (!guard) return;

@@ -16,8 +16,8 @@ namespace venquil::test {
 
 class MessageLog {
 public:
-    using Chooser = std::function<QMessageBox::StandardButton(const QString& title,
-                                                             const QString& text)>;
+    using Chooser =
+        std::function<QMessageBox::StandardButton(const QString& title, const QString& text)>;
 
     MessageLog() {
         timer_.setInterval(15);

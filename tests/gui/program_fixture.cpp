@@ -8,9 +8,9 @@
 #include <filesystem>
 
 #include "app/dates.h"
+#include "app/ini_settings_store.h"
 #include "gui/app/program_folder.h"
 #include "gui/ui/main_window.h"
-#include "app/ini_settings_store.h"
 #include "support.h"
 
 namespace venquil::test {

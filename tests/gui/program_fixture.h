@@ -22,8 +22,7 @@ struct ProgramFolderFixture {
     QString settingsFile;
 
     // Each station table passes through `table` first, when given.
-    explicit ProgramFolderFixture(
-        const std::function<QByteArray(const QByteArray&)>& table = {});
+    explicit ProgramFolderFixture(const std::function<QByteArray(const QByteArray&)>& table = {});
     ~ProgramFolderFixture();
     ProgramFolderFixture(const ProgramFolderFixture&) = delete;
     ProgramFolderFixture& operator=(const ProgramFolderFixture&) = delete;

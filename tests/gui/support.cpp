@@ -3,10 +3,10 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QDir>
-#include <QLabel>
-#include <QRegularExpression>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace venquil::test {
@@ -43,8 +43,7 @@ QStringList MuteLabels(QWidget* root) {
         if (label->buddy()) shown.replace(QRegularExpression("&(.)"), "\\1");
         QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(label);
         const QString heard = reader ? reader->text(QAccessible::Name) : QString();
-        if (heard != shown)
-            mute << label->objectName() + ": " + heard + " | " + shown;
+        if (heard != shown) mute << label->objectName() + ": " + heard + " | " + shown;
     }
     return mute;
 }
@@ -56,7 +55,9 @@ QString& ShotFolder() {
 }
 }  // namespace
 
-void SetShotFolder(const QString& folder) { ShotFolder() = folder; }
+void SetShotFolder(const QString& folder) {
+    ShotFolder() = folder;
+}
 
 QString Shot(QWidget* widget, const QString& name) {
     const QString folder = ShotFolder();

@@ -105,6 +105,6 @@ struct Registrar {
         #Class, [] { return std::unique_ptr<QObject>(std::make_unique<Class>()); })
 
 // A class that is a tool rather than a test (the screenshots): run by name only.
-#define VENQUIL_GUI_TOOL(Class)                                                            \
-    static const venquil::test::Registrar registrar_##Class(                                \
+#define VENQUIL_GUI_TOOL(Class)                              \
+    static const venquil::test::Registrar registrar_##Class( \
         #Class, [] { return std::unique_ptr<QObject>(std::make_unique<Class>()); }, true)

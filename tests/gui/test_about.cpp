@@ -8,9 +8,9 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "gui/util/twips.h"
 #include "gui/ui/about_dialog.h"
 #include "gui/ui/system_info_dialog.h"
+#include "gui/util/twips.h"
 #include "support.h"
 
 using namespace venquil;

@@ -10,8 +10,8 @@
 #include "app/view.h"
 #include "editing/row_validation.h"
 #include "extract/duty_parser.h"
-#include "gui/ui/qt_prompts.h"
 #include "gui/extract/add_code_dialog.h"
+#include "gui/ui/qt_prompts.h"
 #include "support.h"
 
 using namespace venquil;

@@ -16,12 +16,12 @@
 #include <QTimer>
 
 #include "app/dates.h"
+#include "app/ini_settings_store.h"
 #include "gui/app/program_folder.h"
 #include "gui/ui/main_window.h"
 #include "http_fixture.h"
-#include "app/ini_settings_store.h"
-#include "sign/signatures.h"
 #include "program_fixture.h"
+#include "sign/signatures.h"
 #include "support.h"
 
 using namespace venquil;
@@ -34,7 +34,9 @@ QByteArray MappedFiles() {
     return maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
 }
 
-bool WebEngineLoaded() { return MappedFiles().contains("libQt6WebEngineCore"); }
+bool WebEngineLoaded() {
+    return MappedFiles().contains("libQt6WebEngineCore");
+}
 
 // An OpenGL driver (Mesa's, with its LLVM) costs tens of megabytes; only the browser needs it.
 bool GraphicsDriverLoaded() {
@@ -52,7 +54,10 @@ QByteArray PageThen(const QByteArray& body, const QString& next, int ms = 2500) 
 }
 
 QByteArray RosterPage(const QString& fixture, const QString& next) {
-    return PageThen("<pre>" + QString::fromLatin1(test::CliFixture(fixture)).toHtmlEscaped().toUtf8() + "</pre>", next);
+    return PageThen("<pre>" +
+                        QString::fromLatin1(test::CliFixture(fixture)).toHtmlEscaped().toUtf8() +
+                        "</pre>",
+                    next);
 }
 
 // What the capture shows and asks while it runs: every status text, and the answers to the
@@ -75,7 +80,8 @@ struct Watcher {
                     if (!text.isEmpty() && (labels.isEmpty() || labels.last() != text)) {
                         labels << text;
                         mute << test::MuteLabels(modal);
-                        if (text.startsWith("Imported Roster for June")) test::Shot(modal, "capture-imported");
+                        if (text.startsWith("Imported Roster for June"))
+                            test::Shot(modal, "capture-imported");
                     }
                 }
             } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
@@ -153,8 +159,9 @@ private slots:
         QVERIFY(RunCapture(window));
         QVERIFY(WebEngineLoaded());
         // The names reach the pre-login page encoded, the login page is seen but not stored.
-        QVERIFY2(f.web.requests.value(0).startsWith("prelogin.php?username=Anne%20O%27neil%20%26%20co"),
-                 qPrintable(f.web.requests.join(", ")));
+        QVERIFY2(
+            f.web.requests.value(0).startsWith("prelogin.php?username=Anne%20O%27neil%20%26%20co"),
+            qPrintable(f.web.requests.join(", ")));
         const QByteArray seen = watch.labels.join(" / ").toUtf8();
         QVERIFY2(watch.Saw("Connecting, Please Wait..."), seen.constData());
         QVERIFY2(watch.Saw("Please Login..."), seen.constData());
@@ -215,12 +222,11 @@ private slots:
         f.Write("Options", "UpdateKey", ToBase64(keys.publicKey));
         const QByteArray updater = "#!/bin/sh\n# venquil-update stand-in\n" + QByteArray(2000, '#');
         f.web.Serve("update/venquil-update", {updater, "application/octet-stream"});
-        const std::string signature =
-            *SignDetached(std::string_view(updater.constData(), size_t(updater.size())),
-                          keys.secretKey);
-        f.web.Serve("update/venquil-update.sig",
-                    {QByteArray(signature.data(), int(signature.size())),
-                     "application/octet-stream"});
+        const std::string signature = *SignDetached(
+            std::string_view(updater.constData(), size_t(updater.size())), keys.secretKey);
+        f.web.Serve(
+            "update/venquil-update.sig",
+            {QByteArray(signature.data(), int(signature.size())), "application/octet-stream"});
         f.web.Serve("update/update.txt",
                     {"VQok      9990" + QByteArray("    850000"), "text/plain"});
         f.web.Serve("statements.html", {"<html><body>Statements</body></html>"});

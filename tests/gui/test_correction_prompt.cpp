@@ -8,8 +8,8 @@
 #include "app/view.h"
 #include "editing/row_validation.h"
 #include "extract/duty_parser.h"
-#include "gui/ui/qt_prompts.h"
 #include "gui/editing/correction_prompt.h"
+#include "gui/ui/qt_prompts.h"
 #include "support.h"
 
 using namespace venquil;

@@ -22,14 +22,14 @@
 #include "app/dates.h"
 #include "app/settings.h"
 #include "extract/duty_parser.h"
-#include "gui/util/colours.h"
-#include "gui/ui/qt_prompts.h"
-#include "gui/util/twips.h"
 #include "gui/editing/correction_prompt.h"
 #include "gui/editing/extract_grid_view.h"
 #include "gui/editing/grid_model.h"
 #include "gui/editing/schedule_grid_view.h"
 #include "gui/extract/add_code_dialog.h"
+#include "gui/ui/qt_prompts.h"
+#include "gui/util/colours.h"
+#include "gui/util/twips.h"
 #include "schedule/schedule.h"
 #include "session/session.h"
 #include "store/month_files.h"
@@ -99,7 +99,8 @@ QWidget* Focused() {
         activeHost->activateWindow();
     // QVERIFY for a function that returns a value: the failure is the test's, here.
     const bool focused = QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; });
-    if (!QTest::qVerify(focused, "focused", "no widget took the keyboard focus", __FILE__, __LINE__))
+    if (!QTest::qVerify(focused, "focused", "no widget took the keyboard focus", __FILE__,
+                        __LINE__))
         return nullptr;
     return QApplication::focusWidget();
 }

@@ -7,11 +7,11 @@
 #include <QProcess>
 #include <QTest>
 
-#include "print/fonts.h"
-#include "print/text_codec.h"
 #include "gui/app/terms_window.h"
 #include "gui/util/twips.h"
 #include "gui/util/version.h"
+#include "print/fonts.h"
+#include "print/text_codec.h"
 #include "support.h"
 
 using namespace venquil;

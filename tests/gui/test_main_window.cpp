@@ -26,6 +26,7 @@
 #include <functional>
 
 #include "app/dates.h"
+#include "app/ini_settings_store.h"
 #include "gui/app/personal_details_dialog.h"
 #include "gui/app/program_folder.h"
 #include "gui/editing/correction_prompt.h"
@@ -36,7 +37,6 @@
 #include "gui/store/load_tax_year_dialog.h"
 #include "gui/ui/main_window.h"
 #include "gui/ui/options_panel.h"
-#include "app/ini_settings_store.h"
 #include "program_fixture.h"
 #include "support.h"
 #include "util/folder_lock.h"
@@ -346,8 +346,8 @@ private slots:
         QStringList help;
         for (QAction* item : window->menuBar()->findChild<QMenu*>("mnuHelp")->actions())
             help << (item->isSeparator() ? QString("-") : item->text());
-        QCOMPARE(help, QStringList({"&Contents", "&Search For Help On...", "-",
-                                    "&About Venquil..."}));
+        QCOMPARE(help,
+                 QStringList({"&Contents", "&Search For Help On...", "-", "&About Venquil..."}));
         // Controls without a caption are named for screen readers.
         for (const char* name :
              {"Month list", "Extract grid", "Tax schedule grid", "Roster text"}) {

@@ -17,12 +17,12 @@
 #include <optional>
 
 #include "app/dates.h"
+#include "app/ini_settings_store.h"
 #include "extract/station_tables.h"
 #include "gui/app/program_folder.h"
 #include "gui/import/import_frame.h"
 #include "gui/ui/main_window.h"
 #include "gui/ui/options_panel.h"
-#include "app/ini_settings_store.h"
 #include "store/program_home.h"
 #include "support.h"
 
@@ -264,7 +264,10 @@ private slots:
             QCOMPARE(QString::fromStdString(PerUserDataFolder().string()),
                      QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
         }
-        if (hadData) qputenv("XDG_DATA_HOME", savedData); else qunsetenv("XDG_DATA_HOME");
+        if (hadData)
+            qputenv("XDG_DATA_HOME", savedData);
+        else
+            qunsetenv("XDG_DATA_HOME");
         qputenv("HOME", savedHome);
     }
 };

@@ -6,8 +6,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QPdfWriter>
 #include <QMessageBox>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -17,6 +17,7 @@
 #include <QXmlStreamReader>
 
 #include "app/dates.h"
+#include "app/ini_settings_store.h"
 #include "gui/app/program_folder.h"
 #include "gui/editing/extract_grid_view.h"
 #include "gui/editing/schedule_grid_view.h"
@@ -31,7 +32,6 @@
 #include "print/text_codec.h"
 #include "print/year_pack.h"
 #include "session/session.h"
-#include "app/ini_settings_store.h"
 #include "support.h"
 #include "util/grid_columns.h"
 
@@ -59,8 +59,11 @@ std::vector<Word> ReadWords(const QString& pdf, int* pages = nullptr) {
         if (xml.name() == QLatin1String("page")) ++page;
         if (xml.name() != QLatin1String("word")) continue;
         const auto a = xml.attributes();
-        Word w{page, a.value("xMin").toDouble(), a.value("yMin").toDouble(),
-               a.value("xMax").toDouble(), {}};
+        Word w{page,
+               a.value("xMin").toDouble(),
+               a.value("yMin").toDouble(),
+               a.value("xMax").toDouble(),
+               {}};
         w.text = xml.readElementText();
         words.push_back(w);
     }
@@ -108,8 +111,8 @@ TextGrid Schedule(int duties) {
     return g;
 }
 
-QString WritePack(const QTemporaryDir& dir, const std::vector<std::pair<std::string, TextGrid>>& months,
-                  bool header) {
+QString WritePack(const QTemporaryDir& dir,
+                  const std::vector<std::pair<std::string, TextGrid>>& months, bool header) {
     PdfPack pack;
     for (const auto& [caption, grid] : months) pack.months.push_back({caption, &grid});
     pack.text = {header, "", "Jane", "Smith"};
@@ -134,8 +137,8 @@ struct YearFixture {
         settingsFile = dir.filePath("settings.ini");
         qputenv("VENQUIL_HOME", home.toLocal8Bit());
         qputenv("VENQUIL_SETTINGS", settingsFile.toLocal8Bit());
-        QStringList args{"--home", home, "import", "--tax-year", "10-11",
-                         "--unknown-station", "longhaul"};
+        QStringList args{"--home",  home, "import", "--tax-year", "10-11", "--unknown-station",
+                         "longhaul"};
         for (const QString& r : rosters) args << test::SourcePath("tests/fixtures/cli/" + r);
         QProcess cli;
         cli.start(VENQUIL_CLI, args);
@@ -250,8 +253,8 @@ private slots:
         }
         // Look at it: a page as a picture.
         QDir().mkpath("/tmp/venquil-shots");
-        QProcess::execute("pdftoppm", {"-png", "-r", "60", "-singlefile",
-                                       dir.filePath("pack.pdf"), "/tmp/venquil-shots/schedule-page"});
+        QProcess::execute("pdftoppm", {"-png", "-r", "60", "-singlefile", dir.filePath("pack.pdf"),
+                                       "/tmp/venquil-shots/schedule-page"});
     }
 
     void LongMonthContinuesOnAnotherSheet() {
@@ -261,7 +264,8 @@ private slots:
         const auto words = ReadWords(WritePack(dir, {{"April 10", busy}}, true), &pages);
         QCOMPARE(pages, 2);
         for (int page = 0; page < 2; ++page) {
-            QCOMPARE(Find(words, "Flight", page).size(), size_t(3));  // "Flight No.", "UK Flight", "INT Flight"
+            QCOMPARE(Find(words, "Flight", page).size(),
+                     size_t(3));  // "Flight No.", "UK Flight", "INT Flight"
             QCOMPARE(Find(words, "Produced", page).size(), size_t(1));
             for (const Word& w : words)
                 if (w.page == page) QVERIFY2(w.y < 595 - 18, qPrintable(w.text));
@@ -332,9 +336,7 @@ public:
     }
     void SetOutputFile(const QString&) override {}
     QString OutputFile() const override { return writer_.objectName(); }
-    QPageLayout::Orientation DefaultOrientation() const override {
-        return QPageLayout::Portrait;
-    }
+    QPageLayout::Orientation DefaultOrientation() const override { return QPageLayout::Portrait; }
     int asked = 0;
 
 private:
@@ -355,7 +357,8 @@ private slots:
         QVERIFY(ldd.waitForFinished(30000));
         const QString needed = QString::fromLocal8Bit(ldd.readAllStandardOutput());
         QVERIFY2(needed.contains("libQt6Widgets"), qPrintable(needed));
-        QVERIFY2(!needed.contains("PrintSupport") && !needed.contains("libcups"), qPrintable(needed));
+        QVERIFY2(!needed.contains("PrintSupport") && !needed.contains("libcups"),
+                 qPrintable(needed));
 
         YearFixture f({"april-overlap.txt"}, 4);
         auto program = f.Start();
@@ -539,7 +542,8 @@ private slots:
         QVERIFY(test::ShowActive(window));
         const QModelIndex from = grid->model()->index(1, 2), to = grid->model()->index(0, 0);
         grid->setCurrentIndex(from);
-        grid->selectionModel()->select(QItemSelection(to, from), QItemSelectionModel::ClearAndSelect);
+        grid->selectionModel()->select(QItemSelection(to, from),
+                                       QItemSelectionModel::ClearAndSelect);
         window->MenuItem("mnuEditCopy")->trigger();
         const TextGrid& extract = session.ExtractGrid();
         QVERIFY(extract.Rows() >= 3);
@@ -591,7 +595,8 @@ private slots:
         const QString printed = f.dir.filePath("roster.pdf");
         QVERIFY(window->Output().Printer());
         window->Output().Printer()->SetOutputFile(printed);
-        auto accept = OnNextModal<QDialog>([](QDialog* dialog) { dialog->accept(); }, "QPrintDialog");
+        auto accept =
+            OnNextModal<QDialog>([](QDialog* dialog) { dialog->accept(); }, "QPrintDialog");
         window->MenuItem("mnuFilePrintRoster")->trigger();
         QVERIFY(accept->answered);
         int pages = 0;

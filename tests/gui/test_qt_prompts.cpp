@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "gui/ui/qt_prompts.h"
 #include "gui/editing/correction_prompt.h"
 #include "gui/extract/add_code_dialog.h"
+#include "gui/ui/qt_prompts.h"
 #include "support.h"
 
 using namespace venquil;

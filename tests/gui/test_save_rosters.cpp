@@ -14,8 +14,8 @@
 #include <QTest>
 #include <QTreeView>
 
-#include "gui/ui/qt_prompts.h"
 #include "gui/output/save_rosters_dialog.h"
+#include "gui/ui/qt_prompts.h"
 #include "support.h"
 
 using namespace venquil;

@@ -89,8 +89,7 @@ private slots:
         qint64 slidInAt = -1, shownFor = -1;
         bool loadedAfterSlideIn = false;
         QObject::connect(&splash, &frmSplash::slidIn, [&] { slidInAt = clock.now; });
-        QObject::connect(&splash, &frmSplash::slidingOut,
-                         [&] { shownFor = clock.now - slidInAt; });
+        QObject::connect(&splash, &frmSplash::slidingOut, [&] { shownFor = clock.now - slidInAt; });
         splash.ShowWhile([&] { loadedAfterSlideIn = slidInAt >= 0; });
         QVERIFY(loadedAfterSlideIn);
         QVERIFY(!clock.waits.isEmpty());  // it waited on its clock, processing events

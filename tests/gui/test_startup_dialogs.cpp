@@ -10,11 +10,11 @@
 #include <QTest>
 
 #include "app/dates.h"
-#include "session/startup.h"
-#include "gui/app/personal_details_dialog.h"
-#include "gui/ui/qt_prompts.h"
-#include "gui/app/qt_startup_ui.h"
 #include "app/ini_settings_store.h"
+#include "gui/app/personal_details_dialog.h"
+#include "gui/app/qt_startup_ui.h"
+#include "gui/ui/qt_prompts.h"
+#include "session/startup.h"
 #include "support.h"
 
 using namespace venquil;

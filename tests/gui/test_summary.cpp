@@ -3,13 +3,13 @@
 // the totals under "Total", the sizes of the type), and the window with its Print button.
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
-#include <QPdfWriter>
 #include <QPagedPaintDevice>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -20,9 +20,9 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "gui/util/twips.h"
 #include "gui/output/printer_plugin.h"
 #include "gui/output/summary_window.h"
+#include "gui/util/twips.h"
 #include "print/summary_document.h"
 #include "support.h"
 
@@ -450,13 +450,12 @@ private slots:
         QTest::addColumn<QStringList>("uk");
         QTest::addColumn<QStringList>("nonUk");
         QTest::addColumn<QString>("lastName");
-        QTest::newRow("a worked year") << QStringList{"45:30", "50:10", "38:55", "", "61:05",
-                                                      "44:40", "47:20", "52:35", "40:00", "",
-                                                      "39:45", "48:15"}
-                                       << QStringList{"60:15", "72:40", "55:05", "", "80:30",
-                                                      "66:45", "70:10", "75:55", "58:20", "",
-                                                      "61:35", "69:50"}
-                                       << "Smith";
+        QTest::newRow("a worked year")
+            << QStringList{"45:30", "50:10", "38:55", "", "61:05", "44:40",
+                           "47:20", "52:35", "40:00", "", "39:45", "48:15"}
+            << QStringList{"60:15", "72:40", "55:05", "", "80:30", "66:45",
+                           "70:10", "75:55", "58:20", "", "61:35", "69:50"}
+            << "Smith";
         QTest::newRow("long months and a long name")
             << QStringList{"145:30", "150:10", "138:55", "161:05", "144:40", "147:20",
                            "152:35", "140:00", "139:45", "148:15", "151:05", "149:50"}

@@ -5,9 +5,9 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 
-#include "print/fonts.h"
 #include "gui/app/qt_startup_ui.h"
 #include "gui/app/terms_window.h"
+#include "print/fonts.h"
 #include "support.h"
 
 using namespace venquil;

@@ -19,6 +19,7 @@
 #include <functional>
 
 #include "app/dates.h"
+#include "app/ini_settings_store.h"
 #include "gui/app/personal_details_dialog.h"
 #include "gui/app/program_folder.h"
 #include "gui/editing/extract_grid_view.h"
@@ -27,7 +28,6 @@
 #include "gui/store/load_tax_year_dialog.h"
 #include "gui/ui/main_window.h"
 #include "message_log.h"
-#include "app/ini_settings_store.h"
 #include "program_fixture.h"
 #include "support.h"
 
@@ -56,8 +56,7 @@ QStringList Cells(GridModel* model) {
     QStringList cells;
     for (int r = 0; r < model->rowCount(); ++r) {
         QStringList row;
-        for (int c = 0; c < model->columnCount(); ++c)
-            row << model->index(r, c).data().toString();
+        for (int c = 0; c < model->columnCount(); ++c) row << model->index(r, c).data().toString();
         cells << row.join('|');
     }
     return cells;
@@ -168,13 +167,15 @@ private slots:
         QTest::addColumn<bool>("oversized");
         QTest::addColumn<QString>("problem");
         QTest::newRow("shown month truncated")
-            << "0510.ext" << "May 10" << false << "do not make a whole duty record";
-        QTest::newRow("shown month 50 MB")
-            << "0510.ext" << "May 10" << true << "more than a month can hold";
+            << "0510.ext"
+            << "May 10" << false << "do not make a whole duty record";
+        QTest::newRow("shown month 50 MB") << "0510.ext"
+                                           << "May 10" << true << "more than a month can hold";
         QTest::newRow("other month truncated")
-            << "0610.ext" << "June 10" << false << "do not make a whole duty record";
-        QTest::newRow("other month 50 MB")
-            << "0610.ext" << "June 10" << true << "more than a month can hold";
+            << "0610.ext"
+            << "June 10" << false << "do not make a whole duty record";
+        QTest::newRow("other month 50 MB") << "0610.ext"
+                                           << "June 10" << true << "more than a month can hold";
     }
     void DamagedExtractIsToldNotHidden() {
         QFETCH(QString, file);
@@ -402,7 +403,8 @@ private slots:
         };
         QStringList cleanTold, told;
         const Figures clean = importOf(kMay, &cleanTold);
-        QVERIFY2(cleanTold.join("").contains("imported 1 roster"), qPrintable(cleanTold.join(" // ")));
+        QVERIFY2(cleanTold.join("").contains("imported 1 roster"),
+                 qPrintable(cleanTold.join(" // ")));
 
         const auto which = encoding == "UTF-8"      ? QStringConverter::Utf8
                            : encoding == "UTF-16LE" ? QStringConverter::Utf16LE

@@ -200,8 +200,8 @@ class WindowWriteFaultTest : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(WindowWriteFaultTest, EveryFailingWriteIsToldAndLosesNoMonth) {
     const std::string step = GetParam();
-    const fs::path base = fs::temp_directory_path() /
-                          ("venquil-gui-fault-" + std::to_string(getpid()) + "-" + step);
+    const fs::path base =
+        fs::temp_directory_path() / ("venquil-gui-fault-" + std::to_string(getpid()) + "-" + step);
 
     // The clean run, traced.
     Work clean(base / "clean");
@@ -235,9 +235,9 @@ TEST_P(WindowWriteFaultTest, EveryFailingWriteIsToldAndLosesNoMonth) {
         SCOPED_TRACE(step + ": " + kind + " " + error + " at call " + std::to_string(target.n) +
                      " (" + target.function + " " + target.path + ")");
         Work work(base / "fault");
-        const Child run = RunChild(work, step,
-                                   {{"VENQUIL_FAULT_NTH", std::to_string(target.n)},
-                                    {"VENQUIL_FAULT_ERRNO", error}});
+        const Child run = RunChild(
+            work, step,
+            {{"VENQUIL_FAULT_NTH", std::to_string(target.n)}, {"VENQUIL_FAULT_ERRNO", error}});
         ASSERT_EQ(run.status, 0) << run.describe;
         const std::vector<std::string> told = Lines(Slurp(work.out / "step-messages.txt"));
 
@@ -246,7 +246,8 @@ TEST_P(WindowWriteFaultTest, EveryFailingWriteIsToldAndLosesNoMonth) {
         std::error_code ec;
         if (!(kind == "fsync" && fs::is_directory(target.path, ec))) {
             bool named = false;
-            for (const std::string& m : told) named |= m.find(SystemText(error)) != std::string::npos;
+            for (const std::string& m : told)
+                named |= m.find(SystemText(error)) != std::string::npos;
             EXPECT_TRUE(named) << "no message gives \"" << SystemText(error) << "\":" << Join(told);
         }
 
@@ -283,7 +284,8 @@ TEST_P(WindowWriteFaultTest, EveryFailingWriteIsToldAndLosesNoMonth) {
     if (!HasFailure()) fs::remove_all(base);
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, WindowWriteFaultTest, ::testing::Values("save", "close", "taxyear", "capture"),
+INSTANTIATE_TEST_SUITE_P(Steps, WindowWriteFaultTest,
+                         ::testing::Values("save", "close", "taxyear", "capture"),
                          [](const auto& info) { return info.param; });
 
 }  // namespace

@@ -159,10 +159,11 @@ int RunWindowScenario(const QString& step) {
     Keep(year, out + "/fault");
     Write(out + "/step-messages.txt", OneALine(log.Messages()));
     const bool visible = window->isVisible();
-    QByteArray state = "visible=" + QByteArray::number(visible) +
-                       "\nmodified=" + QByteArray::number(window->isWindowModified()) +
-                       "\ntaxyear=" + QByteArray::fromStdString(window->GetSession().Context().TaxYearLabel) +
-                       "\n";
+    QByteArray state =
+        "visible=" + QByteArray::number(visible) +
+        "\nmodified=" + QByteArray::number(window->isWindowModified()) +
+        "\ntaxyear=" + QByteArray::fromStdString(window->GetSession().Context().TaxYearLabel) +
+        "\n";
     Write(out + "/figures-after.txt", Figures(window).toUtf8());
 
     // The fault is gone: what the step did not do, a save and a close do now.

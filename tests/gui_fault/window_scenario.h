@@ -5,8 +5,9 @@
 
 namespace venquil::fault {
 
-// Runs the main window through `step` ("save", "close", "taxyear" or "capture") in the program folder of VENQUIL_HOME; needs a
-// QApplication. Returns the process's exit status (0: the run got to its end).
+// Runs the main window through `step` ("save", "close", "taxyear" or "capture") in the program
+// folder of VENQUIL_HOME; needs a QApplication. Returns the process's exit status (0: the run got
+// to its end).
 int RunWindowScenario(const QString& step);
 
 }  // namespace venquil::fault

@@ -21,7 +21,8 @@ namespace venquil::older {
 
 inline QString FromBytes(std::string_view bytes) {
     const std::u16string text = Windows1252ToUtf16(bytes);
-    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+    return QString(reinterpret_cast<const QChar*>(text.data()),
+                   static_cast<qsizetype>(text.size()));
 }
 
 inline std::string ToBytes(const QString& text) {
@@ -49,10 +50,11 @@ inline bool Same(const QString& a, const QString& b) {
 // The file those versions used when none was named.
 inline std::filesystem::path DefaultFile() {
     const QString chosen = qEnvironmentVariable("VENQUIL_SETTINGS");
-    const QString file = !chosen.isEmpty()
-                             ? chosen
-                             : QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-                                   QStringLiteral("/Venquil/Venquil.ini");
+    const QString file =
+        !chosen.isEmpty()
+            ? chosen
+            : QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                  QStringLiteral("/Venquil/Venquil.ini");
     return std::filesystem::path(QFile::encodeName(file).toStdString());
 }
 

@@ -65,12 +65,17 @@ const std::vector<std::pair<const char*, std::string>> kAwkwardValues = {
     {"quotes", "say \"hi\" \"\""},
     {"backslashes", "C:\\Users\\crew\\"},
     {"escape look-alikes", "\\n \\x41 %41 %U0041"},
-    {"control characters", "tab\there\x01" "A9\x1f" "f\x7f"},
+    {"control characters",
+     "tab\there\x01"
+     "A9\x1f"
+     "f\x7f"},
     {"line breaks", "one\r\ntwo\nthree\r"},
     {"at sign", "@home"},
     {"two at signs", "@@"},
     {"Qt's own markers", "@ByteArray(x)"},
-    {"Windows-1252 letters", "\xA3" "100 \x80 \xE9t\xE9 \x96 \x9F \xFF"},
+    {"Windows-1252 letters",
+     "\xA3"
+     "100 \x80 \xE9t\xE9 \x96 \x9F \xFF"},
     {"unassigned Windows-1252 bytes", "\x81\x8D\x8F\x90\x9D"},
     {"brackets and hash", "[Section] #not a comment"},
     {"URL with query", "https://crew.example/a?b=c;d&e=f,g"},
@@ -79,19 +84,16 @@ const std::vector<std::pair<const char*, std::string>> kAwkwardValues = {
 
 // Names with characters a key cannot hold as they are.
 const std::vector<std::pair<std::string, std::string>> kAwkwardNames = {
-    {"Settings", "Tax Year"},
-    {"Options", "a;b=c,d"},
-    {"My Section", "100%"},
-    {"Caf\xE9", "na\xEFve"},
-    {"General", "key"},
-    {"Options", "UpdateKey"},
+    {"Settings", "Tax Year"}, {"Options", "a;b=c,d"}, {"My Section", "100%"},
+    {"Caf\xE9", "na\xEFve"},  {"General", "key"},     {"Options", "UpdateKey"},
 };
 
 TEST_F(IniCompatibilityTest, EachReadsWhatTheOtherWrote) {
     {
         IniSettingsStore cli(file);
         for (const auto& [name, value] : kAwkwardValues) cli.Write("Awkward", name, value);
-        for (const auto& [section, key] : kAwkwardNames) cli.Write(section, key, section + "|" + key);
+        for (const auto& [section, key] : kAwkwardNames)
+            cli.Write(section, key, section + "|" + key);
     }
     {
         older::Settings desktop(file);
@@ -112,7 +114,8 @@ TEST_F(IniCompatibilityTest, EachReadsWhatTheOtherWrote) {
     }
     IniSettingsStore cli(file);
     EXPECT_EQ(cli.LoadProblem(), std::nullopt);
-    for (const auto& [name, value] : kAwkwardValues) EXPECT_EQ(cli.Read("Awkward", name), value) << name;
+    for (const auto& [name, value] : kAwkwardValues)
+        EXPECT_EQ(cli.Read("Awkward", name), value) << name;
     for (const auto& [section, key] : kAwkwardNames)
         EXPECT_EQ(cli.Read(section, key), section + "|" + key) << section << "/" << key;
 }
@@ -159,7 +162,8 @@ TEST_F(IniCompatibilityTest, WhatTheStoreDoesNotKnowIsKept) {
     };
     {
         QSettings plain(QtName(), QSettings::IniFormat);
-        for (auto it = others.begin(); it != others.end(); ++it) plain.setValue(it.key(), it.value());
+        for (auto it = others.begin(); it != others.end(); ++it)
+            plain.setValue(it.key(), it.value());
         plain.sync();
         ASSERT_EQ(plain.status(), QSettings::NoError);
     }
@@ -193,18 +197,22 @@ TEST_F(IniCompatibilityTest, WhatTheStoreDoesNotKnowIsKept) {
 // refuses the file as earlier versions did.
 TEST_F(IniCompatibilityTest, HandWrittenFilesReadAlike) {
     const std::vector<std::pair<const char*, std::string>> files = {
-        {"CR LF, comments, spaces", "; note\r\n[Settings]\r\n  Tab = 3 \r\nSMonth=May ; the month\r\n"},
+        {"CR LF, comments, spaces",
+         "; note\r\n[Settings]\r\n  Tab = 3 \r\nSMonth=May ; the month\r\n"},
         {"byte order mark", "\xEF\xBB\xBF[Settings]\nTab=1\n"},
         {"quoted with commas", "[Options]\nnewURL=\"http://x/?a=1,b=2\"\nBackup=\"1\" \n"},
         {"unquoted list", "[Options]\nnewURL=http://x/?a=1,b=2\n"},
         {"blanks after a quoted part", "[Settings]\nTab=\" 2\"m \nSMonth=\"May\"\t\n"},
         {"quotes inside", "[User]\nFirstName=Jo \"JJ\" Smith\nLastName=\"O\"Neil\n"},
         {"escapes", "[User]\nFirstName=\\x41\\102\\tC\\q\\\\\nLastName=a\\\n  b\n"},
-        {"percent names", "[My%20Section]\nna%EFve=1\n[Settings]\nTax%20Year=10-11\nTax Year=11-12\n"},
-        {"repeated sections and keys", "[User]\nRank=A\n[Settings]\nTab=2\n[User]\nRank=B\nRank=C\n"},
+        {"percent names",
+         "[My%20Section]\nna%EFve=1\n[Settings]\nTax%20Year=10-11\nTax Year=11-12\n"},
+        {"repeated sections and keys",
+         "[User]\nRank=A\n[Settings]\nTab=2\n[User]\nRank=B\nRank=C\n"},
         {"two spellings", "[user]\nRank=lower\n[User]\nRANK=upper\n"},
         {"General sections", "top=1\n[General]\nalso=2\n[%General]\nRank=3\n"},
-        {"UTF-8 and bad bytes", "[User]\nLastName=M\xC3\xBCller \xE2\x82\xAC\nFirstName=\xFF\xC3(\xE4\xB8\n"},
+        {"UTF-8 and bad bytes",
+         "[User]\nLastName=M\xC3\xBCller \xE2\x82\xAC\nFirstName=\xFF\xC3(\xE4\xB8\n"},
         {"no equals sign", "[Settings]\njust words\nTab=3\n"},
         {"empty value and section", "[Settings]\nTab=\n[]\nx=1\n"},
         {"unclosed quote", "[User]\nRank=\"SFO\nTab=1\n"},
@@ -215,10 +223,10 @@ TEST_F(IniCompatibilityTest, HandWrittenFilesReadAlike) {
         {"NUL bytes", "[Settings]\nTab=3\n" + std::string(64, '\0')},
     };
     const std::vector<std::pair<std::string, std::string>> keys = {
-        {"Settings", "Tab"},   {"Settings", "SMonth"},   {"Settings", "Tax Year"},
-        {"Options", "newURL"}, {"Options", "Backup"},    {"User", "FirstName"},
-        {"User", "LastName"},  {"User", "Rank"},         {"User", "A"},
-        {"My Section", "na\xEFve"}, {"General", "Rank"}, {"General", "also"},
+        {"Settings", "Tab"},        {"Settings", "SMonth"}, {"Settings", "Tax Year"},
+        {"Options", "newURL"},      {"Options", "Backup"},  {"User", "FirstName"},
+        {"User", "LastName"},       {"User", "Rank"},       {"User", "A"},
+        {"My Section", "na\xEFve"}, {"General", "Rank"},    {"General", "also"},
     };
     int n = 0;
     for (const auto& [name, text] : files) {
@@ -350,7 +358,8 @@ TEST_F(IniCompatibilityTest, AWriteKeepsWhatTheOtherProgramStoredMeanwhile) {
 // made by make_fixtures.cpp there): every setting reads as it was stored, through the typed
 // reads the programs use, and writing a value it already holds gives the same bytes back.
 TEST_F(IniCompatibilityTest, AFileQSettingsWroteReadsAsItWasStored) {
-    const fs::path fixture = fs::path(VENQUIL_SOURCE_DIR) / "tests/fixtures/settings/venquil-text.ini";
+    const fs::path fixture =
+        fs::path(VENQUIL_SOURCE_DIR) / "tests/fixtures/settings/venquil-text.ini";
     const std::string original = Bytes(fixture);
     ASSERT_FALSE(original.empty());
     fs::copy_file(fixture, file);
@@ -361,7 +370,9 @@ TEST_F(IniCompatibilityTest, AFileQSettingsWroteReadsAsItWasStored) {
 
     EXPECT_EQ(GetText(store, keys::kNameCode), "ABCDE");
     EXPECT_EQ(GetText(store, keys::kFirstName), "Zo\xEB");
-    EXPECT_EQ(GetText(store, keys::kLastName), "O'Br\xED" "an \x80\xA3");
+    EXPECT_EQ(GetText(store, keys::kLastName),
+              "O'Br\xED"
+              "an \x80\xA3");
     EXPECT_EQ(GetText(store, keys::kRank), "SFO");
     EXPECT_TRUE(GetBool(store, keys::kDisclaimer));
     EXPECT_EQ(GetText(store, keys::kTaxYear, ctx), "10-11");  // kept as "Tax%20Year"

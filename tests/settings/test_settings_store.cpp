@@ -176,7 +176,9 @@ TEST_F(SettingsStoreTest, DamagedFileIsReportedIgnoredAndKeptBeforeTheFirstWrite
         {"an XML document", "<?xml version=\"1.0\"?>\n<settings tax=\"09-10\"/>\n"},
         {"keys outside any section", "Tax Year=09-10\nTab=3\n"},
         {"cut off inside a section name", "[Settings]\nTax Year=09-10\n[Us"},
-        {"UTF-16", "\xff\xfe[\0S\0]\0\n\0T\0=\0" "1\0\n\0"s},
+        {"UTF-16",
+         "\xff\xfe[\0S\0]\0\n\0T\0=\0"
+         "1\0\n\0"s},
         // Sound lines, but far more than Venquil writes: reading it would slow every start.
         {"larger than 1 MB", "[Settings]\nTax Year=09-10\n" + std::string(2 << 20, ';')},
     };

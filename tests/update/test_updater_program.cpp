@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <iostream>
 
-#include "local_server.h"
 #include "app/ini_settings_store.h"
+#include "local_server.h"
 #include "update_fixture.h"
 
 using namespace venquil;
@@ -38,7 +38,8 @@ protected:
         fs::copy_file(VENQUIL_UPDATE, folder / "venquil-update");
         ResetProgram();
         settingsFile = dir.path() / "settings.ini";
-        IniSettingsStore(settingsFile).Write("Options", "UpdateKey", ToBase64(TestKeys().publicKey));
+        IniSettingsStore(settingsFile)
+            .Write("Options", "UpdateKey", ToBase64(TestKeys().publicKey));
         Publish(newProgram, SignedBy(newProgram));
     }
     void ResetProgram() {

@@ -84,12 +84,18 @@ char16_t Folded(char16_t c) {
     if (c >= u'A' && c <= u'Z') return static_cast<char16_t>(c + 32);
     if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<char16_t>(c + 32);
     switch (c) {
-        case 0x0160: return 0x0161;
-        case 0x0152: return 0x0153;
-        case 0x017D: return 0x017E;
-        case 0x0178: return 0x00FF;
-        case 0x00B5: return 0x03BC;
-        default: return c;
+        case 0x0160:
+            return 0x0161;
+        case 0x0152:
+            return 0x0153;
+        case 0x017D:
+            return 0x017E;
+        case 0x0178:
+            return 0x00FF;
+        case 0x00B5:
+            return 0x03BC;
+        default:
+            return c;
     }
 }
 
@@ -196,7 +202,8 @@ std::u16string UnescapedName(std::string_view bytes) {
 // not the program's.
 bool SplitKey(std::u16string_view fullKey, std::u16string_view& group, std::u16string_view& key) {
     const size_t slash = fullKey.find(u'/');
-    if (slash == std::u16string_view::npos || fullKey.find(u'/', slash + 1) != std::u16string_view::npos)
+    if (slash == std::u16string_view::npos ||
+        fullKey.find(u'/', slash + 1) != std::u16string_view::npos)
         return false;
     group = fullKey.substr(0, slash);
     key = fullKey.substr(slash + 1);
@@ -226,14 +233,31 @@ std::string EscapedValue(std::u16string text) {
         }
         escapeNextIfDigit = false;
         switch (c) {
-            case 0: out += "\\0"; escapeNextIfDigit = true; break;
-            case '\a': out += "\\a"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\v': out += "\\v"; break;
+            case 0:
+                out += "\\0";
+                escapeNextIfDigit = true;
+                break;
+            case '\a':
+                out += "\\a";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\v':
+                out += "\\v";
+                break;
             case '"':
             case '\\':
                 out += '\\';
@@ -244,8 +268,8 @@ std::string EscapedValue(std::u16string text) {
                     out += "\\x" + LowerHex(c);
                     escapeNextIfDigit = true;
                 } else {
-                    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-                        text[i + 1] <= 0xDFFF) {
+                    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() &&
+                        text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
                         c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
                     } else if (c >= 0xD800 && c <= 0xDFFF) {
                         c = 0xFFFD;
@@ -271,8 +295,8 @@ struct Unescaped {
 };
 
 Unescaped UnescapedValue(std::string_view str) {
-    static constexpr char kEscapes[][2] = {{'a', '\a'}, {'b', '\b'}, {'f', '\f'}, {'n', '\n'},
-                                           {'r', '\r'}, {'t', '\t'}, {'v', '\v'}, {'"', '"'},
+    static constexpr char kEscapes[][2] = {{'a', '\a'}, {'b', '\b'},  {'f', '\f'}, {'n', '\n'},
+                                           {'r', '\r'}, {'t', '\t'},  {'v', '\v'}, {'"', '"'},
                                            {'?', '?'},  {'\'', '\''}, {'\\', '\\'}};
     Unescaped result;
     std::u16string& s = result.text;
@@ -387,8 +411,8 @@ std::u16string ValueText(std::string_view raw) {
     if (StartsWith(s, u"@@")) return s.substr(1);
     if (s.back() == u')') {
         if (StartsWith(s, u"@String(")) return s.substr(8, s.size() - 9);
-        for (const std::u16string_view kind : {u"@Variant(", u"@ByteArray(", u"@DateTime(",
-                                               u"@Rect(", u"@Size(", u"@Point("})
+        for (const std::u16string_view kind :
+             {u"@Variant(", u"@ByteArray(", u"@DateTime(", u"@Rect(", u"@Size(", u"@Point("})
             if (StartsWith(s, kind)) return {};
         if (s == u"@Invalid()") return {};
     }
@@ -463,7 +487,9 @@ std::string_view TrimmedBlanks(std::string_view s) {
 }
 
 std::string_view TrimmedWhite(std::string_view s) {
-    auto white = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
+    auto white = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+    };
     while (!s.empty() && white(s.front())) s.remove_prefix(1);
     while (!s.empty() && white(s.back())) s.remove_suffix(1);
     return s;
@@ -552,7 +578,8 @@ bool ParseIni(std::string_view data, IniSettingsStore::Values& values) {
             // Trailing blanks go, unless they belong to the value: after a quoted part Qt
             // reads them as part of it.
             std::string_view raw = text.substr(equals + 1, start + length - equals - 1);
-            while (!raw.empty() && (raw.front() == ' ' || raw.front() == '\t')) raw.remove_prefix(1);
+            while (!raw.empty() && (raw.front() == ' ' || raw.front() == '\t'))
+                raw.remove_prefix(1);
             const std::string_view trimmed = TrimmedBlanks(raw);
             if (trimmed.size() != raw.size()) {
                 const Unescaped a = UnescapedValue(raw), b = UnescapedValue(trimmed);
@@ -675,9 +702,9 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 std::string TempName(const fs::path& file, std::string_view what) {
     static std::atomic<unsigned> counter{0};
-    return (file.parent_path() / ("." + file.filename().string() + std::string(what) +
-                                  ".venquil-tmp-" + std::to_string(::getpid()) + "-" +
-                                  std::to_string(++counter)))
+    return (file.parent_path() /
+            ("." + file.filename().string() + std::string(what) + ".venquil-tmp-" +
+             std::to_string(::getpid()) + "-" + std::to_string(++counter)))
         .string();
 }
 
@@ -747,7 +774,8 @@ void ReplaceFile(const fs::path& file, std::string_view bytes) {
     const std::string temp = TempName(file, "");
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     auto fail = [&](int err) {
-        throw FileError("Cannot write the settings file " + file.string() + ": " + Reason(err) + ".");
+        throw FileError("Cannot write the settings file " + file.string() + ": " + Reason(err) +
+                        ".");
     };
     if (fd < 0) fail(errno);
     if ((existed && ::fchmod(fd, mode) != 0 && errno != EPERM) || !WriteAll(fd, bytes) ||
@@ -801,7 +829,8 @@ public:
         ::flock(fd_, LOCK_EX | LOCK_NB);
         char host[256] = {};
         ::gethostname(host, sizeof host - 1);
-        std::string info = std::to_string(::getpid()) + "\n" + program_invocation_short_name + "\n" + host + "\n";
+        std::string info =
+            std::to_string(::getpid()) + "\n" + program_invocation_short_name + "\n" + host + "\n";
         std::string machine = FirstLine("/var/lib/dbus/machine-id");
         if (machine.empty()) machine = FirstLine("/etc/machine-id");
         if (!machine.empty()) {

@@ -102,8 +102,7 @@ bool GetBool(const SettingsStore& store, const FlagSetting& setting) {
     return *ParseFlag(setting, setting.defaultValue);
 }
 
-int GetInt(const SettingsStore& store, const NumberSetting& setting,
-           std::optional<int> otherwise) {
+int GetInt(const SettingsStore& store, const NumberSetting& setting, std::optional<int> otherwise) {
     if (auto value = store.Read(setting.section, setting.key)) {
         if (const auto number = ParseNumber(*value))
             if (*number >= setting.least && *number <= setting.most) return *number;

@@ -98,7 +98,8 @@ inline constexpr TextSetting kFirstName{{"User", "FirstName", ""}};
 inline constexpr TextSetting kLastName{{"User", "LastName", ""}};
 inline constexpr TextSetting kRank{{"User", "Rank", ""}};
 // The terms and conditions were accepted.
-inline constexpr FlagSetting kDisclaimer{{"Settings", "Disclaimer", "False", Flag, "True", "False"}};
+inline constexpr FlagSetting kDisclaimer{
+    {"Settings", "Disclaimer", "False", Flag, "True", "False"}};
 inline constexpr ComputedTextSetting kTaxYear{{"Settings", "Tax Year", "", ComputedText}};
 inline constexpr ComputedTextSetting kSMonth{{"Settings", "SMonth", "", ComputedText}};
 // The tab shown at start: 1 to 3.
@@ -122,10 +123,10 @@ inline constexpr TextSetting kUpdateKey{{"Options", "UpdateKey", kMakerUpdateKey
 inline constexpr TextSetting kDiscardedWork{{"Settings", "DiscardedWork", ""}};
 
 inline constexpr std::array<Setting, 21> kAll{
-    kNameCode, kFirstName,   kLastName,      kRank,       kDisclaimer, kTaxYear,
-    kSMonth,   kTab,         kWindowState,   kMainLeft,   kMainTop,    kMainWidth,
-    kMainHeight, kNewUrl,    kPrintHeader,   kBackup,     kBackupFolder, kUpdateLocation,
-    kUpdateKey, kMakerSite,  kDiscardedWork};
+    kNameCode,   kFirstName, kLastName,     kRank,     kDisclaimer,   kTaxYear,
+    kSMonth,     kTab,       kWindowState,  kMainLeft, kMainTop,      kMainWidth,
+    kMainHeight, kNewUrl,    kPrintHeader,  kBackup,   kBackupFolder, kUpdateLocation,
+    kUpdateKey,  kMakerSite, kDiscardedWork};
 
 }  // namespace settings_keys
 

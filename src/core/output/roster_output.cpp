@@ -21,8 +21,8 @@ std::string RosterTextFileName(std::string_view rosFileName) {
     return std::string(MonthAbbrev(month)) + " " + std::string(base.substr(2)) + ".txt";
 }
 
-int SaveRostersAsText(const fs::path& taxYearFolder, const fs::path& targetFolder,
-                      Prompts& prompts, std::vector<std::string>* failedFiles) {
+int SaveRostersAsText(const fs::path& taxYearFolder, const fs::path& targetFolder, Prompts& prompts,
+                      std::vector<std::string>* failedFiles) {
     std::vector<fs::path> rosters;
     std::error_code ec;
     for (fs::directory_iterator it(taxYearFolder, ec), end; !ec && it != end; it.increment(ec)) {

@@ -11,7 +11,7 @@ namespace venquil {
 namespace {
 
 constexpr int kTableCols = kScheduleCols - 1;  // the schedule without its separator column
-constexpr double kGap = 0.07;     // above the totals, above and below the last row
+constexpr double kGap = 0.07;                  // above the totals, above and below the last row
 constexpr double kTextDrop = 0.01;
 constexpr double kEpsilon = 1e-9;
 
@@ -166,9 +166,8 @@ int PrintRoutine(DrawingSurface& s, double p, const PrintJob& job) {
             return top + i * rowPitch + kGap * gaps;
         };
         for (int i = 0; i <= n; ++i) {
-            Step(job, [&] {
-                s.DrawLine(X(left), Y(y(i)), X(left + job.page.TableWidth), Y(y(i)));
-            });
+            Step(job,
+                 [&] { s.DrawLine(X(left), Y(y(i)), X(left + job.page.TableWidth), Y(y(i))); });
             if (i == n) break;
             const int r = page.rows[i];
             const bool lastRow = page.closing && r == R - 1;

@@ -69,8 +69,8 @@ PreviewFit FitPreviewPage(double areaWidth, double areaHeight, const PrinterMetr
 
 // What a schedule page shows besides the grid.
 struct PageText {
-    bool printHeader = false;       // "Print Month/Year Header on Tax Schedules"
-    std::string monthCaption;       // CurrentMonthYear, such as "April 10"
+    bool printHeader = false;  // "Print Month/Year Header on Tax Schedules"
+    std::string monthCaption;  // CurrentMonthYear, such as "April 10"
     std::string firstName, lastName;
 };
 
@@ -84,12 +84,12 @@ struct SchedulePage {
 // The sheets a month takes. A month whose table fits in `usableHeight` (the printable
 // height) is one sheet, laid out exactly as it always was; a longer month continues on
 // further sheets rather than running off the bottom.
-std::vector<SchedulePage> PaginateSchedule(const TextGrid& schedule, double rowPitch,
-                                           double top, double usableHeight);
+std::vector<SchedulePage> PaginateSchedule(const TextGrid& schedule, double rowPitch, double top,
+                                           double usableHeight);
 
 // Reports a failed drawing step: its source and description. Drawing goes on after it.
-using PrintErrorHandler = std::function<void(const std::string& source,
-                                             const std::string& description)>;
+using PrintErrorHandler =
+    std::function<void(const std::string& source, const std::string& description)>;
 
 // The text of the message that reports a failed drawing step.
 std::string PrintingErrorMessage(const std::string& source, const std::string& description);
@@ -114,6 +114,8 @@ struct PrintJob {
 int PrintRoutine(DrawingSurface& surface, double p, const PrintJob& job);
 
 // The row pitch of a schedule page: 1.3 times the printer's text height at 8 points.
-inline double RowPitchOf(const PrinterMetrics& printer) { return 1.3 * printer.textHeight8; }
+inline double RowPitchOf(const PrinterMetrics& printer) {
+    return 1.3 * printer.textHeight8;
+}
 
 }  // namespace venquil

@@ -95,8 +95,8 @@ std::string_view Destination(const Leg& leg) {
 }
 
 // Fills schedule row `s` for leg r.
-void FillDutyRow(const std::vector<Leg>& legs, size_t r, const StationTables& t, TextGrid& g,
-                 int s, bool& dutyOpen) {
+void FillDutyRow(const std::vector<Leg>& legs, size_t r, const StationTables& t, TextGrid& g, int s,
+                 bool& dutyOpen) {
     if (r == 0) dutyOpen = false;
     const Leg& leg = legs[r];
 
@@ -331,8 +331,9 @@ void FillScheduleRows(const std::vector<Leg>& legs, const StationTables& t, Text
     // Row 0 the headings, row 1 empty, a row for each leg from row 2 and the layover days
     // below the duty rows they follow.
     const int rows = static_cast<int>(legs.size()) + 2;
-    std::vector<LayoverDay> added = PlanLayoverDays(
-        legs, t, rows, [&legs](int row) { return Destination(legs[static_cast<size_t>(row) - 2]); });
+    std::vector<LayoverDay> added = PlanLayoverDays(legs, t, rows, [&legs](int row) {
+        return Destination(legs[static_cast<size_t>(row) - 2]);
+    });
     g.Reserve(rows + static_cast<int>(added.size()) + 4);  // and the closing rows of the totals
     g.SetRows(rows + static_cast<int>(added.size()));
     auto day = added.begin();

@@ -12,7 +12,6 @@
 
 namespace venquil {
 
-
 struct MonthTotals {
     std::string uk;     // UKMonthTotal, "h:mm" or empty
     std::string nonUk;  // NonUKMonthTotal

@@ -114,7 +114,8 @@ BatchResult ImportRosterBatch(RosterBatch& batch, const std::vector<fs::path>& p
             Session& s = *years.back()->session;
             for (const RosterFile& r : rosters) {
                 if (batch.beforeRoster) batch.beforeRoster(r.path, r.monthYear);
-                const ImportReport report = s.ImportRosterFiles({r.path}, r.path.parent_path(), true);
+                const ImportReport report =
+                    s.ImportRosterFiles({r.path}, r.path.parent_path(), true);
                 for (const std::string& line : report.skipped)
                     result.skipped.push_back(r.path.parent_path().empty()
                                                  ? line

@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "extract/duty_parser.h"
-#include "session/overlap.h"
 #include "extract/roster.h"
+#include "session/overlap.h"
 #include "store/extract_record.h"
 
 namespace venquil {

@@ -42,7 +42,9 @@ std::string PercentEncoded(std::string_view text) {
 
 }  // namespace
 
-bool IsAllowedAddress(std::string_view address) { return IsDownloadAddress(address); }
+bool IsAllowedAddress(std::string_view address) {
+    return IsDownloadAddress(address);
+}
 
 std::string PreLoginAddress(const CaptureSites& sites, std::string_view firstName,
                             std::string_view lastName) {

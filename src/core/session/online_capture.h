@@ -61,8 +61,8 @@ public:
         std::function<bool()> checkForUpdate;
     };
 
-    OnlineCapture(ProgramContext& ctx, Prompts& prompts, TempRosterStore& store,
-                  CaptureSites sites, Services services);
+    OnlineCapture(ProgramContext& ctx, Prompts& prompts, TempRosterStore& store, CaptureSites sites,
+                  Services services);
 
     // The window's load: the pre-login page.
     void Load(CaptureWindow& window);

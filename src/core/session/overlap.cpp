@@ -82,10 +82,9 @@ bool MoveOverlapDuties(TextGrid& grid, const ProgramContext& ctx, const fs::path
         } catch (const std::exception& e) {
             if (failure) *failure = e.what();
             // The duties are already out of April: say so rather than lose them quietly.
-            prompts.MessageBox(
-                "Venquil could not add the duties of 1 to 5 April to the March " +
-                    ctx.CurrentYearText + " Extract.  " + e.what(),
-                Buttons::Ok, Icon::Exclamation, "Tax Year Overlap...");
+            prompts.MessageBox("Venquil could not add the duties of 1 to 5 April to the March " +
+                                   ctx.CurrentYearText + " Extract.  " + e.what(),
+                               Buttons::Ok, Icon::Exclamation, "Tax Year Overlap...");
         }
     }
     prompts.MessageBox(

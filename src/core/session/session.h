@@ -27,15 +27,15 @@ namespace venquil {
 
 // Why a file of an import was not imported.
 enum class SkipKind {
-    NotARoster,     // not a roster (or a roster without a month): nothing to import
-    OtherTaxYear,   // a roster of another tax year
-    Unreadable,     // the file is there but could not be read: a failure
-    NotExtracted,   // a roster whose month or files could not be written: a failure
+    NotARoster,    // not a roster (or a roster without a month): nothing to import
+    OtherTaxYear,  // a roster of another tax year
+    Unreadable,    // the file is there but could not be read: a failure
+    NotExtracted,  // a roster whose month or files could not be written: a failure
 };
 
 struct ImportReport {
     int imported = 0;
-    bool partial = false;             // some rosters belonged to another tax year
+    bool partial = false;  // some rosters belonged to another tax year
     // Files that were not imported, each with the reason ("x.txt: it is not a roster").
     std::vector<std::string> skipped;
     // The same files by name (no folder) and kind, in the same order.
@@ -96,7 +96,7 @@ public:
     const TextGrid& ExtractGrid() const { return Fg1; }
     const TextGrid& ScheduleGrid() const { return Fg2; }
     Tab SelectedTab() const { return selectedTab_; }
-    const MonthPaths& Paths() const { return paths; }  // the files of the month shown
+    const MonthPaths& Paths() const { return paths; }             // the files of the month shown
     const std::string& RosterView() const { return rosterView; }  // what the roster view shows
     bool RosterOnFile() const { return rosterOnFile; }  // RosterView is the month's roster
     // The totals of the year's months, by calendar month - 1.
@@ -311,8 +311,8 @@ private:
     // Working copies offered back from a run that stopped: their rows may not have been
     // checked, so the month is checked when it is shown.
     std::array<bool, 13> unchecked_{};
-    bool draftFailed_ = false;  // the user has been told that a draft could not be written
-    bool stagedOverlap_ = false;           // April's 1-5 April duties wait for the save
+    bool draftFailed_ = false;    // the user has been told that a draft could not be written
+    bool stagedOverlap_ = false;  // April's 1-5 April duties wait for the save
     std::vector<Problem> failures_;
     // The month whose rows Fg1 holds and whose files `paths` name (0 before the first load).
     int loadedMonth_ = 0;

@@ -7,9 +7,9 @@
 #include "app/view_scopes.h"
 #include "editing/field_validation.h"
 #include "extract/duty_parser.h"
-#include "session/overlap.h"
 #include "extract/roster.h"
 #include "schedule/proportion.h"
+#include "session/overlap.h"
 #include "session/session.h"
 #include "store/extract_record.h"
 #include "util/text.h"
@@ -26,7 +26,8 @@ void Session::ResetGrid(Grid grid, const std::function<void()>& change) {
 void Session::RebuildSchedule() {
     ResetGrid(Grid::Schedule, [&] {
         Fg2.Reset(1, kScheduleCols);
-        if (!correctionCancelled_) BuildSchedule(Fg1, tables, Fg2, monthTotals[ctx.CurrentMonth - 1]);
+        if (!correctionCancelled_)
+            BuildSchedule(Fg1, tables, Fg2, monthTotals[ctx.CurrentMonth - 1]);
     });
 }
 
@@ -199,7 +200,8 @@ void Session::SortExtract() {
         return a.dep < b.dep;
     });
     bool moved = false;
-    for (size_t i = 0; i < keys.size() && !moved; ++i) moved = keys[i].row != static_cast<int>(i) + 1;
+    for (size_t i = 0; i < keys.size() && !moved; ++i)
+        moved = keys[i].row != static_cast<int>(i) + 1;
     if (!moved) return;
     ResetGrid(Grid::Extract, [&] {
         TextGrid sorted = NewExtractGrid();

@@ -6,9 +6,9 @@
 #include "extract/duty_parser.h"
 #include "extract/roster.h"
 #include "session/overlap.h"
+#include "session/session.h"
 #include "store/extract_record.h"
 #include "store/save_journal.h"
-#include "session/session.h"
 #include "util/files.h"
 #include "util/text.h"
 
@@ -163,7 +163,8 @@ std::string Session::LeftoverWorkText() const {
     for (int m : LeftoverMonths()) {
         if (hasWorkingCopy_[m] || stagedRoster_[m]) continue;  // this session's own work
         if (!names.empty()) names += ", ";
-        names += std::string(MonthName(m)) + " " + TwoDigits(YearOfMonthInLabel(m, ctx.TaxYearLabel));
+        names +=
+            std::string(MonthName(m)) + " " + TwoDigits(YearOfMonthInLabel(m, ctx.TaxYearLabel));
     }
     return names;
 }
@@ -202,8 +203,8 @@ void Session::OfferLeftoverWork() {
         const MonthPaths p = PathsOfMonth(m);
         std::error_code ec;
         // A month's roster and extract are restored together or not at all.
-        if (fs::is_regular_file(p.strRosterEditPath, ec) && !fs::is_regular_file(p.strEditPath, ec) &&
-            !ExtractLoneRoster(m)) {
+        if (fs::is_regular_file(p.strRosterEditPath, ec) &&
+            !fs::is_regular_file(p.strEditPath, ec) && !ExtractLoneRoster(m)) {
             std::error_code removed;
             fs::remove(p.strRosterEditPath, removed);
             dropped += (dropped.empty() ? "" : ", ") + nameOf(m);
@@ -311,8 +312,7 @@ bool Session::LeaveShownMonth() {
 
 Outcome<> Session::MoveEarlyAprilDuties() {
     std::string failure;
-    if (!MoveOverlapDuties(Fg1, ctx, paths.strOverlapPath, prompts_, &view_, &failure))
-        return {};
+    if (!MoveOverlapDuties(Fg1, ctx, paths.strOverlapPath, prompts_, &view_, &failure)) return {};
     edited_[4] = true;
     if (!failure.empty())
         return Fail(ProblemKind::Unwritable,
@@ -353,20 +353,21 @@ void Session::LoadExtractGrid() {
                                     " were lost: their file " + paths.strEditPath.string() +
                                     " has gone.";
         Fail(ProblemKind::Lost, problem);
-        prompts_.MessageBox(problem + "  The saved extract of " + ctx.CurrentMonthYear +
-                                " is shown.",
-                            Buttons::Ok, Icon::Exclamation, "");
+        prompts_.MessageBox(
+            problem + "  The saved extract of " + ctx.CurrentMonthYear + " is shown.", Buttons::Ok,
+            Icon::Exclamation, "");
     }
     const bool working = hasWorkingCopy_[m];
     std::vector<Problem> problems;
     ResetGrid(Grid::Extract, [&] {
         const MonthWindow window = MonthWindowOf(ctx.CurrentMonth, ctx.CurrentYear);
-        Fg1 = LoadExtractFile(working ? paths.strEditPath : paths.strExtractPath, &window,
-                              &problems);
+        Fg1 =
+            LoadExtractFile(working ? paths.strEditPath : paths.strExtractPath, &window, &problems);
     });
     if (working) {
         view_.ShowEditedState();
-        view_.SetStatusPanel(StatusPanel::Saved, "Data has been edited but is not yet saved to disk");
+        view_.SetStatusPanel(StatusPanel::Saved,
+                             "Data has been edited but is not yet saved to disk");
     } else {
         view_.ShowSavedState();
         view_.SetStatusPanel(StatusPanel::Saved, "Data shown is saved to disk");
@@ -419,7 +420,8 @@ Outcome<> Session::SaveRosterFile(std::string& roster) {
         if (a == Answer::No) return {};
     }
     if (options_.readOnly) {
-        const Problem refused = Fail(ProblemKind::ReadOnly, ctx.CurrentMonthYear + ": " + kReadOnlyText);
+        const Problem refused =
+            Fail(ProblemKind::ReadOnly, ctx.CurrentMonthYear + ": " + kReadOnlyText);
         prompts_.MessageBox(kReadOnlyText, Buttons::Ok, Icon::Exclamation, "");
         roster.clear();
         return refused;
@@ -436,8 +438,9 @@ Outcome<> Session::SaveRosterFile(std::string& roster) {
         std::error_code ec;
         if (fs::remove(paths.strEditPath, ec)) hasWorkingCopy_[m] = false;
     } catch (const std::exception& e) {
-        const Problem failed = Fail(ProblemKind::Unwritable, "The " + ctx.CurrentMonthYear +
-                                                                 " roster was not stored: " + e.what());
+        const Problem failed =
+            Fail(ProblemKind::Unwritable,
+                 "The " + ctx.CurrentMonthYear + " roster was not stored: " + e.what());
         prompts_.MessageBox("The " + ctx.CurrentMonthYear +
                                 " roster could not be stored, so it was not extracted.  " +
                                 e.what(),
@@ -452,7 +455,8 @@ Outcome<> Session::SaveRosterFile(std::string& roster) {
 Outcome<> Session::WriteWorkingCopy(bool emptied) {
     const int m = loadedMonth_ != 0 ? loadedMonth_ : ctx.CurrentMonth;
     if (options_.readOnly) {
-        const Problem refused = Fail(ProblemKind::ReadOnly, ctx.CurrentMonthYear + ": " + kReadOnlyText);
+        const Problem refused =
+            Fail(ProblemKind::ReadOnly, ctx.CurrentMonthYear + ": " + kReadOnlyText);
         prompts_.MessageBox(kReadOnlyText, Buttons::Ok, Icon::Exclamation, "");
         return refused;
     }
@@ -545,7 +549,8 @@ SaveResult Session::SaveToDisk() {
         RemoveBlankRows(Fg1, &view_);
         // As when leaving the month: the grid, even emptied of every duty, is what gets saved.
         if (!WriteWorkingCopy(true))
-            problem(ProblemKind::Unwritable, ctx.CurrentMonthYear + ": its changes could not be written.");
+            problem(ProblemKind::Unwritable,
+                    ctx.CurrentMonthYear + ": its changes could not be written.");
     }
 
     // Every replacement of the save is written down before the first is made; a save
@@ -556,16 +561,18 @@ SaveResult Session::SaveToDisk() {
     for (int m = 1; m <= 12 && result.complete; ++m) {
         if (!hasWorkingCopy_[m] && !stagedRoster_[m]) continue;
         const MonthPaths p = PathsOfMonth(m);
-        const std::string name = monthList.empty() ? MonthCode(m, YearOfMonthInLabel(m, ctx.TaxYearLabel))
-                                                   : monthList[ListIndexOfMonth(m)];
+        const std::string name = monthList.empty()
+                                     ? MonthCode(m, YearOfMonthInLabel(m, ctx.TaxYearLabel))
+                                     : monthList[ListIndexOfMonth(m)];
         if (edited_[m]) continue;  // its rows are only in memory: named above
         if (stagedRoster_[m] && !hasWorkingCopy_[m]) {
             // A roster is only ever saved with the extract it gives: its working copy went,
             // so it is extracted again.
             if (!ExtractLoneRoster(m)) {
                 problem(ProblemKind::NeedsAnswer,
-                        name + ": its new roster has no extract with it and needs your answers "
-                               "to be extracted; the saved month was kept.");
+                        name +
+                            ": its new roster has no extract with it and needs your answers "
+                            "to be extracted; the saved month was kept.");
                 continue;
             }
             hasWorkingCopy_[m] = true;
@@ -576,36 +583,41 @@ SaveResult Session::SaveToDisk() {
             if (!FileExists(p.strEditPath)) {
                 // Removed behind the program's back: the saved extract stays as it is.
                 problem(ProblemKind::Lost, name + ": its working copy " + p.strEditPath.string() +
-                        " has gone; the saved extract was kept.");
+                                               " has gone; the saved extract was kept.");
                 continue;
             }
             const bool emptied = fs::file_size(p.strEditPath, ec) == 0 && !ec;
-            monthSteps.push_back({emptied ? SaveStep::Remove : SaveStep::Replace, p.strEditPath,
-                                  p.strExtractPath});
+            monthSteps.push_back(
+                {emptied ? SaveStep::Remove : SaveStep::Replace, p.strEditPath, p.strExtractPath});
         }
         if (stagedRoster_[m]) {
             if (!FileExists(p.strRosterEditPath)) {
-                problem(ProblemKind::Lost, name + ": its new roster " + p.strRosterEditPath.string() +
-                        " has gone; the saved month was kept.");
+                problem(ProblemKind::Lost, name + ": its new roster " +
+                                               p.strRosterEditPath.string() +
+                                               " has gone; the saved month was kept.");
                 continue;
             }
             monthSteps.push_back({SaveStep::Replace, p.strRosterEditPath, p.strRosterPath});
         }
         if (m == 4 && stagedOverlap_ && hasWorkingCopy_[4] && FileExists(p.strOverlapPath)) {
             // The duties of 1 to 5 April replace those an earlier April put into March.
-            const fs::path march = PreviousMarchExtract(p.strMonthPath.parent_path(), ctx.TaxYearLabel);
+            const fs::path march =
+                PreviousMarchExtract(p.strMonthPath.parent_path(), ctx.TaxYearLabel);
             if (FileExists(march)) {
                 try {
                     std::string why;
                     const auto marchBytes = ReadUserFile(march, 1 << 20, why);
-                    if (!marchBytes) throw FileError("Cannot read " + march.string() + ": " + why + ".");
+                    if (!marchBytes)
+                        throw FileError("Cannot read " + march.string() + ": " + why + ".");
                     const auto overlap = ReadUserFile(p.strOverlapPath, 1 << 20, why);
                     if (!overlap)
-                        throw FileError("Cannot read " + p.strOverlapPath.string() + ": " + why + ".");
-                    const fs::path staged =
-                        march.parent_path() / ("." + march.filename().string() + ".venquil-tmp-overlap");
-                    WriteFileAtomic(staged, MarchWithOverlap(*marchBytes, *overlap,
-                                                             YearOfMonthInLabel(4, ctx.TaxYearLabel)));
+                        throw FileError("Cannot read " + p.strOverlapPath.string() + ": " + why +
+                                        ".");
+                    const fs::path staged = march.parent_path() / ("." + march.filename().string() +
+                                                                   ".venquil-tmp-overlap");
+                    WriteFileAtomic(staged,
+                                    MarchWithOverlap(*marchBytes, *overlap,
+                                                     YearOfMonthInLabel(4, ctx.TaxYearLabel)));
                     stagedMarch.push_back(staged);
                     monthSteps.push_back({SaveStep::Replace, staged, march});
                 } catch (const std::exception& e) {
@@ -627,7 +639,8 @@ SaveResult Session::SaveToDisk() {
                 if (options_.beforeSaveStep) options_.beforeSaveStep(s.to);
             });
         } catch (const SaveStopped& e) {
-            problem(ProblemKind::Unwritable, e.journalWritten
+            problem(ProblemKind::Unwritable,
+                    e.journalWritten
                         ? std::string("The save was stopped: ") + e.what() +
                               "  Venquil finishes it the next time it saves or opens this folder."
                         : std::string("Nothing was saved: ") + e.what());
@@ -651,15 +664,17 @@ SaveResult Session::SaveToDisk() {
         std::string text = "Some of this year's changes could not be saved:";
         for (const Problem& p : result.problems) text += "\r\n" + p.text;
         if (options_.keepsUnsavedWork)
-            text += "\r\n\r\nThe months not saved keep their changes as unsaved work; check that "
-                    "the tax-year folder can be written and save again.";
+            text +=
+                "\r\n\r\nThe months not saved keep their changes as unsaved work; check that "
+                "the tax-year folder can be written and save again.";
         prompts_.MessageBox(text, Buttons::Ok, Icon::Exclamation, "");
         return result;
     }
     SetYearChanged(false);
     edited_.fill(false);
     needsTotals_.fill(false);
-    if (options_.showsMonth) ClickTheRightMonth();  // reloads the month shown from its saved extract
+    if (options_.showsMonth)
+        ClickTheRightMonth();  // reloads the month shown from its saved extract
     return result;
 }
 

@@ -3,9 +3,9 @@
 #include <system_error>
 
 #include "app/view_scopes.h"
-#include "session/startup.h"
 #include "extract/roster.h"
 #include "session/session.h"
+#include "session/startup.h"
 #include "util/files.h"
 #include "util/text.h"
 #include "util/windows1252.h"
@@ -254,8 +254,8 @@ bool Session::Close(const std::optional<WindowPlacement>& placement) {
         // The closing goes on; the user must not believe in a backup that was not made.
         const BackupResult backup = BackUpData();
         if (!backup.failed.empty()) {
-            std::string text = "Venquil could not back up all of your data to " +
-                               ctx.strBackup + ":";
+            std::string text =
+                "Venquil could not back up all of your data to " + ctx.strBackup + ":";
             for (const Problem& failure : backup.failed) text += "\r\n" + failure.text;
             prompts_.MessageBox(text, Buttons::Ok, Icon::Exclamation, "");
         }

@@ -29,9 +29,7 @@ bool CheckClipboard(ProgramContext& ctx, Prompts& prompts, const std::string& cl
     return ctx.RosterFound;
 }
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 StartupResult RunStartup(ProgramContext& ctx, SettingsStore& settings, Prompts& prompts,
                          StartupUi& ui, DiagnosticLog& log, StationTables& tables,

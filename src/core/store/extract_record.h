@@ -86,7 +86,7 @@ std::string RecordFault(const ExtractRecord& r, const MonthWindow* month);
 struct ExtractFile {
     std::vector<ExtractRecord> records;
     std::vector<std::string> problems;  // what could not be read, for the user
-    bool refused = false;  // too long to be a month's extract: no record was read
+    bool refused = false;               // too long to be a month's extract: no record was read
 };
 // The problem text for a file of `bytes` bytes, or empty when it is short enough to be read.
 std::string ExtractLengthProblem(std::uintmax_t bytes);

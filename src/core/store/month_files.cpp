@@ -87,8 +87,7 @@ int WriteExtractFile(const fs::path& path, const TextGrid& grid, bool keepEmpty)
     if (records.empty() && !keepEmpty) return 0;
     // A file that every later read would refuse is never written.
     if (records.size() > kMostExtractRecords)
-        throw FileError(path.string() + " was not written: " +
-                        std::to_string(records.size()) +
+        throw FileError(path.string() + " was not written: " + std::to_string(records.size()) +
                         " duty rows are more than a month can hold (at most " +
                         std::to_string(kMostExtractRecords) + ").");
     WriteFileAtomic(path, EncodeRecords(records), FolderFlush::Later);
@@ -119,7 +118,8 @@ fs::path TempRosterStore::SaveTempRoster(const fs::path& programFolder, std::str
     const fs::path folder = UserFolder(programFolder) / "temp";
     std::error_code ec;
     fs::create_directories(folder, ec);
-    if (ec) throw FileError("Cannot make the folder " + folder.string() + ": " + ec.message() + ".");
+    if (ec)
+        throw FileError("Cannot make the folder " + folder.string() + ": " + ec.message() + ".");
     std::string bytes(text);
     bytes += "\r\n";
     // Numbers already taken (a roster kept from an earlier capture, or another run's) are

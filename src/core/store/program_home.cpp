@@ -121,7 +121,8 @@ fs::path ExecutableFolder() {
 std::vector<fs::path> InstalledDataFolders(const fs::path& executableFolder) {
     std::vector<fs::path> folders;
     if (!executableFolder.empty())
-        folders.push_back((executableFolder.parent_path() / "share" / "venquil").lexically_normal());
+        folders.push_back(
+            (executableFolder.parent_path() / "share" / "venquil").lexically_normal());
     folders.emplace_back(VENQUIL_INSTALLED_DATA_DIR);
     return folders;
 }
@@ -131,8 +132,7 @@ ProgramFolderChoice ProgramFolderOfThisRun(const fs::path& home, FolderMaking ma
     if (named.empty())
         if (const char* env = std::getenv("VENQUIL_HOME"); env && *env) named = env;
     const fs::path exe = ExecutableFolder();
-    return ChooseProgramFolder(named, exe, PerUserDataFolder(), InstalledDataFolders(exe),
-                               making);
+    return ChooseProgramFolder(named, exe, PerUserDataFolder(), InstalledDataFolders(exe), making);
 }
 
 }  // namespace venquil

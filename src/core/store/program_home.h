@@ -50,8 +50,7 @@ std::vector<std::filesystem::path> InstalledDataFolders(
 
 // The program folder of this run: `home` when not empty, else $VENQUIL_HOME, else as
 // ChooseProgramFolder picks from the executable's folder and the per-user folder.
-ProgramFolderChoice ProgramFolderOfThisRun(
-    const std::filesystem::path& home = {},
-    FolderMaking making = FolderMaking::MakeNamedAndUser);
+ProgramFolderChoice ProgramFolderOfThisRun(const std::filesystem::path& home = {},
+                                           FolderMaking making = FolderMaking::MakeNamedAndUser);
 
 }  // namespace venquil

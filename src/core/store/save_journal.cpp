@@ -48,8 +48,8 @@ std::vector<SaveStep> Decode(const fs::path& userFolder, const std::string& text
             for (const auto& part : p)
                 if (part == "..") return {};
         }
-        steps.push_back({kind == "remove" ? SaveStep::Remove : SaveStep::Replace,
-                         userFolder / from, userFolder / to});
+        steps.push_back({kind == "remove" ? SaveStep::Remove : SaveStep::Replace, userFolder / from,
+                         userFolder / to});
     }
     return steps;
 }

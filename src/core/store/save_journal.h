@@ -51,9 +51,9 @@ bool FinishInterruptedSave(const std::filesystem::path& userFolder);
 namespace venquil {
 
 struct FolderRecovery {
-    bool finishedSave = false;       // a save stopped by a crash was finished
-    int removedTemporaryFiles = 0;   // left behind by writers that were stopped
-    std::string problem;             // empty when all went well
+    bool finishedSave = false;      // a save stopped by a crash was finished
+    int removedTemporaryFiles = 0;  // left behind by writers that were stopped
+    std::string problem;            // empty when all went well
 };
 
 // What the writer that takes the program folder's lock does first: finishes a save that

@@ -39,7 +39,7 @@ std::optional<std::string> ReadRegular(const fs::path& path, size_t maxBytes, st
         why = SystemReason(errno);
         return std::nullopt;
     }
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0) {
         why = SystemReason(errno);
         ::close(fd);
@@ -88,8 +88,8 @@ std::optional<std::string> ReadRegular(const fs::path& path, size_t maxBytes, st
 }
 
 [[noreturn]] void Fail(const fs::path& path, const char* what, int err) {
-    throw FileError(std::string("Cannot ") + what + " " + path.string() + ": " +
-                    SystemReason(err) + ".");
+    throw FileError(std::string("Cannot ") + what + " " + path.string() + ": " + SystemReason(err) +
+                    ".");
 }
 
 fs::path TempPathFor(const fs::path& path) {
@@ -118,7 +118,8 @@ void FlushFolderLater(const fs::path& folder) {
 }
 
 void FlushFolder(const fs::path& folder) {
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;  // the rename itself has happened; the flush is best effort
     ::fsync(fd);
     ::close(fd);

@@ -34,8 +34,8 @@ int ReadHolder(int fd) {
 }  // namespace
 
 std::string FolderInUseMessage(const fs::path& programFolder, int holderPid) {
-    std::string text = "The program folder " + programFolder.string() +
-                       " is in use by another Venquil";
+    std::string text =
+        "The program folder " + programFolder.string() + " is in use by another Venquil";
     if (holderPid > 0) text += " (process " + std::to_string(holderPid) + ")";
     return text + ".  Close it and try again.";
 }
@@ -56,8 +56,8 @@ LockAttempt LockProgramFolder(const fs::path& programFolder) {
             attempt.holderPid = ReadHolder(fd);
             attempt.message = FolderInUseMessage(programFolder, attempt.holderPid);
         } else {
-            attempt.message = "Venquil cannot lock its program folder " +
-                              programFolder.string() + ": " + SystemReason(err) + ".";
+            attempt.message = "Venquil cannot lock its program folder " + programFolder.string() +
+                              ": " + SystemReason(err) + ".";
         }
         ::close(fd);
         return attempt;

@@ -17,8 +17,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     venquil::SetUpApplication();
 
-    const venquil::ProgramFolderChoice folder =
-        venquil::ProgramFolderOfThisRun();
+    const venquil::ProgramFolderChoice folder = venquil::ProgramFolderOfThisRun();
     if (folder.folder.empty()) {
         venquil::QtPrompts().MessageBox(folder.problem, venquil::Buttons::Ok,
                                         venquil::Icon::Critical, "");

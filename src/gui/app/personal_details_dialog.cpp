@@ -12,8 +12,8 @@
 
 #include "app/prompts.h"
 #include "gui/util/colours.h"
-#include "print/fonts.h"
 #include "gui/util/placement.h"
+#include "print/fonts.h"
 #include "print/text_codec.h"
 
 namespace venquil {

@@ -16,14 +16,14 @@
 #include <cmath>
 
 #include "app/dates.h"
-#include "gui/ui/qt_prompts.h"
+#include "app/ini_settings_store.h"
 #include "gui/app/qt_startup_ui.h"
 #include "gui/app/splash_window.h"
-#include "print/text_codec.h"
 #include "gui/ui/main_window.h"
+#include "gui/ui/qt_prompts.h"
 #include "net/signed_start.h"
+#include "print/text_codec.h"
 #include "session/startup.h"
-#include "app/ini_settings_store.h"
 #include "sign/signatures.h"
 #include "store/save_journal.h"
 
@@ -180,10 +180,10 @@ void Program::Terminate() {
         const QString updater = QDir(QString::fromStdString(ctx_.programFolder.string()))
                                     .filePath(QString::fromLatin1(kUpdaterFileName));
         QString why;
-        if (!StartSignedProgram(updater,
-                                {QString::number(std::llround(update.UpdateSize)),
-                                 FromCore(update.UpdateUrl)},
-                                UpdateKeyCheck(*settings_), why))
+        if (!StartSignedProgram(
+                updater,
+                {QString::number(std::llround(update.UpdateSize)), FromCore(update.UpdateUrl)},
+                UpdateKeyCheck(*settings_), why))
             prompts_->MessageBox("Venquil could not be upgraded.  " + ToCore(why), Buttons::Ok,
                                  Icon::Exclamation, "");
     }

@@ -5,8 +5,8 @@
 #include <QPointer>
 #include <optional>
 
-#include "session/startup.h"
 #include "gui/app/terms_window.h"
+#include "session/startup.h"
 
 namespace venquil {
 

@@ -15,10 +15,10 @@
 
 #include "app/prompts.h"
 #include "gui/util/colours.h"
-#include "print/fonts.h"
-#include "print/text_codec.h"
 #include "gui/util/guards.h"
 #include "gui/util/twips.h"
+#include "print/fonts.h"
+#include "print/text_codec.h"
 
 namespace venquil {
 

@@ -4,9 +4,9 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
-#include "session/startup.h"
 #include "print/fonts.h"
 #include "print/text_codec.h"
+#include "session/startup.h"
 
 namespace venquil {
 

@@ -1,12 +1,13 @@
 #include "gui/capture/capture_runner.h"
 
+#include <unistd.h>
+
 #include <QElapsedTimer>
 #include <QLibrary>
 #include <memory>
-#include <unistd.h>
 
-#include "gui/util/modules.h"
 #include "gui/capture/capture_plugin.h"
+#include "gui/util/modules.h"
 #include "print/text_codec.h"
 
 namespace venquil {
@@ -37,11 +38,12 @@ private:
 
 }  // namespace
 
-QString CaptureModulePath() { return ProgramModulePath("libvenquil_capture.so"); }
+QString CaptureModulePath() {
+    return ProgramModulePath("libvenquil_capture.so");
+}
 
 CaptureOutcome RunOnlineCapture(QWidget* parent, const QRect& area, ProgramContext& ctx,
-                                Prompts& prompts, TempRosterStore& store,
-                                const CaptureSites& sites,
+                                Prompts& prompts, TempRosterStore& store, const CaptureSites& sites,
                                 const std::function<bool(Network&)>& checkForUpdate) {
     CaptureOutcome outcome;
     // Chromium ends the whole process when it is started as root with its sandbox on: say

@@ -16,7 +16,7 @@ class QWidget;
 namespace venquil {
 
 struct CaptureOutcome {
-    bool ran = false;         // false: the browser could not be started (`error` says why)
+    bool ran = false;  // false: the browser could not be started (`error` says why)
     QString error;
     bool updateReady = false;
     int rostersStored = 0;
@@ -31,8 +31,7 @@ QString CaptureModulePath();
 // `checkForUpdate` runs the update check over the module's network; true when the user
 // accepted an upgrade.
 CaptureOutcome RunOnlineCapture(QWidget* parent, const QRect& area, ProgramContext& ctx,
-                                Prompts& prompts, TempRosterStore& store,
-                                const CaptureSites& sites,
+                                Prompts& prompts, TempRosterStore& store, const CaptureSites& sites,
                                 const std::function<bool(Network&)>& checkForUpdate);
 
 }  // namespace venquil

@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "print/fonts.h"
 #include "gui/util/placement.h"
+#include "print/fonts.h"
 #include "print/text_codec.h"
 
 namespace venquil {

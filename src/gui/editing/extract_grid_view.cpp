@@ -6,11 +6,11 @@
 #include <QScrollBar>
 
 #include "extract/duty_parser.h"
+#include "gui/editing/grid_model.h"
+#include "gui/editing/schedule_grid_view.h"
 #include "gui/util/colours.h"
 #include "print/fonts.h"
 #include "print/text_codec.h"
-#include "gui/editing/grid_model.h"
-#include "gui/editing/schedule_grid_view.h"
 #include "session/session.h"
 
 namespace venquil {
@@ -239,10 +239,10 @@ void ExtractGridView::ExtendSelectionTo(const QModelIndex& to) {
     selectionModel()->setCurrentIndex(to, QItemSelectionModel::NoUpdate);
     extending_ = false;
     // A selection range runs from its top-left cell to its bottom-right one.
-    const QModelIndex topLeft = model_->index(std::min(anchor_.row(), to.row()),
-                                              std::min(anchor_.column(), to.column()));
-    const QModelIndex bottomRight = model_->index(std::max(anchor_.row(), to.row()),
-                                                  std::max(anchor_.column(), to.column()));
+    const QModelIndex topLeft =
+        model_->index(std::min(anchor_.row(), to.row()), std::min(anchor_.column(), to.column()));
+    const QModelIndex bottomRight =
+        model_->index(std::max(anchor_.row(), to.row()), std::max(anchor_.column(), to.column()));
     selectionModel()->select(QItemSelection(topLeft, bottomRight),
                              QItemSelectionModel::ClearAndSelect);
     scrollTo(to);
@@ -256,15 +256,34 @@ void ExtractGridView::keyPressEvent(QKeyEvent* event) {
         CursorAction action;
         bool moves = true;
         switch (event->key()) {
-            case Qt::Key_Up: action = MoveUp; break;
-            case Qt::Key_Down: action = MoveDown; break;
-            case Qt::Key_Left: action = MoveLeft; break;
-            case Qt::Key_Right: action = MoveRight; break;
-            case Qt::Key_Home: action = MoveHome; break;
-            case Qt::Key_End: action = MoveEnd; break;
-            case Qt::Key_PageUp: action = MovePageUp; break;
-            case Qt::Key_PageDown: action = MovePageDown; break;
-            default: moves = false; action = MoveUp; break;
+            case Qt::Key_Up:
+                action = MoveUp;
+                break;
+            case Qt::Key_Down:
+                action = MoveDown;
+                break;
+            case Qt::Key_Left:
+                action = MoveLeft;
+                break;
+            case Qt::Key_Right:
+                action = MoveRight;
+                break;
+            case Qt::Key_Home:
+                action = MoveHome;
+                break;
+            case Qt::Key_End:
+                action = MoveEnd;
+                break;
+            case Qt::Key_PageUp:
+                action = MovePageUp;
+                break;
+            case Qt::Key_PageDown:
+                action = MovePageDown;
+                break;
+            default:
+                moves = false;
+                action = MoveUp;
+                break;
         }
         if (moves) {
             ExtendSelectionTo(moveCursor(action, event->modifiers()));

@@ -5,10 +5,10 @@
 #include <QKeyEvent>
 #include <QPalette>
 
+#include "gui/editing/grid_model.h"
+#include "gui/util/twips.h"
 #include "print/fonts.h"
 #include "print/text_codec.h"
-#include "gui/util/twips.h"
-#include "gui/editing/grid_model.h"
 #include "schedule/schedule.h"
 
 namespace venquil {

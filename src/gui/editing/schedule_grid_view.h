@@ -50,7 +50,6 @@ public:
     // Drops an edit without writing it: the overlay is emptied, hidden and disabled.
     void AbandonEdit();
 
-
     void ShowSavedState() { ApplyGridColours(*this, false); }
     void ShowEditedState() { ApplyGridColours(*this, true); }
 

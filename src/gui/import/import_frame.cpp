@@ -1,5 +1,4 @@
 #include "gui/import/import_frame.h"
-#include "gui/util/frame_parts.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -17,6 +16,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "gui/util/frame_parts.h"
 #include "gui/util/twips.h"
 
 namespace venquil {

@@ -19,9 +19,9 @@
 
 #include "app/calendar.h"
 #include "app/prompts.h"
+#include "gui/output/printer_plugin.h"
 #include "gui/util/guards.h"
 #include "gui/util/twips.h"
-#include "gui/output/printer_plugin.h"
 #include "print/fonts.h"
 #include "print/painter_surface.h"
 #include "print/schedule_pack.h"
@@ -49,7 +49,8 @@ QCursor ZoomCursor(bool zoomIn) {
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     // A white-edged black magnifier, readable on the white page and the grey around it.
-    for (const auto& [colour, width] : {std::pair{QColor(Qt::white), 5.0}, {QColor(Qt::black), 2.0}}) {
+    for (const auto& [colour, width] :
+         {std::pair{QColor(Qt::white), 5.0}, {QColor(Qt::black), 2.0}}) {
         p.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap));
         p.drawEllipse(QPointF(12, 12), 8, 8);
         p.drawLine(QPointF(18, 18), QPointF(28, 28));
@@ -80,8 +81,8 @@ void PreviewPage::paintEvent(QPaintEvent*) {
 }
 
 void PreviewPage::mousePressEvent(QMouseEvent* event) {
-    clickPoint_ = QPointF(event->position().x() / logicalDpiX(),
-                          event->position().y() / logicalDpiY());
+    clickPoint_ =
+        QPointF(event->position().x() / logicalDpiX(), event->position().y() / logicalDpiY());
     pressed_ = true;
 }
 
@@ -160,9 +161,8 @@ void frmPrintPreview::BuildStrip() {
     command1_[2]->setToolTip("Choose the printer");
 
     // The dialog runs its own event loop: its slots are guarded here, as the main window's.
-    connect(check1_[0], &QCheckBox::clicked, this, GuardedSlot(prompts_, [this] {
-                EntireYearClicked(check1_[0]->isChecked());
-            }));
+    connect(check1_[0], &QCheckBox::clicked, this,
+            GuardedSlot(prompts_, [this] { EntireYearClicked(check1_[0]->isChecked()); }));
     connect(command1_[0], &QPushButton::clicked, this, GuardedSlot(prompts_, [this] { Print(); }));
     connect(command1_[1], &QPushButton::clicked, this, [this] {
         frame1_->setVisible(!frame1_->isVisible());
@@ -200,8 +200,9 @@ void frmPrintPreview::BuildMonthPanel() {
         b->setObjectName(QStringLiteral("Check2_%1").arg(k - 1));
         b->setFont(face);
         const int row = (k - 1) / 3, column = (k - 1) % 3;
-        b->setGeometry(TwipsToPixels(360 + column * 1140, this), TwipsToPixels(600 + row * 540, this),
-                       TwipsToPixels(1000, this), TwipsToPixels(375, this));
+        b->setGeometry(TwipsToPixels(360 + column * 1140, this),
+                       TwipsToPixels(600 + row * 540, this), TwipsToPixels(1000, this),
+                       TwipsToPixels(375, this));
         b->setEnabled(HasSchedule(session_, k));
         b->setChecked(false);
         check2_[k - 1] = b;
@@ -320,8 +321,9 @@ void frmPrintPreview::ShowPreview() {
                                       picture1_->height() / double(picture1_->logicalDpiY())),
                                nullptr, picture1_->palette().color(QPalette::Base));
         const int index = session_.MonthListIndex();
-        const std::string caption =
-            index >= 0 && index < int(session_.MonthList().size()) ? session_.MonthList()[index] : "";
+        const std::string caption = index >= 0 && index < int(session_.MonthList().size())
+                                        ? session_.MonthList()[index]
+                                        : "";
         PrintJob job = JobFor(session_.ScheduleGrid(), caption);
         job.onPrinter = false;
         job.sheet = sheet_;
@@ -333,9 +335,8 @@ void frmPrintPreview::ShowPreview() {
         ShowPreview();
         return;
     }
-    sheetLabel_->setText(QStringLiteral("Sheet %1 of %2  (Page Up, Page Down)")
-                             .arg(sheet_ + 1)
-                             .arg(sheetCount_));
+    sheetLabel_->setText(
+        QStringLiteral("Sheet %1 of %2  (Page Up, Page Down)").arg(sheet_ + 1).arg(sheetCount_));
     sheetLabel_->setVisible(sheetCount_ > 1);
     const int offset = TwipsToPixels(kShadowTwips, this);
     picture3_->setGeometry(picture1_->geometry().translated(offset, offset));
@@ -439,7 +440,8 @@ bool frmPrintPreview::ExportPdf(const QString& path) {
     QString file = path;
     if (file.isEmpty()) {
         const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        const QString name = QStringLiteral("Tax Year %1.pdf").arg(FromCore(session_.Context().TaxYearLabel));
+        const QString name =
+            QStringLiteral("Tax Year %1.pdf").arg(FromCore(session_.Context().TaxYearLabel));
         file = QFileDialog::getSaveFileName(this, "Export PDF", QDir(folder).filePath(name),
                                             "PDF Files (*.pdf)");
         if (file.isEmpty()) return false;
@@ -478,33 +480,33 @@ bool frmPrintPreview::ExportPdf(const QString& path) {
 
 void frmPrintPreview::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
-    case Qt::Key_PageDown:
-        ShowSheet(sheet_ + 1);
-        return;
-    case Qt::Key_PageUp:
-        ShowSheet(sheet_ - 1);
-        return;
-    case Qt::Key_Plus:
-    case Qt::Key_Equal:
-        if (!zoomed_) {
-            picture1_->AimAtCentre();
-            ZoomClick();
-        }
-        return;
-    case Qt::Key_Minus:
-        if (zoomed_) ZoomClick();
-        return;
-    case Qt::Key_Space:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (picture1_->hasFocus()) {
-            if (!zoomed_) picture1_->AimAtCentre();
-            ZoomClick();
+        case Qt::Key_PageDown:
+            ShowSheet(sheet_ + 1);
             return;
-        }
-        break;
-    default:
-        break;
+        case Qt::Key_PageUp:
+            ShowSheet(sheet_ - 1);
+            return;
+        case Qt::Key_Plus:
+        case Qt::Key_Equal:
+            if (!zoomed_) {
+                picture1_->AimAtCentre();
+                ZoomClick();
+            }
+            return;
+        case Qt::Key_Minus:
+            if (zoomed_) ZoomClick();
+            return;
+        case Qt::Key_Space:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (picture1_->hasFocus()) {
+                if (!zoomed_) picture1_->AimAtCentre();
+                ZoomClick();
+                return;
+            }
+            break;
+        default:
+            break;
     }
     QDialog::keyPressEvent(event);
 }

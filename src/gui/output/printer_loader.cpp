@@ -7,7 +7,9 @@
 
 namespace venquil {
 
-QString PrinterModulePath() { return ProgramModulePath("libvenquil_printer.so"); }
+QString PrinterModulePath() {
+    return ProgramModulePath("libvenquil_printer.so");
+}
 
 std::unique_ptr<PrinterDevice> MakePrinter(QString* error, const QString& modulePath) {
     QLibrary module(modulePath);

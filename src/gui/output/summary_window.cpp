@@ -10,9 +10,9 @@
 #include <exception>
 
 #include "app/prompts.h"
+#include "gui/output/printer_loader.h"
 #include "gui/util/placement.h"
 #include "gui/util/twips.h"
-#include "gui/output/printer_loader.h"
 #include "print/schedule_pack.h"
 #include "print/summary_document.h"
 #include "print/text_codec.h"

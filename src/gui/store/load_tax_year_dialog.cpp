@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 
 #include "gui/util/colours.h"
-#include "print/fonts.h"
 #include "gui/util/placement.h"
+#include "print/fonts.h"
 
 namespace venquil {
 

@@ -5,13 +5,13 @@
 #include <QPushButton>
 
 #include "app/prompts.h"
-#include "session/startup.h"
-#include "gui/util/colours.h"
-#include "print/fonts.h"
-#include "gui/util/placement.h"
-#include "print/text_codec.h"
-#include "gui/util/twips.h"
 #include "gui/ui/system_info_dialog.h"
+#include "gui/util/colours.h"
+#include "gui/util/placement.h"
+#include "gui/util/twips.h"
+#include "print/fonts.h"
+#include "print/text_codec.h"
+#include "session/startup.h"
 
 namespace venquil {
 

@@ -267,8 +267,8 @@ QWidget* frmMain::BuildViews() {
     roster->addWidget(rt1_, 1);
 
     fg1_ = new ExtractGridView(extractModel_, editing_.get(), views_);
-    fg2_ = new ScheduleGridView(scheduleModel_, views_,
-                                static_cast<WindowEditing*>(editing_.get()));
+    fg2_ =
+        new ScheduleGridView(scheduleModel_, views_, static_cast<WindowEditing*>(editing_.get()));
     views_->addWidget(rosterPage_);
     views_->addWidget(fg1_);
     views_->addWidget(fg2_);

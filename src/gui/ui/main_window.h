@@ -107,10 +107,10 @@ public:
     bool IsReadOnly() const { return readOnly_; }
 
     // ---- the commands of the menus and the toolbar
-    void OpenTaxYear();           // File > Open, toolbar "Load"
-    void Save();                  // File > Save, toolbar "Save"
-    void Import();                // File > Import, toolbar "Import"
-    void Revert();                // toolbar "Revert"
+    void OpenTaxYear();  // File > Open, toolbar "Load"
+    void Save();         // File > Save, toolbar "Save"
+    void Import();       // File > Import, toolbar "Import"
+    void Revert();       // toolbar "Revert"
     // "CrewLink Online": the online capture, then the import of what it captured (or, after
     // an accepted upgrade, the program's closing).
     void CrewLinkOnline();

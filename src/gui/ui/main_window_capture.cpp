@@ -31,8 +31,7 @@ void frmMain::CrewLinkOnline() {
             command2_->setEnabled(!readOnly_);
         });
 
-        const CaptureSites sites{GetText(settings_, settings_keys::kMakerSite),
-                                 ctx_.strURL};
+        const CaptureSites sites{GetText(settings_, settings_keys::kMakerSite), ctx_.strURL};
         const SodiumSignatureCheck signatures = UpdateKeyCheck(settings_);
         const AppVersion version = CurrentVersion();
         UpdateConfig config;
@@ -55,8 +54,8 @@ void frmMain::CrewLinkOnline() {
         if (!outcome.ran) {
             prompts_.MessageBox(ToCore(outcome.error), Buttons::Ok, Icon::None, "");
             prompts_.MessageBox(
-                "You must have Qt WebEngine 6 or later installed to use this feature.",
-                Buttons::Ok, Icon::Critical, "Unable To Initialise Qt WebEngine...");
+                "You must have Qt WebEngine 6 or later installed to use this feature.", Buttons::Ok,
+                Icon::Critical, "Unable To Initialise Qt WebEngine...");
             return;
         }
         // An empty statements address led to the maker's page, which is kept for this run;
@@ -81,7 +80,8 @@ void frmMain::ImportCapturedRosters() {
         // kept, under a name no capture numbers over, for the import after the next capture.
         std::vector<std::string> keep;
         for (const auto& [name, kind] : report.skippedKinds)
-            if (kind == SkipKind::Unreadable || kind == SkipKind::NotExtracted) keep.push_back(name);
+            if (kind == SkipKind::Unreadable || kind == SkipKind::NotExtracted)
+                keep.push_back(name);
         int kept = 0;
         std::string notMoved;
         for (const auto& entry : std::filesystem::directory_iterator(temp, ec)) {
@@ -101,9 +101,9 @@ void frmMain::ImportCapturedRosters() {
             if (moved) notMoved += "\r\n" + entry.path().string() + ": " + moved.message();
         }
         if (!notMoved.empty()) {
-            prompts_.MessageBox("Some captured rosters could not be renamed for keeping:" +
-                                    notMoved,
-                                Buttons::Ok, Icon::Exclamation, "");
+            prompts_.MessageBox(
+                "Some captured rosters could not be renamed for keeping:" + notMoved, Buttons::Ok,
+                Icon::Exclamation, "");
         }
         if (kept == 0) {
             std::filesystem::remove(temp, ec);

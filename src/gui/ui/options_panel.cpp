@@ -15,13 +15,13 @@
 #include "app/context.h"
 #include "app/prompts.h"
 #include "app/settings.h"
+#include "gui/import/import_frame.h"
 #include "gui/util/colours.h"
 #include "gui/util/frame_parts.h"
 #include "gui/util/guards.h"
+#include "gui/util/twips.h"
 #include "print/fonts.h"
 #include "print/text_codec.h"
-#include "gui/util/twips.h"
-#include "gui/import/import_frame.h"
 #include "session/session.h"
 
 namespace venquil {
@@ -145,8 +145,10 @@ OptionsPanel::OptionsPanel(ProgramContext& ctx, SettingsStore& settings, Diagnos
     connect(cmdOK_, &QPushButton::clicked, this, GuardedSlot(prompts_, [this] { Finish(true); }));
     connect(cmdCancel_, &QPushButton::clicked, this,
             GuardedSlot(prompts_, [this] { Finish(false); }));
-    connect(chkHeader_, &QCheckBox::toggled, this, [this](bool on) { session_.SetPrintHeader(on); });
-    connect(chkBackup_, &QCheckBox::toggled, this, [this](bool on) { session_.SetBackupOnExit(on); });
+    connect(chkHeader_, &QCheckBox::toggled, this,
+            [this](bool on) { session_.SetPrintHeader(on); });
+    connect(chkBackup_, &QCheckBox::toggled, this,
+            [this](bool on) { session_.SetBackupOnExit(on); });
 
     Lock();
     hide();
@@ -267,10 +269,10 @@ void OptionsPanel::keyPressEvent(QKeyEvent* event) {
 
 bool OptionsPanel::focusNextPrevChild(bool next) {
     // Tab stays inside the panel while it is open.
-    return MoveFocusWithinFrame(this,
-                                {cmdUnlock_, txtURL_, chkHeader_, chkBackup_, cmdChooseBackup_,
-                                 cmdOK_, cmdCancel_},
-                                next) ||
+    return MoveFocusWithinFrame(
+               this,
+               {cmdUnlock_, txtURL_, chkHeader_, chkBackup_, cmdChooseBackup_, cmdOK_, cmdCancel_},
+               next) ||
            QFrame::focusNextPrevChild(next);
 }
 

@@ -1,11 +1,11 @@
 #include "gui/ui/output_commands.h"
 
-#include <QPagedPaintDevice>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
 #include <QItemSelectionModel>
+#include <QPagedPaintDevice>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTextDocument>
@@ -39,15 +39,15 @@ QString DocumentsFolder() {
 }  // namespace
 
 OutputCommands::OutputCommands(Session& session, Prompts& prompts, QWidget* window)
-    : session_(session),
-      prompts_(prompts),
-      window_(window) {}
+    : session_(session), prompts_(prompts), window_(window) {}
 
 OutputCommands::~OutputCommands() {
     if (summary_) delete summary_.data();
 }
 
-frmSummary* OutputCommands::Summary() const { return summary_.data(); }
+frmSummary* OutputCommands::Summary() const {
+    return summary_.data();
+}
 
 PrinterDevice* OutputCommands::Printer() {
     return PrinterOnFirstUse(printer_, [this](const QString& error) {
@@ -74,18 +74,19 @@ void OutputCommands::PrintPreview() {
 void OutputCommands::PrintRoster() {
     const std::string& roster = session_.RosterView();
     if (!session_.RosterOnFile()) {
-        prompts_.MessageBox("There is no roster on file for " + session_.Context().CurrentMonthYear +
-                                " to print.",
-                            Buttons::Ok, Icon::Information, "");
+        prompts_.MessageBox(
+            "There is no roster on file for " + session_.Context().CurrentMonthYear + " to print.",
+            Buttons::Ok, Icon::Information, "");
         return;
     }
     const std::string_view text = RosterPrintText(roster, session_.Context().Namecode);
     if (text.size() == roster.size() && !roster.empty()) {
-        prompts_.MessageBox("Your crew code " +
-                                (session_.Context().Namecode.empty() ? std::string("(none given)")
-                                                               : session_.Context().Namecode) +
-                                " is not in this roster, so the whole roster will be printed.",
-                            Buttons::Ok, Icon::Information, "");
+        prompts_.MessageBox(
+            "Your crew code " +
+                (session_.Context().Namecode.empty() ? std::string("(none given)")
+                                                     : session_.Context().Namecode) +
+                " is not in this roster, so the whole roster will be printed.",
+            Buttons::Ok, Icon::Information, "");
     }
     if (!Printer()) return;
     // The roster is printed the way the printer prints by default: the schedules' landscape
@@ -111,17 +112,18 @@ bool OutputCommands::ExportCsv(const QString& path) {
     QString file = path;
     if (file.isEmpty()) {
         const QString name = FromCore(session_.MonthList()[index]) + ".csv";
-        file = QFileDialog::getSaveFileName(window_, "Export", QDir(DocumentsFolder()).filePath(name),
-                                            "Comma Separated Values (*.csv)");
+        file =
+            QFileDialog::getSaveFileName(window_, "Export", QDir(DocumentsFolder()).filePath(name),
+                                         "Comma Separated Values (*.csv)");
         if (file.isEmpty()) return false;
         if (!file.endsWith(".csv", Qt::CaseInsensitive)) file += ".csv";
     }
     try {
         ExportScheduleCsv(session_.ScheduleGrid(), file.toStdString());
     } catch (const std::exception& e) {
-        prompts_.MessageBox("The schedule could not be exported to " + ToCore(file) + ".  " +
-                                e.what(),
-                            Buttons::Ok, Icon::Exclamation, "");
+        prompts_.MessageBox(
+            "The schedule could not be exported to " + ToCore(file) + ".  " + e.what(), Buttons::Ok,
+            Icon::Exclamation, "");
         return false;
     }
     return true;
@@ -132,9 +134,8 @@ bool OutputCommands::ExportPdf(const QString& path) {
     if (file.isEmpty()) {
         const QString name =
             QStringLiteral("Tax Year %1.pdf").arg(FromCore(session_.Context().TaxYearLabel));
-        file = QFileDialog::getSaveFileName(window_, "Export PDF",
-                                            QDir(DocumentsFolder()).filePath(name),
-                                            "PDF Files (*.pdf)");
+        file = QFileDialog::getSaveFileName(
+            window_, "Export PDF", QDir(DocumentsFolder()).filePath(name), "PDF Files (*.pdf)");
         if (file.isEmpty()) return false;
         if (!file.endsWith(".pdf", Qt::CaseInsensitive)) file += ".pdf";
     }
@@ -147,8 +148,8 @@ bool OutputCommands::ExportPdf(const QString& path) {
     try {
         WritePdfPack(MakePdfPack(session_, schedules, summary.get()), file.toStdString(),
                      [this](const std::string& source, const std::string& description) {
-                         prompts_.MessageBox(PrintingErrorMessage(source, description),
-                                             Buttons::Ok, Icon::None, "");
+                         prompts_.MessageBox(PrintingErrorMessage(source, description), Buttons::Ok,
+                                             Icon::None, "");
                      });
     } catch (const std::exception& e) {
         prompts_.MessageBox("The PDF file " + ToCore(file) + " could not be written.  " + e.what(),
@@ -179,9 +180,8 @@ void OutputCommands::Copy(QTableView* extractGrid) {
             right = std::max(right, cell.column());
         }
     }
-    const std::string text =
-        CopyExtractCells(session_.ExtractGrid(), GridModel::ToGridRow(top), left,
-                         GridModel::ToGridRow(bottom), right);
+    const std::string text = CopyExtractCells(session_.ExtractGrid(), GridModel::ToGridRow(top),
+                                              left, GridModel::ToGridRow(bottom), right);
     QClipboard* clipboard = QApplication::clipboard();
     clipboard->clear();
     clipboard->setText(FromCore(text));

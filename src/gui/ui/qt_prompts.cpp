@@ -4,9 +4,9 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
-#include "print/text_codec.h"
 #include "gui/editing/correction_prompt.h"
 #include "gui/extract/add_code_dialog.h"
+#include "print/text_codec.h"
 
 namespace venquil {
 

@@ -8,9 +8,8 @@ namespace venquil {
 
 QString ProgramModulePath(const QString& fileName) {
     const QString dir = QCoreApplication::applicationDirPath();
-    for (const QString& candidate :
-         {dir + "/" + fileName, dir + "/../lib/venquil/" + fileName,
-          dir + "/../lib/x86_64-linux-gnu/venquil/" + fileName})
+    for (const QString& candidate : {dir + "/" + fileName, dir + "/../lib/venquil/" + fileName,
+                                     dir + "/../lib/x86_64-linux-gnu/venquil/" + fileName})
         if (QFileInfo::exists(candidate)) return QDir::cleanPath(candidate);
     return dir + "/" + fileName;
 }
