@@ -287,6 +287,10 @@ private:
     void ResetGrid(Grid grid, const std::function<void()>& change);
     void RebuildSchedule();
     void TotalMonthFromFiles(int month);
+    // Month `month`'s schedule built from its working copy when it has one, else from its
+    // saved extract, whichever month is shown.
+    TextGrid ScheduleFromFiles(int month, MonthTotals* totals,
+                               std::vector<Problem>* problems) const;
     void SetEdited(int month, bool edited) { edited_[month] = edited; }
     void MarkEdited();  // an accepted edit or deletion
     const Problem& Fail(ProblemKind kind, std::string text) {

@@ -110,11 +110,9 @@ bool Session::ValidateExtract() {
 // The totals of month `m` from its files, without showing it: the working copy when it
 // has one, else the saved extract.
 void Session::TotalMonthFromFiles(int m) {
-    const MonthPaths p = PathsOfMonth(m);
-    const MonthWindow window = MonthWindowOf(m, YearOfMonthInLabel(m, ctx.TaxYearLabel));
     std::vector<Problem> problems;
-    const TextGrid grid =
-        LoadExtractFile(hasWorkingCopy_[m] ? p.strEditPath : p.strExtractPath, &window, &problems);
+    MonthTotals totals;
+    ScheduleFromFiles(m, &totals, &problems);
     if (!problems.empty()) {
         // The proportion is only right when the user knows what it leaves out.
         const std::string name =
@@ -125,9 +123,7 @@ void Session::TotalMonthFromFiles(int m) {
         text += "\r\nThe Non-UK Duty Proportion leaves out what could not be read.";
         prompts_.MessageBox(text, Buttons::Ok, Icon::Exclamation, "");
     }
-    TextGrid schedule;
-    monthTotals[m - 1] = MonthTotals();
-    BuildSchedule(grid, tables, schedule, monthTotals[m - 1]);
+    monthTotals[m - 1] = totals;
 }
 
 TextGrid Session::ScheduleOfMonth(int m, MonthTotals* totals,
@@ -136,6 +132,11 @@ TextGrid Session::ScheduleOfMonth(int m, MonthTotals* totals,
         if (totals) *totals = monthTotals[m - 1];
         return Fg2;
     }
+    return ScheduleFromFiles(m, totals, problems);
+}
+
+TextGrid Session::ScheduleFromFiles(int m, MonthTotals* totals,
+                                    std::vector<Problem>* problems) const {
     const MonthPaths p = PathsOfMonth(m);
     const MonthWindow window = MonthWindowOf(m, YearOfMonthInLabel(m, ctx.TaxYearLabel));
     const TextGrid extract =
