@@ -142,6 +142,10 @@ public:
     // is added to `problems`.
     TextGrid ScheduleOfMonth(int month, MonthTotals* totals = nullptr,
                              std::vector<Problem>* problems = nullptr) const;
+    // The extract ScheduleOfMonth builds calendar month `month`'s schedule from.
+    TextGrid ExtractOfMonth(int month, std::vector<Problem>* problems = nullptr) const;
+    // The files of calendar month `month` of the loaded tax year.
+    MonthPaths PathsOfMonth(int month) const;
 
     // Answers the field corrections: the prompts by default; venquil-cli puts its own.
     void SetCorrector(FieldCorrector* corrector) { corrector_ = corrector; }
@@ -298,7 +302,6 @@ private:
         for (const Problem& p : problems)
             if (p.kind == ProblemKind::Unreadable) failures_.push_back(p);
     }
-    MonthPaths PathsOfMonth(int month) const;
     FieldCorrector& Corrector();
     std::filesystem::path TaxYearFolderPath() const { return paths.strEditPath.parent_path(); }
 
