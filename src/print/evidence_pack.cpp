@@ -187,9 +187,8 @@ void PackPainter::Footer() {
                              .arg(FromCore(pack_.taxYearLabel))
                              .arg(pages_);
     const QFontMetricsF m(font, &writer_);
-    painter_.drawText(QPointF(page_.right() - m.horizontalAdvance(text),
-                              page_.bottom() - m.descent()),
-                      text);
+    painter_.drawText(
+        QPointF(page_.right() - m.horizontalAdvance(text), page_.bottom() - m.descent()), text);
 }
 
 void PackPainter::LineOut(const QString& line, const QFont& font, double x) {
@@ -236,8 +235,8 @@ void PackPainter::Cover() {
     NewSheet();
     Gap(0.3);
     Text(QStringLiteral("Evidence Pack"), Font(24, true), 0, 0.05);
-    Text(QStringLiteral("UK duty time, tax year 20%1").arg(FromCore(pack_.taxYearLabel)),
-         Font(16), 0, 0.3);
+    Text(QStringLiteral("UK duty time, tax year 20%1").arg(FromCore(pack_.taxYearLabel)), Font(16),
+         0, 0.3);
     const auto field = [&](const char* label, const std::string& value) {
         Text(QString::fromLatin1(label) + FromCore(value), Font(11), 0, 0.02);
     };
@@ -273,9 +272,9 @@ void PackPainter::Contents(const std::vector<std::pair<std::string, int>>& entri
         if (y_ + m.height() > body_.bottom()) NewSheet();
         painter_.setFont(font);
         painter_.drawText(QPointF(body_.left(), y_ + m.ascent()), FromCore(title));
-        painter_.drawText(QPointF(body_.left() + 6 * dpi_ - m.horizontalAdvance(number),
-                                  y_ + m.ascent()),
-                          number);
+        painter_.drawText(
+            QPointF(body_.left() + 6 * dpi_ - m.horizontalAdvance(number), y_ + m.ascent()),
+            number);
         y_ += m.height() * 1.15;
     }
 }
@@ -387,7 +386,8 @@ QByteArray XmpOf(const QString& title, const QString& author) {
                "<dc:title><rdf:Alt><rdf:li xml:lang='x-default'>%1</rdf:li></rdf:Alt></dc:title>"
                "<dc:creator><rdf:Seq><rdf:li>%2</rdf:li></rdf:Seq></dc:creator>"
                "<xmp:CreatorTool>Venquil</xmp:CreatorTool>"
-               "<pdf:Producer>Qt " QT_VERSION_STR "</pdf:Producer>"
+               "<pdf:Producer>Qt " QT_VERSION_STR
+               "</pdf:Producer>"
                "<pdfaid:part>1</pdfaid:part><pdfaid:conformance>B</pdfaid:conformance>"
                "</rdf:Description></rdf:RDF></x:xmpmeta><?xpacket end='w'?>")
         .arg(title.toHtmlEscaped(), author.toHtmlEscaped())
@@ -395,7 +395,8 @@ QByteArray XmpOf(const QString& title, const QString& author) {
 }
 
 // One rendering of the pack; `contents` are the page numbers to show on its contents page.
-QByteArray Render(const EvidencePack& pack, const std::vector<std::pair<std::string, int>>& contents,
+QByteArray Render(const EvidencePack& pack,
+                  const std::vector<std::pair<std::string, int>>& contents,
                   const PrintErrorHandler& onError, std::vector<std::pair<std::string, int>>& marks,
                   int& pages) {
     QByteArray bytes;
@@ -434,7 +435,8 @@ int WriteEvidencePack(const EvidencePack& pack, const std::filesystem::path& pat
     entries.emplace_back("Stations used", 0);
     entries.emplace_back("Summary", 0);
     int pages = 0;
-    Render(pack, entries, [](const std::string&, const std::string&) {}, found, pages);
+    Render(
+        pack, entries, [](const std::string&, const std::string&) {}, found, pages);
     std::vector<std::pair<std::string, int>> unused;
     const QByteArray bytes = Render(pack, found, onError, unused, pages);
     try {

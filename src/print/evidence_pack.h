@@ -21,8 +21,8 @@ namespace venquil {
 class Session;
 
 struct EvidenceMonthPart {
-    std::string caption;               // "April 10"
-    std::optional<TextGrid> schedule;  // none for a month without a schedule
+    std::string caption;                // "April 10"
+    std::optional<TextGrid> schedule;   // none for a month without a schedule
     std::optional<std::string> roster;  // the roster as stored; none when no roster is stored
     std::string rosterProblem;          // why a stored roster could not be read
     // Filled by the caller: the month's corrections and its files' digests.
@@ -31,11 +31,11 @@ struct EvidenceMonthPart {
 
 struct EvidencePack {
     std::string firstName, lastName, namecode, rank;
-    std::string taxYearLabel;          // "10-11"
-    std::string ukTotal, nonUkTotal;   // the year's totals, as the summary adds them
-    std::string proportion;            // "Non-UK Duty Proportion: 40.00%"
-    std::string madeAt;                // "2026-12-14 04:30 UTC"
-    std::string version;               // "1.19.0"
+    std::string taxYearLabel;               // "10-11"
+    std::string ukTotal, nonUkTotal;        // the year's totals, as the summary adds them
+    std::string proportion;                 // "Non-UK Duty Proportion: 40.00%"
+    std::string madeAt;                     // "2026-12-14 04:30 UTC"
+    std::string version;                    // "1.19.0"
     std::vector<EvidenceMonthPart> months;  // April to March
     std::vector<StationUse> stations;
     SummaryDocument summary;

@@ -33,12 +33,13 @@ bool Says(const std::string& paragraph, const std::string& figure) {
 TEST(MethodStatement, QuotesTheFiguresTheRulesCredit) {
     TextGrid schedule;
     MonthTotals totals;
-    ASSERT_TRUE(BuildSchedule(test::ExtractOf({{"05/APR/10", "0117", "LHR", "1030", "JFK", "1800"},
-                                               {"06/APR/10", "0112", "JFK", "1900", "LHR", "0200"},
-                                               {"10/APR/10", "0120", "LHR", "0800", "DUB", "0900"},
-                                               {"10/APR/10", "0121", "DUB", "0945", "JFK", "1700"},
-                                               {"10/APR/10", "0122", "JFK", "1800", "LHR", "2300"}}),
-                              test::SmallTables(), schedule, totals));
+    ASSERT_TRUE(
+        BuildSchedule(test::ExtractOf({{"05/APR/10", "0117", "LHR", "1030", "JFK", "1800"},
+                                       {"06/APR/10", "0112", "JFK", "1900", "LHR", "0200"},
+                                       {"10/APR/10", "0120", "LHR", "0800", "DUB", "0900"},
+                                       {"10/APR/10", "0121", "DUB", "0945", "JFK", "1700"},
+                                       {"10/APR/10", "0122", "JFK", "1800", "LHR", "2300"}}),
+                      test::SmallTables(), schedule, totals));
     const std::string report = schedule.Cell(2, kSchedUkReport);
     const std::string debrief = schedule.Cell(2, kSchedIntDebrief);
     const std::string crossBorder = schedule.Cell(2, kSchedUkFlight);
@@ -62,13 +63,16 @@ TEST(MethodStatement, QuotesTheFiguresTheRulesCredit) {
     // Every part an adviser needs is there.
     std::vector<std::string> headings;
     for (const MethodSection& s : MethodStatement()) headings.push_back(s.heading);
-    EXPECT_EQ(headings, (std::vector<std::string>{"Duty time", "Credits", "UK and international duty",
-                                                  "The Non-UK Duty Proportion"}));
-    for (const char* opening : {"Positioning: ", "Standby: "}) EXPECT_FALSE(Paragraph(opening).empty());
+    EXPECT_EQ(headings,
+              (std::vector<std::string>{"Duty time", "Credits", "UK and international duty",
+                                        "The Non-UK Duty Proportion"}));
+    for (const char* opening : {"Positioning: ", "Standby: "})
+        EXPECT_FALSE(Paragraph(opening).empty());
 }
 
 TEST(Evidence, RosterLinesNumberedAsStored) {
-    EXPECT_EQ(NumberedLines("A\r\nB\r\n\r\nC"), (std::vector<std::string>{"1  A", "2  B", "3  ", "4  C"}));
+    EXPECT_EQ(NumberedLines("A\r\nB\r\n\r\nC"),
+              (std::vector<std::string>{"1  A", "2  B", "3  ", "4  C"}));
     EXPECT_EQ(NumberedLines("A\nB\n"), (std::vector<std::string>{"1  A", "2  B"}));
     std::string ten;
     for (int i = 0; i < 10; ++i) ten += "x\r\n";
@@ -94,8 +98,8 @@ TEST(Evidence, StationsOfTheYearWithTheirClass) {
                      test::SmallTables());
     std::vector<std::pair<std::string, std::string>> got;
     for (const StationUse& u : used) got.emplace_back(u.code, u.kind);
-    EXPECT_EQ(got, (std::vector<std::pair<std::string, std::string>>{{"DUB", "Shorthaul"},
-                                                                    {"JFK", "Longhaul"},
-                                                                    {"LHR", "UK"},
-                                                                    {"XYZ", "In no table"}}));
+    EXPECT_EQ(
+        got,
+        (std::vector<std::pair<std::string, std::string>>{
+            {"DUB", "Shorthaul"}, {"JFK", "Longhaul"}, {"LHR", "UK"}, {"XYZ", "In no table"}}));
 }

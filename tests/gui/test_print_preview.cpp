@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPdfWriter>
 #include <QProcess>
@@ -669,6 +670,52 @@ private slots:
     }
 };
 
+// File > Export Evidence Pack... with the save dialog answered: the pack of the year shown,
+// its cover signed with the stored details.
+class EvidencePackTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void MenuWritesThePackOfTheYear() {
+        YearFixture f({"may-layovers.txt", "january-parser.txt"}, 5);
+        {
+            IniSettingsStore store(std::filesystem::path(f.settingsFile.toStdString()));
+            store.Write("User", "Rank", "FO");
+        }
+        auto program = f.Start();
+        QVERIFY(program);
+        frmMain* window = program->Window();
+        auto* action = window->findChild<QAction*>("mnuFileExportEvidence");
+        QVERIFY(action);
+        QCOMPARE(action->text(), QString("Export Evidence Pac&k..."));
+        const QString shown = window->cmbMonthYr()->currentText();
+
+        const QString pdf = f.dir.filePath("evidence.pdf");
+        QString title;
+        auto dialog = OnNextModal<QFileDialog>([&](QFileDialog* d) {
+            title = d->windowTitle();
+            d->selectFile(pdf);
+            QMetaObject::invokeMethod(d, "accept");
+        });
+        action->trigger();
+        QVERIFY(dialog->answered);
+        QCOMPARE(title, QString("Export Evidence Pack"));
+        QVERIFY(QFile::exists(pdf));
+        QVERIFY(!QApplication::overrideCursor());
+        const std::vector<QStringList> pages = PageTexts(pdf);
+        QVERIFY(pages.size() > 4);
+        const QString cover = pages[0].join(' ');
+        for (const char* expected :
+             {"Evidence Pack", "Name: John Smith", "Crew code: JSMIT", "Rank: FO",
+              "Tax year: 2010-11", "UK duty time:", "Non-UK Duty Proportion:"})
+            QVERIFY2(cover.contains(expected), qPrintable(expected + (" in " + cover)));
+        QVERIFY(pages[1].join(' ').contains("May 10: tax schedule"));
+        // The month shown stays shown.
+        QCOMPARE(window->cmbMonthYr()->currentText(), shown);
+    }
+};
+
+VENQUIL_GUI_TEST(EvidencePackTest);
 VENQUIL_GUI_TEST(SchedulePrintTest);
 VENQUIL_GUI_TEST(PrintPreviewTest);
 

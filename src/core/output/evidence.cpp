@@ -10,7 +10,8 @@ namespace venquil {
 std::vector<std::string> CorrectionTexts(const std::vector<CorrectionLine>& corrections) {
     if (corrections.empty()) return {"No corrections recorded"};
     std::vector<std::string> lines;
-    for (const CorrectionLine& c : corrections) lines.push_back(c.when + "  " + c.who + "  " + c.text);
+    for (const CorrectionLine& c : corrections)
+        lines.push_back(c.when + "  " + c.who + "  " + c.text);
     return lines;
 }
 

@@ -37,8 +37,8 @@ std::vector<MethodSection> MethodStatement() {
               "it ends. A sector is the last of its duty when the next departure is " +
               gap + " or more after its arrival, or when it is the last row of the month.",
           "Turnround: when the next departure follows within less than " + gap +
-              ", the ground time is a turnround and earns " +
-              Figure(kShorthaulTurnroundMinutes) + ", or " + Figure(kLonghaulTurnroundMinutes) +
+              ", the ground time is a turnround and earns " + Figure(kShorthaulTurnroundMinutes) +
+              ", or " + Figure(kLonghaulTurnroundMinutes) +
               " at a longhaul station, on the side of the station where the sector lands.",
           "Flight time: a sector between two UK stations, or a duty code, counts its whole block "
           "time as UK time; a sector between two international stations counts its whole block "
