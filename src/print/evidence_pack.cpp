@@ -1,6 +1,7 @@
 #include "print/evidence_pack.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
@@ -47,7 +48,8 @@ std::string EvidenceTimestamp() {
     return text;
 }
 
-EvidencePack CollectEvidence(const Session& session, const std::string& madeAt) {
+EvidencePack CollectEvidence(const Session& session, const std::string& madeAt,
+                             const MonthEvidenceSource& evidenceOf) {
     const ProgramContext& ctx = session.Context();
     EvidencePack pack;
     pack.firstName = ctx.FirstName;
@@ -93,6 +95,7 @@ EvidencePack CollectEvidence(const Session& session, const std::string& madeAt) 
         } else {
             part.rosterProblem = roster.problem().text;
         }
+        if (evidenceOf) part.evidence = evidenceOf(month, paths);
         pack.months.push_back(std::move(part));
     }
     pack.stations = StationsUsed(extracts, session.Tables());
@@ -372,7 +375,9 @@ void PackPainter::Paint(const std::vector<std::pair<std::string, int>>& contents
     painter_.end();
 }
 
-QByteArray XmpOf(const QString& title, const QString& author) {
+// `created` is the time the document is begun, which Qt writes as its CreationDate: PDF/A
+// asks for the same values in the metadata stream as in the document's Info entries.
+QByteArray XmpOf(const QString& title, const QString& author, const QDateTime& created) {
     // Qt writes the packet as given: it carries the PDF/A identification as well as the
     // document's title and author, which the Info dictionary has no room for here.
     return QStringLiteral(
@@ -386,11 +391,13 @@ QByteArray XmpOf(const QString& title, const QString& author) {
                "<dc:title><rdf:Alt><rdf:li xml:lang='x-default'>%1</rdf:li></rdf:Alt></dc:title>"
                "<dc:creator><rdf:Seq><rdf:li>%2</rdf:li></rdf:Seq></dc:creator>"
                "<xmp:CreatorTool>Venquil</xmp:CreatorTool>"
+               "<xmp:CreateDate>%3</xmp:CreateDate>"
                "<pdf:Producer>Qt " QT_VERSION_STR
                "</pdf:Producer>"
                "<pdfaid:part>1</pdfaid:part><pdfaid:conformance>B</pdfaid:conformance>"
                "</rdf:Description></rdf:RDF></x:xmpmeta><?xpacket end='w'?>")
-        .arg(title.toHtmlEscaped(), author.toHtmlEscaped())
+        .arg(title.toHtmlEscaped(), author.toHtmlEscaped(),
+             created.toOffsetFromUtc(created.offsetFromUtc()).toString(Qt::ISODate))
         .toUtf8();
 }
 
@@ -410,7 +417,7 @@ QByteArray Render(const EvidencePack& pack,
     if (!author.isEmpty()) title += QStringLiteral(" - ") + author;
     writer.setTitle(title);
     writer.setCreator(QStringLiteral("Venquil"));
-    writer.setDocumentXmpMetadata(XmpOf(title, author));
+    writer.setDocumentXmpMetadata(XmpOf(title, author, QDateTime::currentDateTime()));
     SetUpPdfPage(writer);
     PackPainter painter(writer, pack, onError);
     painter.Paint(contents);

@@ -6,10 +6,12 @@
 
 #include <QString>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/calendar.h"
 #include "output/evidence.h"
 #include "output/schedule_page.h"
 #include "output/summary.h"
@@ -25,7 +27,7 @@ struct EvidenceMonthPart {
     std::optional<TextGrid> schedule;   // none for a month without a schedule
     std::optional<std::string> roster;  // the roster as stored; none when no roster is stored
     std::string rosterProblem;          // why a stored roster could not be read
-    // Filled by the caller: the month's corrections and its files' digests.
+    // The month's corrections and its files' digests (CollectEvidence's `evidenceOf`).
     MonthEvidence evidence;
 };
 
@@ -48,10 +50,16 @@ struct EvidencePack {
     bool HasAnySchedule() const;
 };
 
-// The pack of the session's tax year, without its corrections and digests: every month's
-// evidence is left empty for the caller to fill. Asks nothing and leaves the session as
-// it was.
-EvidencePack CollectEvidence(const Session& session, const std::string& madeAt);
+// A month's corrections and file digests, from what is kept beside its files.
+using MonthEvidenceSource =
+    std::function<MonthEvidence(int calendarMonth, const MonthPaths& files)>;
+
+// The pack of the session's tax year. Each month's corrections and digests come from
+// `evidenceOf`; without it every month has none (the pack says "No corrections recorded").
+// The stations' filing times are left for the caller. Asks nothing and leaves the session
+// as it was.
+EvidencePack CollectEvidence(const Session& session, const std::string& madeAt,
+                             const MonthEvidenceSource& evidenceOf = {});
 
 // The time a pack is made, as its cover shows it: "2026-12-14 04:30 UTC".
 std::string EvidenceTimestamp();

@@ -29,6 +29,7 @@
 #include "gui/ui/main_window.h"
 #include "gui/ui/output_commands.h"
 #include "output/csv_export.h"
+#include "print/evidence_pack.h"
 #include "print/schedule_pack.h"
 #include "print/text_codec.h"
 #include "print/year_pack.h"
@@ -712,6 +713,39 @@ private slots:
         QVERIFY(pages[1].join(' ').contains("May 10: tax schedule"));
         // The month shown stays shown.
         QCOMPARE(window->cmbMonthYr()->currentText(), shown);
+    }
+
+    // What the caller gives for a month (its corrections and digests) is printed: the
+    // digests on the cover, the corrections with the month.
+    void MonthEvidenceIsPrinted() {
+        YearFixture f({"may-layovers.txt"}, 5);
+        auto program = f.Start();
+        QVERIFY(program);
+        QList<int> asked;
+        const EvidencePack pack =
+            CollectEvidence(program->Window()->GetSession(), "2026-12-14 09:30 UTC",
+                            [&](int month, const MonthPaths& files) {
+                                asked << month;
+                                MonthEvidence e;
+                                if (month != 5) return e;
+                                e.corrections.push_back(
+                                    {"2026-12-13 18:02", "JSMIT", "Row 2: Arr 1880 became 1800"});
+                                e.digests.push_back({files.strExtractPath.filename().string(),
+                                                     std::string(64, 'a')});
+                                return e;
+                            });
+        QCOMPARE(asked, (QList<int>{4, 5, 6, 7, 8, 9, 10, 11, 12, 1, 2, 3}));
+        const QString pdf = f.dir.filePath("given.pdf");
+        WriteEvidencePack(pack, pdf.toStdString());
+        const std::vector<QStringList> pages = PageTexts(pdf);
+        QVERIFY(pages.size() > 4);
+        const QString cover = pages[0].join(' ');
+        QVERIFY2(cover.contains("May 10 0510.ext " + QString(64, 'a')), qPrintable(cover));
+        QVERIFY(cover.contains("Made: 2026-12-14 09:30 UTC"));
+        QString all;
+        for (const QStringList& page : pages) all += page.join(' ') + ' ';
+        QVERIFY(all.contains("2026-12-13 18:02 JSMIT Row 2: Arr 1880 became 1800"));
+        QCOMPARE(all.count("No corrections recorded"), 11);
     }
 };
 
