@@ -713,6 +713,20 @@ private slots:
         QVERIFY(pages[1].join(' ').contains("May 10: tax schedule"));
         // The month shown stays shown.
         QCOMPARE(window->cmbMonthYr()->currentText(), shown);
+
+        // A folder that does not exist: told, nothing written, the cursor back.
+        const QString nowhere = f.dir.filePath("no/such.pdf");
+        QString told;
+        auto box = OnNextModal<QMessageBox>([&](QMessageBox* message) {
+            told = message->text();
+            message->accept();
+        });
+        QVERIFY(!window->Output().ExportEvidencePack("FO", nowhere));
+        QVERIFY(box->answered);
+        QVERIFY2(told.startsWith("The evidence pack " + nowhere + " could not be written.  "),
+                 qPrintable(told));
+        QVERIFY(!QFile::exists(nowhere));
+        QVERIFY(!QApplication::overrideCursor());
     }
 
     // What the caller gives for a month (its corrections and digests) is printed: the

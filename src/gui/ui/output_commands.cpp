@@ -172,9 +172,11 @@ bool OutputCommands::ExportEvidencePack(const std::string& storedRank, const QSt
                         : AskPdfFile("Export Evidence Pack",
                                      QStringLiteral("Evidence Pack %1.pdf").arg(FromCore(label)));
     if (file.isEmpty()) return false;
-    const WaitCursor busy;
-    // Corrections and digests are not recorded yet: every month says it has none.
-    EvidencePack pack = CollectEvidence(session_, EvidenceTimestamp());
+    // No source of corrections and digests yet: every month says it has none.
+    EvidencePack pack = [this] {
+        const WaitCursor busy;
+        return CollectEvidence(session_, EvidenceTimestamp());
+    }();
     if (pack.rank.empty()) pack.rank = storedRank;
     if (!pack.HasAnySchedule()) {
         prompts_.MessageBox("Tax year " + label +
@@ -183,16 +185,29 @@ bool OutputCommands::ExportEvidencePack(const std::string& storedRank, const QSt
                             Buttons::Ok, Icon::Exclamation, "");
         return false;
     }
-    try {
-        WriteEvidencePack(pack, file.toStdString(),
-                          [this](const std::string& source, const std::string& description) {
-                              prompts_.MessageBox(PrintingErrorMessage(source, description),
-                                                  Buttons::Ok, Icon::None, "");
-                          });
-    } catch (const std::exception& e) {
+    if (!pack.problems.empty()) {
+        std::string text;
+        for (const std::string& line : pack.problems) text += line + "\r\n";
+        prompts_.MessageBox(text + "The evidence pack leaves out what could not be read.",
+                            Buttons::Ok, Icon::Exclamation, "");
+    }
+    std::string failure;
+    {
+        const WaitCursor busy;
+        try {
+            WriteEvidencePack(pack, file.toStdString(),
+                              [this](const std::string& source, const std::string& description) {
+                                  prompts_.MessageBox(PrintingErrorMessage(source, description),
+                                                      Buttons::Ok, Icon::None, "");
+                              });
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+    }
+    if (!failure.empty()) {
         prompts_.MessageBox(
-            "The evidence pack " + ToCore(file) + " could not be written.  " + e.what(),
-            Buttons::Ok, Icon::Exclamation, "");
+            "The evidence pack " + ToCore(file) + " could not be written.  " + failure, Buttons::Ok,
+            Icon::Exclamation, "");
         return false;
     }
     return true;
