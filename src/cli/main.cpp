@@ -5,9 +5,9 @@
 //
 // Results go to stdout, messages to stderr.
 //
-// The program links no Qt: it starts in a few milliseconds. Only `pdf` draws pages with Qt;
-// that command is this same source built with VENQUIL_CLI_PDF as venquil-cli-pdf, which
-// venquil-cli runs in its own place (exec) with the command line unchanged.
+// The program links no Qt: it starts in a few milliseconds. Only `pdf` and `evidence` draw
+// pages with Qt; those commands are this same source built with VENQUIL_CLI_PDF as venquil-cli-pdf,
+// which venquil-cli runs in its own place (exec) with the command line unchanged.
 #include <unistd.h>
 
 #ifdef VENQUIL_CLI_PDF
@@ -41,6 +41,7 @@
 #include "output/summary.h"
 #include "session/extraction.h"
 #ifdef VENQUIL_CLI_PDF
+#include "print/evidence_pack.h"
 #include "print/schedule_pack.h"
 #include "print/summary_document.h"
 #include "print/year_pack.h"
@@ -79,6 +80,8 @@ constexpr const char* kUsage =
     "  summary [--tax-year L]    the months, the year totals and the proportion\n"
     "  pdf [--tax-year L] [--months \"April 10,May 10\"|--all] [--summary] -o FILE\n"
     "      the printed schedules of those months (and the summary) as one PDF file\n"
+    "  evidence [--tax-year L] -o FILE.pdf\n"
+    "      the tax year's evidence pack for an adviser: one PDF/A-1b file\n"
     "  backup                    copy every tax year to the backup folder\n"
     "  save-rosters DIR          save the tax year's rosters as text files\n"
     "\n"
@@ -516,12 +519,24 @@ int PdfCommand(const Args&, int, char** argv, const fs::path& home) {
         throw CliStop(kExitFailed, "venquil-cli: cannot start " + program.string() + ": " +
                                        SystemReason(errno) + ".");
     }
-    throw CliStop(kExitFailed,
-                  "venquil-cli: the pdf command needs venquil-cli-pdf, which is not installed "
-                  "beside venquil-cli.");
+    throw CliStop(
+        kExitFailed,
+        "venquil-cli: the pdf and evidence commands need venquil-cli-pdf, which is not installed "
+        "beside venquil-cli.");
 }
 
 #else
+
+// Pages are drawn with Qt's text engine; no display is needed. Qt's own notes about the
+// session it runs in are not the user's business; its errors are.
+std::unique_ptr<QGuiApplication> StartDrawing(int& argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::cerr << "venquil-cli: " << text.toLocal8Bit().constData() << "\n";
+    });
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
 
 int PdfCommand(const Args& args, int argc, char** argv, const fs::path& home) {
     const auto out = args.options.find("-o");
@@ -559,14 +574,7 @@ int PdfCommand(const Args& args, int argc, char** argv, const fs::path& home) {
         std::sort(months.begin(), months.end());
     }
 
-    // Pages are drawn with Qt's text engine; no display is needed. Qt's own notes about the
-    // session it runs in are not the user's business; its errors are.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type == QtCriticalMsg || type == QtFatalMsg)
-            std::cerr << "venquil-cli: " << text.toLocal8Bit().constData() << "\n";
-    });
-    QGuiApplication app(argc, argv);
+    const std::unique_ptr<QGuiApplication> app = StartDrawing(argc, argv);
 
     YearSchedules schedules = CollectSchedules(s, months);
     for (const std::string& line : schedules.problems) std::cerr << ForTerminal(line) << "\n";
@@ -592,6 +600,40 @@ int PdfCommand(const Args& args, int argc, char** argv, const fs::path& home) {
               << "\n";
     if (!missing.empty()) {
         std::cerr << "Left out, no schedule:\n";
+        PrintList(std::cerr, missing, 12);
+    }
+    if (!problems.empty()) {
+        std::cerr << "Printing errors:\n";
+        PrintList(std::cerr, problems);
+        return kExitFailed;
+    }
+    return kExitDone;
+}
+
+int EvidenceCommand(const Args& args, int argc, char** argv, const fs::path& home) {
+    const auto out = args.options.find("-o");
+    if (out == args.options.end() || out->second.empty())
+        throw CliStop(kExitUsage, "evidence needs -o FILE.pdf, the PDF file to write.");
+    Program program(args, home);
+    program.Lock(false);
+    YearSession y(program, program.Label(args, std::nullopt));
+    const std::unique_ptr<QGuiApplication> app = StartDrawing(argc, argv);
+    // No source of corrections and digests yet: every month says it has none.
+    EvidencePack pack = CollectEvidence(*y.session, EvidenceTimestamp());
+    if (pack.rank.empty()) pack.rank = GetText(program.settings, settings_keys::kRank);
+    for (const std::string& line : pack.problems) std::cerr << ForTerminal(line) << "\n";
+    if (!pack.HasAnySchedule())
+        throw CliStop(kExitFailed, "Nothing was written: tax year " + y.ctx.TaxYearLabel +
+                                       " has no schedule for any month.");
+    std::vector<std::string> problems;
+    const int pages = WriteEvidencePack(pack, out->second,
+                                        [&](const std::string& source, const std::string& what) {
+                                            problems.push_back(source + ": " + what);
+                                        });
+    std::cout << "Wrote the evidence pack of tax year " << y.ctx.TaxYearLabel << " (" << pages
+              << " pages) to " << ForTerminal(out->second) << "\n";
+    if (const std::vector<std::string> missing = pack.MonthsWithoutSchedule(); !missing.empty()) {
+        std::cerr << "No schedule, named as such in the pack:\n";
         PrintList(std::cerr, missing, 12);
     }
     if (!problems.empty()) {
@@ -655,6 +697,11 @@ int main(int argc, char** argv) {
         if (args.command == "summary") return MonthsCommand(args, home, true);
         if (args.command == "csv") return CsvCommand(args, home);
         if (args.command == "pdf") return PdfCommand(args, argc, argv, home);
+#ifdef VENQUIL_CLI_PDF
+        if (args.command == "evidence") return EvidenceCommand(args, argc, argv, home);
+#else
+        if (args.command == "evidence") return PdfCommand(args, argc, argv, home);
+#endif
         if (args.command == "backup") return BackupCommand(args, home);
         if (args.command == "save-rosters") return SaveRostersCommand(args, home);
         throw CliStop(kExitUsage, "Unknown command " + args.command + ".\n" + kUsage);

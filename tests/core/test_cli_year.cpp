@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -257,6 +258,114 @@ TEST_F(CliYearTest, PdfIsSignedWithTheStoredNames) {
         << details;
     EXPECT_NE(details.find("Title:           Tax year 2010-11 - John Smith\n"), std::string::npos)
         << details;
+}
+
+}  // namespace
+}  // namespace venquil
+
+namespace venquil {
+namespace {
+
+// Runs of spaces as one: pdftotext lays fixed-width text out with its own spacing.
+std::string OneSpace(const std::string& text) {
+    std::string out;
+    for (char c : text)
+        if (!(c == ' ' && !out.empty() && out.back() == ' ')) out += c;
+    return out;
+}
+
+TEST_F(CliYearTest, EvidencePackOfTheYear) {
+    Drop("may-worked-example.txt", "1.txt");
+    Drop("january-parser.txt", "2.txt");
+    fs::create_directories(home_ / "User");
+    ASSERT_EQ(Run({"import", inbox_.string(), "--tax-year", "10-11"}).exitCode, 0);
+    std::ofstream(dir_ / "settings.ini", std::ios::app)
+        << "[User]\nNamecode=JSMIT\nFirstName=JOHN\nLastName=SMITH\nRank=FO\n";
+
+    const fs::path pack = dir_ / "evidence.pdf";
+    const test::CliRun run = Run({"evidence", "--tax-year", "10-11", "-o", pack.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("Wrote the evidence pack of tax year 10-11"), std::string::npos);
+    // The months without a schedule are named on stderr and in the pack.
+    EXPECT_NE(run.err.find("No schedule, named as such in the pack:\nApril 10\nJune 10\n"),
+              std::string::npos)
+        << run.err;
+    const std::vector<std::string> pages = PdfPages(pack, dir_);
+    ASSERT_GT(pages.size(), 5u);
+    std::string all;
+    for (const std::string& page : pages) all += OneSpace(page);
+
+    // Cover: names, code, rank and the totals `summary` gives.
+    const test::CliRun summary = Run({"summary", "--tax-year", "10-11"});
+    ASSERT_EQ(summary.exitCode, 0);
+    const size_t total = summary.out.find("Total\t");
+    ASSERT_NE(total, std::string::npos);
+    const std::string totals =
+        summary.out.substr(total + 6, summary.out.find('\n', total) - total - 6);
+    const std::string uk = totals.substr(0, totals.find('\t'));
+    const std::string nonUk = totals.substr(totals.find('\t') + 1);
+    const std::string proportion = summary.out.substr(summary.out.find("Non-UK Duty Proportion: "));
+    const std::string cover = OneSpace(pages[0]);
+    for (const std::string& expected :
+         {std::string("Name: John Smith"), std::string("Crew code: JSMIT"), std::string("Rank: FO"),
+          std::string("Tax year: 2010-11"), "UK duty time: " + uk, "Non-UK duty time: " + nonUk,
+          proportion.substr(0, proportion.find('\n')), std::string("Venquil version: ")})
+        EXPECT_NE(cover.find(expected), std::string::npos) << expected << "\n" << cover;
+
+    // The method statement, with the rules' figures.
+    EXPECT_NE(all.find("Method statement"), std::string::npos);
+    EXPECT_NE(all.find("Report: 1:00 (60 minutes)"), std::string::npos);
+
+    // Every stored roster line, with its number.
+    for (const char* code : {"0510", "0111"}) {
+        std::istringstream roster(
+            ReadBytes(home_ / "User" / "10-11" / (std::string(code) + ".ros")));
+        std::string line;
+        for (int number = 1; std::getline(roster, line); ++number) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.find_first_not_of(' ') == std::string::npos) continue;
+            const std::string numbered = OneSpace(std::to_string(number) + " " + line);
+            EXPECT_NE(all.find(numbered), std::string::npos) << code << ": " << numbered;
+        }
+    }
+    EXPECT_NE(all.find("No corrections recorded"), std::string::npos);
+    EXPECT_NE(all.find("No schedule: this month has no extract data."), std::string::npos);
+    EXPECT_NE(all.find("LHR UK"), std::string::npos);
+    EXPECT_NE(all.find("JFK Longhaul"), std::string::npos);
+    EXPECT_NE(all.find("Non-UK Duty Proportion = "), std::string::npos);  // the summary page
+
+    // The contents page points at the page the May schedule is on.
+    const std::string contents = OneSpace(pages[1]);
+    const size_t entry = contents.find("May 10: tax schedule ");
+    ASSERT_NE(entry, std::string::npos) << contents;
+    const int mayPage = std::stoi(contents.substr(entry + 21));
+    ASSERT_LE(mayPage, int(pages.size()));
+    EXPECT_NE(pages[mayPage - 1].find("/MAY/10"), std::string::npos) << pages[mayPage - 1];
+
+    // PDF/A-1b, said in the document's metadata.
+    const std::string raw = ReadBytes(pack);
+    EXPECT_NE(raw.find("<pdfaid:part>1</pdfaid:part><pdfaid:conformance>B</pdfaid:conformance>"),
+              std::string::npos);
+    EXPECT_NE(raw.find("/OutputIntents"), std::string::npos);
+
+    // A tax year without data, a folder that does not exist: refused, nothing written.
+    const fs::path none = dir_ / "none.pdf";
+    const test::CliRun empty = Run({"evidence", "--tax-year", "11-12", "-o", none.string()});
+    EXPECT_EQ(empty.exitCode, 1);
+    EXPECT_NE(empty.err.find("Nothing was written: tax year 11-12 has no schedule"),
+              std::string::npos)
+        << empty.err;
+    const fs::path nowhere = dir_ / "no" / "such.pdf";
+    const test::CliRun unwritable =
+        Run({"evidence", "--tax-year", "10-11", "-o", nowhere.string()});
+    EXPECT_EQ(unwritable.exitCode, 1);
+    EXPECT_NE(unwritable.err.find("Cannot write " + nowhere.string()), std::string::npos)
+        << unwritable.err;
+    EXPECT_EQ(Run({"evidence", "--tax-year", "10-11"}).exitCode, 2);
+    EXPECT_FALSE(fs::exists(none));
+    EXPECT_FALSE(fs::exists(nowhere));
+    for (const auto& entry : fs::directory_iterator(dir_))
+        EXPECT_EQ(entry.path().filename().string().find("none.pdf"), std::string::npos);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPdfWriter>
 #include <QProcess>
@@ -28,6 +29,7 @@
 #include "gui/ui/main_window.h"
 #include "gui/ui/output_commands.h"
 #include "output/csv_export.h"
+#include "print/evidence_pack.h"
 #include "print/schedule_pack.h"
 #include "print/text_codec.h"
 #include "print/year_pack.h"
@@ -669,6 +671,99 @@ private slots:
     }
 };
 
+// File > Export Evidence Pack... with the save dialog answered: the pack of the year shown,
+// its cover signed with the stored details.
+class EvidencePackTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void MenuWritesThePackOfTheYear() {
+        YearFixture f({"may-layovers.txt", "january-parser.txt"}, 5);
+        {
+            IniSettingsStore store(std::filesystem::path(f.settingsFile.toStdString()));
+            store.Write("User", "Rank", "FO");
+        }
+        auto program = f.Start();
+        QVERIFY(program);
+        frmMain* window = program->Window();
+        auto* action = window->findChild<QAction*>("mnuFileExportEvidence");
+        QVERIFY(action);
+        QCOMPARE(action->text(), QString("Export Evidence Pac&k..."));
+        const QString shown = window->cmbMonthYr()->currentText();
+
+        const QString pdf = f.dir.filePath("evidence.pdf");
+        QString title;
+        auto dialog = OnNextModal<QFileDialog>([&](QFileDialog* d) {
+            title = d->windowTitle();
+            d->selectFile(pdf);
+            QMetaObject::invokeMethod(d, "accept");
+        });
+        action->trigger();
+        QVERIFY(dialog->answered);
+        QCOMPARE(title, QString("Export Evidence Pack"));
+        QVERIFY(QFile::exists(pdf));
+        QVERIFY(!QApplication::overrideCursor());
+        const std::vector<QStringList> pages = PageTexts(pdf);
+        QVERIFY(pages.size() > 4);
+        const QString cover = pages[0].join(' ');
+        for (const char* expected :
+             {"Evidence Pack", "Name: John Smith", "Crew code: JSMIT", "Rank: FO",
+              "Tax year: 2010-11", "UK duty time:", "Non-UK Duty Proportion:"})
+            QVERIFY2(cover.contains(expected), qPrintable(expected + (" in " + cover)));
+        QVERIFY(pages[1].join(' ').contains("May 10: tax schedule"));
+        // The month shown stays shown.
+        QCOMPARE(window->cmbMonthYr()->currentText(), shown);
+
+        // A folder that does not exist: told, nothing written, the cursor back.
+        const QString nowhere = f.dir.filePath("no/such.pdf");
+        QString told;
+        auto box = OnNextModal<QMessageBox>([&](QMessageBox* message) {
+            told = message->text();
+            message->accept();
+        });
+        QVERIFY(!window->Output().ExportEvidencePack("FO", nowhere));
+        QVERIFY(box->answered);
+        QVERIFY2(told.startsWith("The evidence pack " + nowhere + " could not be written.  "),
+                 qPrintable(told));
+        QVERIFY(!QFile::exists(nowhere));
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // What the caller gives for a month (its corrections and digests) is printed: the
+    // digests on the cover, the corrections with the month.
+    void MonthEvidenceIsPrinted() {
+        YearFixture f({"may-layovers.txt"}, 5);
+        auto program = f.Start();
+        QVERIFY(program);
+        QList<int> asked;
+        const EvidencePack pack =
+            CollectEvidence(program->Window()->GetSession(), "2026-12-14 09:30 UTC",
+                            [&](int month, const MonthPaths& files) {
+                                asked << month;
+                                MonthEvidence e;
+                                if (month != 5) return e;
+                                e.corrections.push_back(
+                                    {"2026-12-13 18:02", "JSMIT", "Row 2: Arr 1880 became 1800"});
+                                e.digests.push_back({files.strExtractPath.filename().string(),
+                                                     std::string(64, 'a')});
+                                return e;
+                            });
+        QCOMPARE(asked, (QList<int>{4, 5, 6, 7, 8, 9, 10, 11, 12, 1, 2, 3}));
+        const QString pdf = f.dir.filePath("given.pdf");
+        WriteEvidencePack(pack, pdf.toStdString());
+        const std::vector<QStringList> pages = PageTexts(pdf);
+        QVERIFY(pages.size() > 4);
+        const QString cover = pages[0].join(' ');
+        QVERIFY2(cover.contains("May 10 0510.ext " + QString(64, 'a')), qPrintable(cover));
+        QVERIFY(cover.contains("Made: 2026-12-14 09:30 UTC"));
+        QString all;
+        for (const QStringList& page : pages) all += page.join(' ') + ' ';
+        QVERIFY(all.contains("2026-12-13 18:02 JSMIT Row 2: Arr 1880 became 1800"));
+        QCOMPARE(all.count("No corrections recorded"), 11);
+    }
+};
+
+VENQUIL_GUI_TEST(EvidencePackTest);
 VENQUIL_GUI_TEST(SchedulePrintTest);
 VENQUIL_GUI_TEST(PrintPreviewTest);
 

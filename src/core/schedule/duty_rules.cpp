@@ -3,13 +3,21 @@
 #include <algorithm>
 
 #include "app/dates.h"
+#include "schedule/credit_rules.h"
 #include "schedule/schedule.h"
 #include "util/text.h"
 
 namespace venquil {
 namespace {
 
-constexpr int kTurnroundGap = 660;  // a gap under 11 hours is a turnround
+using namespace credits;
+constexpr int kTurnroundGap = kTurnroundGapMinutes;  // a gap under 11 hours is a turnround
+// The credits as the schedule's cells hold them.
+const std::string kReport = FormatHm(kReportMinutes);
+const std::string kDebrief = FormatHm(kDebriefMinutes);
+const std::string kCrossBorderUkFlight = FormatHm(kCrossBorderUkFlightMinutes);
+const std::string kShorthaulTurnround = FormatHm(kShorthaulTurnroundMinutes);
+const std::string kLonghaulTurnround = FormatHm(kLonghaulTurnroundMinutes);
 constexpr int kMostLayoverDays = 62;
 
 int Minutes(int h, int m) {
@@ -126,7 +134,8 @@ void FillDutyRow(const std::vector<Leg>& legs, size_t r, const StationTables& t,
     const int groundBefore = r == 0 ? 0 : GroundTimeAfter(legs, r - 1);
     const bool datesReadable = last || (leg.dateOk && legs[r + 1].dateOk);
     const bool turnround = !last && (!datesReadable || groundAfter < kTurnroundGap);
-    const char* allowance = !domestic && t.IsLonghaulStation(leg.to) ? "1:30" : "0:45";
+    const std::string& allowance =
+        !domestic && t.IsLonghaulStation(leg.to) ? kLonghaulTurnround : kShorthaulTurnround;
     const std::string_view duty = TrimSpaces(leg.duty);
     const bool ukShape = UkPositioningShape(duty);
     const bool intShape = IntPositioningShape(duty);
@@ -136,42 +145,43 @@ void FillDutyRow(const std::vector<Leg>& legs, size_t r, const StationTables& t,
     g.Cell(s, kSchedDestination) = destination;
 
     if (!dutyOpen && ukFrom) {  // UK Report
-        g.Cell(s, kSchedUkReport) = "1:00";
+        g.Cell(s, kSchedUkReport) = kReport;
         dutyOpen = true;
     }
     const int flightCol = ukShape ? kSchedUkPositioning : kSchedUkFlight;
-    if (crossBorder) g.Cell(s, flightCol) = "0:15";
+    if (crossBorder) g.Cell(s, flightCol) = kCrossBorderUkFlight;
     if (domestic) g.Cell(s, flightCol) = Hm(sector);
     if (dutyOpen && turnround && ukDest) g.Cell(s, kSchedUkTurnround) = allowance;
-    if (dutyOpen && !turnround && ukDest) g.Cell(s, kSchedUkDebrief) = "0:30";
+    if (dutyOpen && !turnround && ukDest) g.Cell(s, kSchedUkDebrief) = kDebrief;
 
     if (!dutyOpen && intFrom) {  // INT Report, and the UK end of such a sector
-        g.Cell(s, kSchedIntReport) = "1:00";
+        g.Cell(s, kSchedIntReport) = kReport;
         if (crossBorder) {
             if (turnround) {
                 g.Cell(s, kSchedUkTurnround) = allowance;
             } else {
-                g.Cell(s, kSchedUkDebrief) = "0:30";
+                g.Cell(s, kSchedUkDebrief) = kDebrief;
             }
         }
         dutyOpen = true;
     }
     const int intFlightCol = intShape ? kSchedIntPositioning : kSchedIntFlight;
-    if (crossBorder) g.Cell(s, intFlightCol) = Hm(sector - 15);
+    if (crossBorder) g.Cell(s, intFlightCol) = Hm(sector - kCrossBorderUkFlightMinutes);
     if (foreign) g.Cell(s, intFlightCol) = Hm(sector);
     if (dutyOpen && turnround && intDest) g.Cell(s, kSchedIntTurnround) = allowance;
-    if (dutyOpen && !turnround && intDest) g.Cell(s, kSchedIntDebrief) = "0:30";
+    if (dutyOpen && !turnround && intDest) g.Cell(s, kSchedIntDebrief) = kDebrief;
 
     // INT Layover on the duty row. First the rest after a duty that ends abroad.
     std::string& layover = g.Cell(s, kSchedIntLayover);
-    if (TrimSpaces(g.Cell(s, kSchedIntDebrief)) == "0:30" && leg.arrNum <= 2329) {
+    if (TrimSpaces(g.Cell(s, kSchedIntDebrief)) == kDebrief && leg.arrNum <= 2329) {
         const int arrival = Minutes(leg.arrH, leg.arrM);
-        const int toMidnight = 1410 - arrival;  // from the end of the debrief to midnight
-        layover =
-            Hm(groundAfter > 0 && toMidnight >= groundAfter - 90 ? groundAfter - 90 : toMidnight);
+        // From the end of the debrief to midnight, or to the next report when that is sooner.
+        const int toMidnight = 1440 - kDebriefMinutes - arrival;
+        const int rest = groundAfter - kDebriefMinutes - kReportMinutes;
+        layover = Hm(groundAfter > 0 && toMidnight >= rest ? rest : toMidnight);
     }
     // Then the rest before a duty that starts abroad, from midnight to its report.
-    if (TrimSpaces(g.Cell(s, kSchedIntReport)) == "1:00") {
+    if (TrimSpaces(g.Cell(s, kSchedIntReport)) == kReport) {
         const Leg* prev = r == 0 ? nullptr : &legs[r - 1];
         int adjustment = 0;
         if (prev && prev->arrNum > 2329 && groundBefore < 1470) adjustment = 2330 - prev->arrNum;
@@ -190,7 +200,7 @@ void FillDutyRow(const std::vector<Leg>& legs, size_t r, const StationTables& t,
         if (leg.depNum >= 100 && pastMidnight) layover = Hm(Minutes(hours, minutes));
     }
 
-    if (g.Cell(s, kSchedUkDebrief) == "0:30" || g.Cell(s, kSchedIntDebrief) == "0:30")
+    if (g.Cell(s, kSchedUkDebrief) == kDebrief || g.Cell(s, kSchedIntDebrief) == kDebrief)
         dutyOpen = false;
 }
 

@@ -1,6 +1,7 @@
 #include "schedule/schedule.h"
 
 #include "extract/duty_parser.h"
+#include "schedule/credit_rules.h"
 #include "util/text.h"
 
 namespace venquil {
@@ -49,7 +50,8 @@ void TotalSchedule(TextGrid& g, MonthTotals& totals) {
     HoursMinutes layover;
     if (ParseHm(g.Cell(R - 3, kSchedIntLayover), layover)) {
         const int total = layover.hours * 60 + layover.minutes;
-        const int credit = (total + 2) / 4;
+        const int credit =
+            (total + credits::kLayoverShareDivisor / 2) / credits::kLayoverShareDivisor;
         if (credit != 0) {
             g.Cell(R - 3, kSchedIntLayover) = FormatHm(credit);
             group.Add(credit / 60, credit % 60);

@@ -5,6 +5,7 @@
 #include "app/calendar.h"
 #include "app/dates.h"
 #include "extract/duty_parser.h"
+#include "schedule/credit_rules.h"
 #include "store/extract_record.h"
 #include "util/files.h"
 #include "util/text.h"
@@ -53,7 +54,7 @@ bool MoveOverlapDuties(TextGrid& grid, const ProgramContext& ctx, const fs::path
     int stop = 0;
     while (stop < last) {
         ++stop;
-        if (DayOfCell(grid.Cell(stop, kColDate)) > 5) break;
+        if (DayOfCell(grid.Cell(stop, kColDate)) > credits::kOverlapLastAprilDay) break;
     }
     if (stop <= 1) return false;
     const int k = stop - 1;

@@ -142,6 +142,10 @@ public:
     // is added to `problems`.
     TextGrid ScheduleOfMonth(int month, MonthTotals* totals = nullptr,
                              std::vector<Problem>* problems = nullptr) const;
+    // The extract ScheduleOfMonth builds calendar month `month`'s schedule from.
+    TextGrid ExtractOfMonth(int month, std::vector<Problem>* problems = nullptr) const;
+    // The files of calendar month `month` of the loaded tax year.
+    MonthPaths PathsOfMonth(int month) const;
 
     // Answers the field corrections: the prompts by default; venquil-cli puts its own.
     void SetCorrector(FieldCorrector* corrector) { corrector_ = corrector; }
@@ -291,6 +295,7 @@ private:
     // saved extract, whichever month is shown.
     TextGrid ScheduleFromFiles(int month, MonthTotals* totals,
                                std::vector<Problem>* problems) const;
+    TextGrid ExtractFromFiles(int month, std::vector<Problem>* problems) const;
     void SetEdited(int month, bool edited) { edited_[month] = edited; }
     void MarkEdited();  // an accepted edit or deletion
     const Problem& Fail(ProblemKind kind, std::string text) {
@@ -302,7 +307,6 @@ private:
         for (const Problem& p : problems)
             if (p.kind == ProblemKind::Unreadable) failures_.push_back(p);
     }
-    MonthPaths PathsOfMonth(int month) const;
     FieldCorrector& Corrector();
     std::filesystem::path TaxYearFolderPath() const { return paths.strEditPath.parent_path(); }
 

@@ -137,15 +137,24 @@ TextGrid Session::ScheduleOfMonth(int m, MonthTotals* totals,
 
 TextGrid Session::ScheduleFromFiles(int m, MonthTotals* totals,
                                     std::vector<Problem>* problems) const {
-    const MonthPaths p = PathsOfMonth(m);
-    const MonthWindow window = MonthWindowOf(m, YearOfMonthInLabel(m, ctx.TaxYearLabel));
-    const TextGrid extract =
-        LoadExtractFile(hasWorkingCopy_[m] ? p.strEditPath : p.strExtractPath, &window, problems);
+    const TextGrid extract = ExtractFromFiles(m, problems);
     TextGrid schedule(1, kScheduleCols);
     MonthTotals built;
     BuildSchedule(extract, tables, schedule, built);
     if (totals) *totals = built;
     return schedule;
+}
+
+TextGrid Session::ExtractOfMonth(int m, std::vector<Problem>* problems) const {
+    if (loadedMonth_ != 0 && m == loadedMonth_) return Fg1;
+    return ExtractFromFiles(m, problems);
+}
+
+TextGrid Session::ExtractFromFiles(int m, std::vector<Problem>* problems) const {
+    const MonthPaths p = PathsOfMonth(m);
+    const MonthWindow window = MonthWindowOf(m, YearOfMonthInLabel(m, ctx.TaxYearLabel));
+    return LoadExtractFile(hasWorkingCopy_[m] ? p.strEditPath : p.strExtractPath, &window,
+                           problems);
 }
 
 void Session::ShowNonUKProportion(bool forceAll) {

@@ -80,6 +80,10 @@ void frmMain::BuildMenus() {
         output(add(file, "mnuFileExport", "&Export"), [](OutputCommands& o) { o.ExportCsv(); });
     output(add(file, "mnuFileExportPdf", "Export P&DF..."),
            [](OutputCommands& o) { o.ExportPdf(); });
+    output(add(file, "mnuFileExportEvidence", "Export Evidence Pac&k..."),
+           [this](OutputCommands& o) {
+               o.ExportEvidencePack(GetText(settings_, settings_keys::kRank));
+           });
     file->addSeparator();
     output(add(file, "mnuFilePageSetup", "Page Set&up..."),
            [](OutputCommands& o) { o.PageSetup(); });

@@ -20,6 +20,7 @@
 #include "gui/util/guards.h"
 #include "output/csv_export.h"
 #include "output/roster_output.h"
+#include "print/evidence_pack.h"
 #include "print/fonts.h"
 #include "print/schedule_pack.h"
 #include "print/summary_document.h"
@@ -129,16 +130,21 @@ bool OutputCommands::ExportCsv(const QString& path) {
     return true;
 }
 
+QString OutputCommands::AskPdfFile(const QString& title, const QString& name) const {
+    QString file = QFileDialog::getSaveFileName(
+        window_, title, QDir(DocumentsFolder()).filePath(name), "PDF Files (*.pdf)");
+    if (!file.isEmpty() && !file.endsWith(".pdf", Qt::CaseInsensitive)) file += ".pdf";
+    return file;
+}
+
 bool OutputCommands::ExportPdf(const QString& path) {
-    QString file = path;
-    if (file.isEmpty()) {
-        const QString name =
-            QStringLiteral("Tax Year %1.pdf").arg(FromCore(session_.Context().TaxYearLabel));
-        file = QFileDialog::getSaveFileName(
-            window_, "Export PDF", QDir(DocumentsFolder()).filePath(name), "PDF Files (*.pdf)");
-        if (file.isEmpty()) return false;
-        if (!file.endsWith(".pdf", Qt::CaseInsensitive)) file += ".pdf";
-    }
+    const QString file =
+        !path.isEmpty()
+            ? path
+            : AskPdfFile(
+                  "Export PDF",
+                  QStringLiteral("Tax Year %1.pdf").arg(FromCore(session_.Context().TaxYearLabel)));
+    if (file.isEmpty()) return false;
     const YearSchedules schedules = [this] {
         const WaitCursor busy;
         return CollectSchedules(session_, MonthsWithSchedules(session_));
@@ -154,6 +160,54 @@ bool OutputCommands::ExportPdf(const QString& path) {
     } catch (const std::exception& e) {
         prompts_.MessageBox("The PDF file " + ToCore(file) + " could not be written.  " + e.what(),
                             Buttons::Ok, Icon::Exclamation, "");
+        return false;
+    }
+    return true;
+}
+
+bool OutputCommands::ExportEvidencePack(const std::string& storedRank, const QString& path) {
+    const std::string& label = session_.Context().TaxYearLabel;
+    const QString file =
+        !path.isEmpty() ? path
+                        : AskPdfFile("Export Evidence Pack",
+                                     QStringLiteral("Evidence Pack %1.pdf").arg(FromCore(label)));
+    if (file.isEmpty()) return false;
+    // No source of corrections and digests yet: every month says it has none.
+    EvidencePack pack = [this] {
+        const WaitCursor busy;
+        return CollectEvidence(session_, EvidenceTimestamp());
+    }();
+    if (pack.rank.empty()) pack.rank = storedRank;
+    if (!pack.HasAnySchedule()) {
+        prompts_.MessageBox("Tax year " + label +
+                                " has no schedule for any month: there is no evidence pack to "
+                                "write.",
+                            Buttons::Ok, Icon::Exclamation, "");
+        return false;
+    }
+    if (!pack.problems.empty()) {
+        std::string text;
+        for (const std::string& line : pack.problems) text += line + "\r\n";
+        prompts_.MessageBox(text + "The evidence pack leaves out what could not be read.",
+                            Buttons::Ok, Icon::Exclamation, "");
+    }
+    std::string failure;
+    {
+        const WaitCursor busy;
+        try {
+            WriteEvidencePack(pack, file.toStdString(),
+                              [this](const std::string& source, const std::string& description) {
+                                  prompts_.MessageBox(PrintingErrorMessage(source, description),
+                                                      Buttons::Ok, Icon::None, "");
+                              });
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+    }
+    if (!failure.empty()) {
+        prompts_.MessageBox(
+            "The evidence pack " + ToCore(file) + " could not be written.  " + failure, Buttons::Ok,
+            Icon::Exclamation, "");
         return false;
     }
     return true;

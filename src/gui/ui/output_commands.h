@@ -1,5 +1,6 @@
 // The main window's output commands: Page Setup, the print preview, printing the roster,
-// the summary window, Export (CSV), Export PDF, Edit > Copy and Save Rosters To. They share
+// the summary window, Export (CSV), Export PDF, the evidence pack, Edit > Copy and Save
+// Rosters To. They share
 // the program's printer: the one Page Setup chooses, made when it is first needed (the
 // printer module is loaded then, not at start).
 #pragma once
@@ -8,6 +9,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <string>
 
 class QTableView;
 class QWidget;
@@ -45,11 +47,18 @@ public:
     // Every month with a schedule and the summary as one PDF, to a file chosen in a save
     // dialog (or `path`).
     bool ExportPdf(const QString& path = {});
+    // The tax year's evidence pack (PDF/A-1b), to a file chosen in a save dialog (or
+    // `path`). `storedRank` stands in for the rank the program context does not hold.
+    bool ExportEvidencePack(const std::string& storedRank, const QString& path = {});
     // The selected block of the extract grid, when the grid is the active control.
     void Copy(QTableView* extractGrid);
     void SaveRosters();
 
 private:
+    // The save dialog for a PDF file, starting in the documents folder; ".pdf" added when
+    // the name lacks it. Empty when cancelled.
+    QString AskPdfFile(const QString& title, const QString& name) const;
+
     Session& session_;
     Prompts& prompts_;
     QWidget* window_;

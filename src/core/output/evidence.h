@@ -1,0 +1,51 @@
+// The parts of the evidence pack that are plain data: a month's corrections and file digests
+// as the caller supplies them, the roster text with line numbers, and the stations a year
+// used with their class.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "extract/station_tables.h"
+#include "util/text_grid.h"
+
+namespace venquil {
+
+// One change made by hand to a month's extract, already worded.
+struct CorrectionLine {
+    std::string when;  // "2026-12-14 09:30"
+    std::string who;
+    std::string text;
+};
+
+// A month file and its SHA-256, as hex.
+struct FileDigest {
+    std::string file;
+    std::string sha256;
+};
+
+// What a month of the year contributes beyond its schedule.
+struct MonthEvidence {
+    std::vector<CorrectionLine> corrections;
+    std::vector<FileDigest> digests;
+};
+
+// "No corrections recorded" for a month without any, else "when  who  text" a line.
+std::vector<std::string> CorrectionTexts(const std::vector<CorrectionLine>& corrections);
+
+// The roster's lines (CR LF, LF or CR ends) each with its number, right-aligned in a field
+// as wide as the largest: "  7  BA0123 ...". A final line end adds no empty line.
+std::vector<std::string> NumberedLines(const std::string& roster);
+
+struct StationUse {
+    std::string code;
+    std::string kind;   // "UK", "Shorthaul", "Longhaul", or "In no table"
+    std::string filed;  // when the code was filed into its table, where that is known
+};
+
+// Every station of the extracts' From and To cells (not "BEGIN" or "END"), in code order,
+// with the table that classes it as the schedule rules look it up.
+std::vector<StationUse> StationsUsed(const std::vector<TextGrid>& extracts,
+                                     const StationTables& tables);
+
+}  // namespace venquil
