@@ -49,9 +49,10 @@ TEST(Sha256, StandardVectorsPiecesAndARealFile) {
     EXPECT_EQ(Sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
     EXPECT_EQ(Sha256Hex("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
               "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
-    EXPECT_EQ(Sha256Hex("abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklm"
-                        "nopqklmnopqrlmnopqrsmnopqrstnopqrstu"),
-              "cf5b16a778af8380036ce59e7b0492370b249b11e8f07a51afac45037afee9d1");
+    EXPECT_EQ(
+        Sha256Hex("abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklm"
+                  "nopqklmnopqrlmnopqrsmnopqrstnopqrstu"),
+        "cf5b16a778af8380036ce59e7b0492370b249b11e8f07a51afac45037afee9d1");
     EXPECT_EQ(Sha256Hex(std::string(1000000, 'a')),
               "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
 
@@ -157,10 +158,12 @@ TEST(CorrectionLogFormat, DamageKeepsTheLinesBeforeIt) {
     const Case cases[] = {
         {"cut short", line.substr(0, 30), "cut short"},
         {"not JSON", "hello\n" + line, "JSON"},
-        {"unknown kind",
-         "{\"time\":\"t\",\"by\":\"you\",\"kind\":\"teleport\"}\n" + line, "\"teleport\" is unknown"},
-        {"field missing", "{\"time\":\"t\",\"by\":\"you\",\"kind\":\"edit\",\"row\":1}\n", "\"column\""},
-        {"wrong type", "{\"time\":\"t\",\"by\":\"you\",\"kind\":\"insert\",\"row\":\"1\"}\n", "\"row\""},
+        {"unknown kind", "{\"time\":\"t\",\"by\":\"you\",\"kind\":\"teleport\"}\n" + line,
+         "\"teleport\" is unknown"},
+        {"field missing", "{\"time\":\"t\",\"by\":\"you\",\"kind\":\"edit\",\"row\":1}\n",
+         "\"column\""},
+        {"wrong type", "{\"time\":\"t\",\"by\":\"you\",\"kind\":\"insert\",\"row\":\"1\"}\n",
+         "\"row\""},
         {"unknown maker", "{\"time\":\"t\",\"by\":\"robot\",\"kind\":\"revert\"}\n", "robot"},
         {"trailing text", line.substr(0, line.size() - 1) + " x\n", "not JSON"},
         {"raw control", "{\"time\":\"a\tb\",\"by\":\"you\",\"kind\":\"revert\"}\n", "not JSON"},
@@ -190,12 +193,14 @@ namespace {
 void ImportYear(SessionFixture& f) {
     const fs::path folder = f.dir.path() / "rosters";
     fs::create_directories(folder);
-    WriteFileAtomic(folder / "apr.txt", RosterText("Apr", "2010", {"07 WED    0700 LHR 0800 EDI 0930"}));
-    WriteFileAtomic(folder / "may.txt", RosterText("May", "2010", {"07 FRI    0700 LHR 0800 EDI 0930"}));
-    WriteFileAtomic(folder / "jun.txt",
-                    RosterText("Jun", "2010",
-                               {"07 MON    0700 LHR 0800 EDI 0930", "08 TUE    0701 EDI 1000 LHR 1130",
-                                "09 WED    0702 LHR 1200 DUB 1330"}));
+    WriteFileAtomic(folder / "apr.txt",
+                    RosterText("Apr", "2010", {"07 WED    0700 LHR 0800 EDI 0930"}));
+    WriteFileAtomic(folder / "may.txt",
+                    RosterText("May", "2010", {"07 FRI    0700 LHR 0800 EDI 0930"}));
+    WriteFileAtomic(folder / "jun.txt", RosterText("Jun", "2010",
+                                                   {"07 MON    0700 LHR 0800 EDI 0930",
+                                                    "08 TUE    0701 EDI 1000 LHR 1130",
+                                                    "09 WED    0702 LHR 1200 DUB 1330"}));
     const ImportReport report = f.session->ImportRosterFolder(folder);
     ASSERT_EQ(report.imported, 3) << report.text;
     ASSERT_TRUE(f.session->SaveToDisk().complete);
@@ -237,8 +242,8 @@ TEST(CorrectionLogStory, ThreeCorrectionsSavedAndReadBackInOrder) {
     EXPECT_EQ(log[1].before, "0800");
     EXPECT_EQ(log[1].after, "0815");
     EXPECT_EQ(log[2].row, 2);
-    EXPECT_EQ(log[2].cells, (std::vector<std::string>{"08/JUN/10", "0701", "EDI", "1000", "LHR",
-                                                      "1130"}));
+    EXPECT_EQ(log[2].cells,
+              (std::vector<std::string>{"08/JUN/10", "0701", "EDI", "1000", "LHR", "1130"}));
     EXPECT_EQ(log[3].row, 2);
     EXPECT_EQ(log[3].column, kColTo);
     EXPECT_EQ(log[3].before, "DUB");
@@ -266,12 +271,14 @@ TEST(CorrectionLogStory, AnswersDuringAnImportSayWhoAskedAndWhatWasAsked) {
     f.prompts.answers = {Answer::Yes};
     f.prompts.corrections = {{CorrectionReply::Ok, "12345"}, {CorrectionReply::Ok, "UK"}};
     f.prompts.stationTypes = {StationType::Longhaul};
-    ASSERT_EQ(f.session->ImportCommand(RosterText("May", "2010", {"07 FRI    ABCDEFG LHR 0800 QQQ 0930"})),
+    ASSERT_EQ(f.session->ImportCommand(
+                  RosterText("May", "2010", {"07 FRI    ABCDEFG LHR 0800 QQQ 0930"})),
               ImportOutcome::Extracted);
     const std::vector<CorrectionEntry> log = f.session->CorrectionsOf(5);
     std::vector<const CorrectionEntry*> answers;
     for (const CorrectionEntry& e : log)
-        if (e.kind == CorrectionKind::Answer || e.kind == CorrectionKind::Station) answers.push_back(&e);
+        if (e.kind == CorrectionKind::Answer || e.kind == CorrectionKind::Station)
+            answers.push_back(&e);
     ASSERT_EQ(answers.size(), 3u);
     EXPECT_EQ(answers[0]->kind, CorrectionKind::Answer);
     EXPECT_EQ(answers[0]->caption, "Invalid Data In Row 1...");
@@ -292,8 +299,9 @@ TEST(CorrectionLogStory, AnswersDuringAnImportSayWhoAskedAndWhatWasAsked) {
     f.session->Revert();
     EXPECT_EQ(f.session->CorrectionsOf(5)[answers.size()].kind, CorrectionKind::Revert);
     f.prompts.answers = {Answer::Yes, Answer::Yes};
-    ASSERT_EQ(f.session->ImportCommand(RosterText("May", "2010", {"08 SAT    0700 LHR 0800 EDI 0930"})),
-              ImportOutcome::Extracted);
+    ASSERT_EQ(
+        f.session->ImportCommand(RosterText("May", "2010", {"08 SAT    0700 LHR 0800 EDI 0930"})),
+        ImportOutcome::Extracted);
     const CorrectionEntry replaced = f.session->CorrectionsOf(5).back();
     EXPECT_EQ(replaced.kind, CorrectionKind::Roster);
     EXPECT_TRUE(replaced.stored);

@@ -19,8 +19,8 @@
 #include "extract/station_tables.h"
 #include "schedule/schedule.h"
 #include "store/correction_log.h"
-#include "store/save_journal.h"
 #include "store/month_files.h"
+#include "store/save_journal.h"
 #include "update/update_check.h"
 #include "util/problem.h"
 #include "util/text_grid.h"
@@ -229,8 +229,7 @@ public:
     // `by` says in the months' logs what made the changes: an import, or the online capture
     // whose captured rosters these are.
     ImportReport ImportRosterFolder(const std::filesystem::path& folder,
-                                    bool temporaryFolder = false,
-                                    ChangeBy by = ChangeBy::Import);
+                                    bool temporaryFolder = false, ChangeBy by = ChangeBy::Import);
     // The folder import over a list of files; `folder` names them in the "No Valid Files!"
     // message, which the temporary roster folder does not give.
     ImportReport ImportRosterFiles(const std::vector<std::filesystem::path>& files,

@@ -94,8 +94,8 @@ void Session::Record(int month, CorrectionEntry entry) {
         // The entries stay in memory and go into the log at the save.
         if (logFailed_) return;
         logFailed_ = true;
-        const std::string name =
-            std::string(MonthName(month)) + " " + TwoDigits(YearOfMonthInLabel(month, ctx.TaxYearLabel));
+        const std::string name = std::string(MonthName(month)) + " " +
+                                 TwoDigits(YearOfMonthInLabel(month, ctx.TaxYearLabel));
         Fail(ProblemKind::Unwritable,
              "The record of the changes to " + name + " could not be kept on disk: " + e.what());
         prompts_.MessageBox("The record of your changes to " + name +
@@ -130,7 +130,8 @@ void Session::RecordAnswer(const FieldAnswer& a) {
 
 std::vector<CorrectionEntry> Session::CorrectionsOf(int month) const {
     if (month < 1 || month > 12) return {};
-    std::vector<CorrectionEntry> entries = ReadCorrectionLog(PathsOfMonth(month).strLogPath).entries;
+    std::vector<CorrectionEntry> entries =
+        ReadCorrectionLog(PathsOfMonth(month).strLogPath).entries;
     entries.insert(entries.end(), pending_[month].begin(), pending_[month].end());
     return entries;
 }
@@ -204,8 +205,8 @@ void Session::StageLog(const MonthPaths& p, std::vector<CorrectionEntry> entries
             fs::remove(stagedAside, ec);
             fs::create_hard_link(p.strLogPath, stagedAside, ec);
             if (ec)
-                throw FileError("Cannot keep " + p.strLogPath.string() + " aside: " +
-                                ec.message() + ".");
+                throw FileError("Cannot keep " + p.strLogPath.string() + " aside: " + ec.message() +
+                                ".");
             FlushFolderLater(stagedAside.parent_path());
         } else {
             WriteFileAtomic(stagedAside, old.damagedPart, FolderFlush::Later);

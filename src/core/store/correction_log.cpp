@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 namespace venquil {
 namespace {
 
-constexpr std::string_view kKindNames[] = {"edit",   "insert", "delete", "answer", "station",
+constexpr std::string_view kKindNames[] = {"edit",   "insert", "delete", "answer",   "station",
                                            "revert", "roster", "moved",  "moved-in", "saved"};
 constexpr std::string_view kByNames[] = {"you", "import", "capture"};
 
@@ -24,11 +24,21 @@ void AppendString(std::string& out, std::string_view text1252) {
     for (const char c : Windows1252ToUtf8(text1252)) {
         const auto u = static_cast<unsigned char>(c);
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (u < 0x20) {
                     static constexpr char kHex[] = "0123456789abcdef";
@@ -151,10 +161,14 @@ private:
         for (int i = 0; i < 4; ++i) {
             const char c = s_[at_++];
             cp <<= 4;
-            if (c >= '0' && c <= '9') cp |= c - '0';
-            else if (c >= 'a' && c <= 'f') cp |= c - 'a' + 10;
-            else if (c >= 'A' && c <= 'F') cp |= c - 'A' + 10;
-            else return false;
+            if (c >= '0' && c <= '9')
+                cp |= c - '0';
+            else if (c >= 'a' && c <= 'f')
+                cp |= c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F')
+                cp |= c - 'A' + 10;
+            else
+                return false;
         }
         return true;
     }
@@ -176,14 +190,30 @@ private:
             if (at_ >= s_.size()) return false;
             const char e = s_[at_++];
             switch (e) {
-                case '"': utf8 += '"'; break;
-                case '\\': utf8 += '\\'; break;
-                case '/': utf8 += '/'; break;
-                case 'b': utf8 += '\b'; break;
-                case 'f': utf8 += '\f'; break;
-                case 'n': utf8 += '\n'; break;
-                case 'r': utf8 += '\r'; break;
-                case 't': utf8 += '\t'; break;
+                case '"':
+                    utf8 += '"';
+                    break;
+                case '\\':
+                    utf8 += '\\';
+                    break;
+                case '/':
+                    utf8 += '/';
+                    break;
+                case 'b':
+                    utf8 += '\b';
+                    break;
+                case 'f':
+                    utf8 += '\f';
+                    break;
+                case 'n':
+                    utf8 += '\n';
+                    break;
+                case 'r':
+                    utf8 += '\r';
+                    break;
+                case 't':
+                    utf8 += '\t';
+                    break;
                 case 'u': {
                     char32_t cp;
                     if (!Hex4(cp)) return false;

@@ -8,13 +8,16 @@
 //   {"time":"2010-05-02T09:30:00Z","by":"you","kind":"edit","row":3,"column":"Dep.","old":"0935","new":"0940"}
 //   {"time":"...","by":"you","kind":"insert","row":4}
 //   {"time":"...","by":"you","kind":"delete","row":2,"cells":["05/APR/10","123","LHR","0935","JFK","1435"]}
-//   {"time":"...","by":"import","kind":"answer","row":3,"column":"Duty","caption":"Invalid Data In Row 3...",
-//    "question":"   The Duty for row 3 is invalid ...","offered":"UK","old":"ABCDEFG","reply":"OK","text":"UK","accepted":true}
+//   {"time":"...","by":"import","kind":"answer","row":3,"column":"Duty","caption":"Invalid Data In
+//   Row 3...",
+//    "question":"   The Duty for row 3 is invalid
+//    ...","offered":"UK","old":"ABCDEFG","reply":"OK","text":"UK","accepted":true}
 //   {"time":"...","by":"capture","kind":"station","row":2,"column":"To","old":"XYZ","code":"XYZ","class":"shorthaul"}
 //   {"time":"...","by":"you","kind":"revert"}
 //   {"time":"...","by":"import","kind":"roster","old":"<sha-256>","new":"<sha-256>","stored":true}
 //   {"time":"...","by":"you","kind":"moved","cells":[...]}      (an April duty moved into March)
-//   {"time":"...","by":"you","kind":"moved-in","cells":[...]}   (in March's log: that duty arriving)
+//   {"time":"...","by":"you","kind":"moved-in","cells":[...]}   (in March's log: that duty
+//   arriving)
 //   {"time":"...","by":"you","kind":"saved","roster":"<sha-256>","extract":null}
 #pragma once
 
@@ -29,7 +32,18 @@
 
 namespace venquil {
 
-enum class CorrectionKind { Edit, Insert, Delete, Answer, Station, Revert, Roster, Moved, MovedIn, Saved };
+enum class CorrectionKind {
+    Edit,
+    Insert,
+    Delete,
+    Answer,
+    Station,
+    Revert,
+    Roster,
+    Moved,
+    MovedIn,
+    Saved
+};
 
 // What made a change: the user in the windows, an import (folder, clipboard, venquil-cli),
 // or the online capture.
@@ -68,7 +82,7 @@ struct CorrectionEntry {
 // A log longer than this is not read: no month's corrections come near it.
 inline constexpr size_t kMaxCorrectionLogBytes = 4 * 1024 * 1024;
 
-std::string_view ChangeByName(ChangeBy by);          // "you", "import", "capture"
+std::string_view ChangeByName(ChangeBy by);           // "you", "import", "capture"
 std::string_view CorrectionKindName(CorrectionKind);  // "edit", ..., "moved-in", "saved"
 
 // The time now as entries carry it.

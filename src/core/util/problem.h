@@ -11,13 +11,13 @@
 namespace venquil {
 
 enum class ProblemKind {
-    Unreadable,  // a file that is there could not be read
-    Damaged,     // a file was read, but some of what it holds is not valid
-    Unwritable,  // a file could not be written, replaced or removed
-    Lost,        // a file the program relied on has gone
-    Refused,     // input the program does not take (a roster giving too many rows)
-    NeedsAnswer, // a question needs the user's answer, and none could be asked here
-    ReadOnly,    // another Venquil holds the program folder: nothing may be written
+    Unreadable,   // a file that is there could not be read
+    Damaged,      // a file was read, but some of what it holds is not valid
+    Unwritable,   // a file could not be written, replaced or removed
+    Lost,         // a file the program relied on has gone
+    Refused,      // input the program does not take (a roster giving too many rows)
+    NeedsAnswer,  // a question needs the user's answer, and none could be asked here
+    ReadOnly,     // another Venquil holds the program folder: nothing may be written
 };
 
 struct Problem {
@@ -36,9 +36,7 @@ struct Done {
 template <class T = Done>
 class [[nodiscard]] Outcome {
 public:
-    Outcome()
-        requires std::is_default_constructible_v<T>
-        : v_(T{}) {}
+    Outcome() requires std::is_default_constructible_v<T> : v_(T{}) {}
     Outcome(T value) : v_(std::move(value)) {}
     Outcome(Problem problem) : v_(std::move(problem)) {}
 
