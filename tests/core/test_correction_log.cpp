@@ -410,3 +410,29 @@ TEST(CorrectionLogStory, WaitingEntriesComeBackWithTheWorkOfAStoppedRun) {
     EXPECT_FALSE(f.Exists(f.MonthFile(6, ".log.edt")));
     EXPECT_EQ(f.session->CorrectionsOf(6).size(), 3u);
 }
+
+TEST(CorrectionLogStory, AprilDutiesMovedIntoMarchAreInBothLogs) {
+    SessionFixture f;
+    fs::create_directories(f.dir.path() / "User" / "09-10");
+    const fs::path march = f.MonthFile(3, ".ext", "09-10");
+    WriteExtractFile(march, ExtractOf({{"31/MAR/10", "0099", "EDI", "0900", "LHR", "1000"}}));
+    f.prompts.answers = {Answer::Yes};
+    ASSERT_EQ(f.session->ImportCommand(RosterText(
+                  "Apr", "2010",
+                  {"01 THU    0100 LHR 0900 EDI 1025", "07 WED    0700 LHR 0800 JFK 1600"})),
+              ImportOutcome::Extracted);
+    ASSERT_TRUE(f.session->SaveToDisk().complete);
+
+    const std::vector<std::string> duty = {"01/APR/10", "0100", "LHR", "0900", "EDI", "1025"};
+    const std::vector<CorrectionEntry> april = f.session->CorrectionsOf(4);
+    ASSERT_EQ(KindsOf(april), (std::vector{CorrectionKind::Moved, CorrectionKind::Saved}));
+    EXPECT_EQ(april[0].cells, duty);
+    EXPECT_EQ(april[0].by, ChangeBy::Import);
+    const CorrectionLogRead marchLog = ReadCorrectionLog(f.MonthFile(3, ".log", "09-10"));
+    ASSERT_EQ(KindsOf(marchLog.entries),
+              (std::vector{CorrectionKind::MovedIn, CorrectionKind::Saved}));
+    EXPECT_EQ(marchLog.entries[0].cells, duty);
+    // March's new extract is the one its log names: opening that year tells of no change.
+    EXPECT_EQ(marchLog.entries[1].extractDigest, Sha256OfFile(march));
+    EXPECT_EQ(marchLog.entries[1].rosterDigest, std::nullopt);
+}

@@ -4,21 +4,22 @@
 // ever appended to, by writing the old lines and the new ones to a new file that the save
 // swaps in with the month's other files.
 //
-// One line of each kind (texts are UTF-8 in the file, Windows-1252 in memory):
-//   {"time":"2010-05-02T09:30:00Z","by":"you","kind":"edit","row":3,"column":"Dep.","old":"0935","new":"0940"}
-//   {"time":"...","by":"you","kind":"insert","row":4}
-//   {"time":"...","by":"you","kind":"delete","row":2,"cells":["05/APR/10","123","LHR","0935","JFK","1435"]}
-//   {"time":"...","by":"import","kind":"answer","row":3,"column":"Duty","caption":"Invalid Data In
-//   Row 3...",
-//    "question":"   The Duty for row 3 is invalid
-//    ...","offered":"UK","old":"ABCDEFG","reply":"OK","text":"UK","accepted":true}
-//   {"time":"...","by":"capture","kind":"station","row":2,"column":"To","old":"XYZ","code":"XYZ","class":"shorthaul"}
-//   {"time":"...","by":"you","kind":"revert"}
-//   {"time":"...","by":"import","kind":"roster","old":"<sha-256>","new":"<sha-256>","stored":true}
-//   {"time":"...","by":"you","kind":"moved","cells":[...]}      (an April duty moved into March)
-//   {"time":"...","by":"you","kind":"moved-in","cells":[...]}   (in March's log: that duty
-//   arriving)
-//   {"time":"...","by":"you","kind":"saved","roster":"<sha-256>","extract":null}
+// The fields of each kind (texts are UTF-8 in the file, Windows-1252 in memory); every line
+// starts with "time" (UTC, ISO 8601), "by" ("you", "import", "capture") and "kind":
+//   edit      row, column ("Dep."), old, new
+//   insert    row
+//   delete    row, cells (the six texts of the row)
+//   answer    row, column, caption, question (the correction prompt as asked), offered,
+//             old, reply ("OK", "Delete Row", "Cancel"), text, accepted, [cells]
+//   station   row, column, old, code, class ("UK", "shorthaul", "longhaul")
+//   revert    (the month read again from the same roster)
+//   roster    old, new (the rosters' SHA-256), stored
+//   moved     cells (an April duty moved into March); moved-in: the same, in March's log
+//   saved     roster, extract (SHA-256 of each as saved, null for a file not there)
+// such as
+//   {"time":"2010-05-02T09:30:00Z","by":"you","kind":"edit","row":3,"column":"Dep.",
+//    "old":"0935","new":"0940"}
+// on one line.
 #pragma once
 
 #include <cstddef>
