@@ -436,3 +436,26 @@ TEST(CorrectionLogStory, AprilDutiesMovedIntoMarchAreInBothLogs) {
     EXPECT_EQ(marchLog.entries[1].extractDigest, Sha256OfFile(march));
     EXPECT_EQ(marchLog.entries[1].rosterDigest, std::nullopt);
 }
+
+TEST(CorrectionLogStory, ALogTheSystemWillNotReadIsNoDamageAndStopsTheMonthsSave) {
+    SessionFixture f;
+    ImportYear(f);
+    // Something that cannot be read as a file stands where June's log is.
+    fs::remove(f.MonthFile(6, ".log"));
+    fs::create_directories(f.MonthFile(6, ".log") / "inside");
+    f.prompts.messages.clear();
+    Reopen(f);
+    for (const auto& title : f.Titles()) EXPECT_NE(title, "Correction Log...");
+    f.session->SelectMonth(ListIndexOfMonth(6));
+    ASSERT_TRUE(f.session->CommitEdit(1, kColDep, "0815"));
+    const SaveResult saved = f.session->SaveToDisk();
+    EXPECT_FALSE(saved.complete);
+    ASSERT_EQ(saved.problems.size(), 1u);
+    EXPECT_NE(saved.problems[0].text.find("June 10: its correction log could not be saved"),
+              std::string::npos)
+        << saved.problems[0].text;
+    // Nothing was taken for damage and put aside; June keeps its changes as unsaved work.
+    EXPECT_FALSE(f.Exists(f.MonthFile(6, ".log.damaged")));
+    EXPECT_TRUE(f.Exists(f.MonthFile(6, ".log") / "inside"));
+    EXPECT_TRUE(f.session->MonthHasWorkingCopy(6));
+}

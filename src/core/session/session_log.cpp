@@ -148,7 +148,9 @@ void Session::ReviewMonthLogs() {
     for (int m : {4, 5, 6, 7, 8, 9, 10, 11, 12, 1, 2, 3}) {
         const MonthPaths p = PathsOfMonth(m);
         const CorrectionLogRead log = ReadCorrectionLog(p.strLogPath);
-        if (!log.exists) continue;  // a month saved before logs were kept
+        // A month saved before logs were kept; a log the system would not read now is the
+        // business of the save that needs it.
+        if (!log.exists || !log.unreadable.empty()) continue;
         const std::string name =
             std::string(MonthName(m)) + " " + TwoDigits(YearOfMonthInLabel(m, ctx.TaxYearLabel));
         if (log.Damaged()) {
@@ -188,6 +190,9 @@ void Session::ReviewMonthLogs() {
 void Session::StageLog(const MonthPaths& p, std::vector<CorrectionEntry> entries,
                        std::vector<SaveStep>& steps, std::vector<fs::path>& staged) const {
     const CorrectionLogRead old = ReadCorrectionLog(p.strLogPath);
+    // Never taken for damage: the log is there, only not readable now.
+    if (!old.unreadable.empty())
+        throw FileError("Cannot read " + p.strLogPath.string() + ": " + old.unreadable + ".");
     CorrectionEntry saved;
     saved.kind = CorrectionKind::Saved;
     saved.time = UtcTimestamp();
@@ -200,7 +205,7 @@ void Session::StageLog(const MonthPaths& p, std::vector<CorrectionEntry> entries
         const fs::path aside = FreeDamagedName(p.strLogPath);
         const fs::path stagedAside = StagedFor(aside);
         if (old.unread) {
-            // Too large or unreadable: the whole file goes aside as it is.
+            // Too large to read: the whole file goes aside as it is.
             std::error_code ec;
             fs::remove(stagedAside, ec);
             fs::create_hard_link(p.strLogPath, stagedAside, ec);

@@ -669,7 +669,7 @@ SaveResult Session::SaveToDisk() {
             StageLog(p, pending_[m], monthSteps, staged);
         } catch (const std::exception& e) {
             problem(ProblemKind::Unwritable,
-                    name + ": its correction log could not be written: " + e.what());
+                    name + ": its correction log could not be saved: " + e.what());
             continue;
         }
         steps.insert(steps.end(), monthSteps.begin(), monthSteps.end());

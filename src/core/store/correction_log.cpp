@@ -499,9 +499,13 @@ CorrectionLogRead ReadCorrectionLog(const fs::path& path) {
     if (!bytes) {
         if (fault == ReadFault::Missing) return log;
         log.exists = true;
+        if (fault != ReadFault::TooLarge) {
+            log.unreadable = why;
+            return log;
+        }
         log.unread = true;
         log.damagedLine = 1;
-        log.why = fault == ReadFault::TooLarge ? "it is larger than 4 MB" : why;
+        log.why = "it is larger than 4 MB";
         return log;
     }
     log.exists = true;

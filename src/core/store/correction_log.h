@@ -105,7 +105,10 @@ struct CorrectionLogRead {
     std::string damagedPart;  // empty when the file was not read at all (`unread`)
     int damagedLine = 0;      // the first line that could not be read; 0 when none
     std::string why;          // what is wrong from that line on
-    bool unread = false;      // too large, or the system would not read it: none of it was read
+    bool unread = false;      // too large to be read: none of it was read
+    // The system's reason when it would not read the file now: no damage, and nothing of the
+    // file is known.
+    std::string unreadable;
     bool Damaged() const { return damagedLine != 0; }
 };
 CorrectionLogRead ReadCorrectionLog(const std::filesystem::path& path);
