@@ -154,6 +154,10 @@ StationType CliPrompts::AskStationType(std::string_view) {
 CorrectionOutcome CliCorrector::Correct(TextGrid& grid, int row, int column,
                                         const std::string& offered) {
     if ((column == kColFrom || column == kColTo) && answers_.unknownStation && !offered.empty()) {
+        FieldAnswer filed(FieldAnswer::Station, row, column, grid.Cell(row, column));
+        filed.code = offered;
+        filed.filedAs = *answers_.unknownStation;
+        Tell(filed);
         tables_.AddCode(*answers_.unknownStation, offered);
         grid.Cell(row, column) = offered;
         return CorrectionOutcome::Corrected;

@@ -79,7 +79,8 @@ TEST_F(BatchImportTest, EachRosterGoesIntoItsOwnTaxYearOrOnlyTheYearAskedFor) {
     ASSERT_EQ(first.skipped.size(), 3u);
     EXPECT_NE(first.skipped[0].find("belongs to tax year 10-11, not 11-12"), std::string::npos);
     EXPECT_NE(first.skipped[2].find("4.txt: it is not a roster"), std::string::npos);
-    EXPECT_EQ(UserFiles(), (std::vector<std::string>{"11-12/0611.ext", "11-12/0611.ros"}));
+    EXPECT_EQ(UserFiles(),
+              (std::vector<std::string>{"11-12/0611.ext", "11-12/0611.log", "11-12/0611.ros"}));
 
     RosterBatch all = Batch();
     std::vector<std::string> told;

@@ -3,8 +3,10 @@
 
 #include "extract/duty_parser.h"
 #include "session_fixture.h"
+#include "store/correction_log.h"
 #include "store/month_files.h"
 #include "store/save_journal.h"
+#include "util/sha256.h"
 
 using namespace venquil;
 using namespace venquil::test;
@@ -310,14 +312,17 @@ TEST(SessionStory, SaveStoppedAtAnyStepIsFinishedByTheNextWriter) {
     // Three months saved with one version of their rosters, then a second version imported
     // and saved; the save is stopped before each of its file replacements in turn, as a
     // crash would stop it. The next writer to open the folder finishes it: every month
-    // then holds the new roster with its own extract, and no temporary file is left.
+    // then holds the new roster with its own extract and the log that names them (its last
+    // save's digests are theirs, and it tells of the roster replaced), and no temporary file
+    // is left. Each month's save replaces its extract, its roster and its log, and removes
+    // its waiting log entries.
     const int months[] = {4, 5, 6};
     const char* names[] = {"Apr", "May", "Jun"};
     auto rosterOf = [&](int i, const char* dep) {
         return RosterText(names[i], "2010",
                           {std::string("07 WED    0700 LHR ") + dep + " EDI 0930"});
     };
-    for (int stopAt = 0; stopAt < 6; ++stopAt) {
+    for (int stopAt = 0; stopAt < 12; ++stopAt) {
         int step = 0;
         bool armed = false;  // for the second save only
         SessionOptions options;
@@ -353,6 +358,17 @@ TEST(SessionStory, SaveStoppedAtAnyStepIsFinishedByTheNextWriter) {
             EXPECT_EQ(*ReadRosterFile(f.MonthFile(m, ".ros")), rosterOf(i, "0815"));
             EXPECT_FALSE(f.Exists(f.MonthFile(m, ".edt")));
             EXPECT_FALSE(f.Exists(f.MonthFile(m, ".ros.edt")));
+            EXPECT_FALSE(f.Exists(f.MonthFile(m, ".log.edt")));
+            const CorrectionLogRead log = ReadCorrectionLog(f.MonthFile(m, ".log"));
+            ASSERT_FALSE(log.Damaged()) << log.why;
+            const CorrectionEntry* saved = LastSave(log.entries);
+            ASSERT_NE(saved, nullptr);
+            EXPECT_EQ(saved->extractDigest, Sha256OfFile(f.MonthFile(m, ".ext")))
+                << "month " << m << " stop " << stopAt;
+            EXPECT_EQ(saved->rosterDigest, Sha256OfFile(f.MonthFile(m, ".ros")));
+            ASSERT_EQ(log.entries.size(), 3u);  // first save, roster replaced, second save
+            EXPECT_EQ(log.entries[1].kind, CorrectionKind::Roster);
+            EXPECT_EQ(log.entries[1].after, Sha256Hex(rosterOf(i, "0815")));
         }
         EXPECT_FALSE(f.Exists(f.dir.path() / "User" / ".venquil-save"));
         for (const auto& e : fs::recursive_directory_iterator(f.dir.path()))

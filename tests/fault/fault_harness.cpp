@@ -177,6 +177,8 @@ Snapshot TakeSnapshot(const fs::path& home) {
             snap.others.push_back(rel.generic_string());
         }
     }
+    // Listed in one order whatever order the folder gives them in (months' logs are here).
+    std::sort(snap.others.begin(), snap.others.end());
     return snap;
 }
 

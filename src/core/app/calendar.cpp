@@ -70,6 +70,8 @@ MonthPaths SetMonthPaths(const ProgramContext& ctx) {
     p.strEditPath = base + ".edt";
     p.strRosterEditPath = base + ".ros.edt";
     p.strOverlapPath = base + ".overlap.edt";
+    p.strLogPath = base + ".log";
+    p.strLogEditPath = base + ".log.edt";
     return p;
 }
 

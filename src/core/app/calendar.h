@@ -40,6 +40,9 @@ struct MonthPaths {
     // April waiting to go into the previous March (".overlap.edt"). Like the working copy
     // they end in ".edt": discarding the year's working copies discards them too.
     std::filesystem::path strRosterEditPath, strOverlapPath;
+    // The month's correction log (".log") and the entries waiting for the save
+    // (".log.edt"), which go with the working copy.
+    std::filesystem::path strLogPath, strLogEditPath;
 };
 MonthPaths SetMonthPaths(const ProgramContext& ctx);
 

@@ -139,6 +139,10 @@ CorrectionOutcome PromptCorrector::AskStationType(TextGrid& grid, int row, int c
     if (!code.empty()) {
         const StationType type = prompts_.AskStationType(code);
         if (type != StationType::Cancel) {
+            FieldAnswer filed(FieldAnswer::Station, row, column, grid.Cell(row, column));
+            filed.code = code;
+            filed.filedAs = type;
+            Tell(filed);
             tables_.AddCode(type, code);
             grid.Cell(row, column) = code;
             AnnounceCell(&view_, row, column);
@@ -187,14 +191,26 @@ CorrectionOutcome PromptCorrector::CorrectRow(TextGrid& grid, int row, int colum
         CorrectionReply reply = prompts_.GetData(row, caption, message, defaultText);
         view_.ClearRowHighlight();
         view_.HideCorrectionMonth();
+        FieldAnswer answer(FieldAnswer::Prompt, row, column, grid.Cell(row, column));
+        answer.caption = caption;
+        answer.question = message;
+        answer.offered = defaultText;
+        answer.reply = reply;
         if (reply.kind == CorrectionReply::DeleteRow) {
+            for (int c = 0; c < kExtractCols; ++c) answer.cells.push_back(grid.Cell(row, c));
+            Tell(answer);
             RemoveRowAnnounced(grid, row, &view_);
             return CorrectionOutcome::Cancelled;
         }
-        if (reply.kind == CorrectionReply::Cancel || reply.text.empty())
+        if (reply.kind == CorrectionReply::Cancel || reply.text.empty()) {
+            Tell(answer);
             return CorrectionOutcome::Cancelled;
+        }
         FieldContext fc{month.monthName, month.yearText, &tables_, row, DateAbove(grid, row)};
-        if (EditValid(column, reply.text, fc)) {
+        answer.accepted = EditValid(column, reply.text, fc);
+        if (answer.accepted) answer.reply.text = reply.text;  // as the cell takes it
+        Tell(answer);
+        if (answer.accepted) {
             grid.Cell(row, column) = reply.text;
             AnnounceCell(&view_, row, column);
             RestoreTab(before);

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "app/context.h"
 #include "app/prompts.h"
@@ -20,6 +22,27 @@ enum class CorrectionOutcome {
     Cancelled,  // stop validating
 };
 
+// One answer given about an invalid field, for the month's record of changes: a reply to
+// the correction prompt, or a station code filed.
+struct FieldAnswer {
+    enum Kind { Prompt, Station };
+    FieldAnswer(Kind kind, int row, int column, std::string before)
+        : kind(kind), row(row), column(column), before(std::move(before)) {}
+
+    Kind kind;
+    int row = 0, column = 0;
+    std::string before;  // the cell's text when asked
+    // Prompt: the question as asked, the reply, and whether its text went into the cell;
+    // for "Delete Row" the row's cells before it went.
+    std::string caption, question, offered;
+    CorrectionReply reply;
+    bool accepted = false;
+    std::vector<std::string> cells;
+    // Station: the code filed and its class.
+    std::string code;
+    StationType filedAs = StationType::Cancel;
+};
+
 // Answers one invalid field. `offered` is the field's text in normal form, which the
 // unrecognised-code dialog offers for filing.
 class FieldCorrector {
@@ -29,6 +52,14 @@ public:
                                       const std::string& offered) = 0;
     // After a walk over the whole grid that was not cancelled.
     virtual void ValidationFinished() {}
+
+    // Told of every answer as it is given (the Session records them in the month's log).
+    std::function<void(const FieldAnswer&)> answered;
+
+protected:
+    void Tell(const FieldAnswer& answer) const {
+        if (answered) answered(answer);
+    }
 };
 
 struct MonthText {

@@ -18,7 +18,9 @@
 #include "editing/row_validation.h"
 #include "extract/station_tables.h"
 #include "schedule/schedule.h"
+#include "store/correction_log.h"
 #include "store/month_files.h"
+#include "store/save_journal.h"
 #include "update/update_check.h"
 #include "util/problem.h"
 #include "util/text_grid.h"
@@ -147,6 +149,12 @@ public:
     // The files of calendar month `month` of the loaded tax year.
     MonthPaths PathsOfMonth(int month) const;
 
+    // The correction log of calendar month `month`: the entries committed by earlier saves
+    // (as far as its file can be read) followed by those this session recorded since, which
+    // the next save commits. Every change made to the month's extract after it was read from
+    // its roster is there, in order, with the digests of its files at each save.
+    std::vector<CorrectionEntry> CorrectionsOf(int month) const;
+
     // Answers the field corrections: the prompts by default; venquil-cli puts its own.
     void SetCorrector(FieldCorrector* corrector) { corrector_ = corrector; }
     // The months of this tax year whose working files on disk no session has adopted ("April
@@ -222,12 +230,15 @@ public:
     // ---- import
     bool CheckClipboard(const std::string& clipboardText);
     ImportOutcome ImportCommand(const std::string& clipboardText);
+    // `by` says in the months' logs what made the changes: an import, or the online capture
+    // whose captured rosters these are.
     ImportReport ImportRosterFolder(const std::filesystem::path& folder,
-                                    bool temporaryFolder = false);
+                                    bool temporaryFolder = false, ChangeBy by = ChangeBy::Import);
     // The folder import over a list of files; `folder` names them in the "No Valid Files!"
     // message, which the temporary roster folder does not give.
     ImportReport ImportRosterFiles(const std::vector<std::filesystem::path>& files,
-                                   const std::filesystem::path& folder, bool temporaryFolder);
+                                   const std::filesystem::path& folder, bool temporaryFolder,
+                                   ChangeBy by = ChangeBy::Import);
     // The roster recognised last (RosterFound) becomes the month shown; false when the
     // month could not be left (a correction was cancelled).
     bool SelectRosterMonth();
@@ -308,6 +319,22 @@ private:
             if (p.kind == ProblemKind::Unreadable) failures_.push_back(p);
     }
     FieldCorrector& Corrector();
+
+    // ---- the months' correction logs (session_log.cpp)
+    // Adds an entry to `month`'s pending log, stamped with the time and changeBy_, and
+    // writes the pending log beside the working copy.
+    void Record(int month, CorrectionEntry entry);
+    void RecordAnswer(const FieldAnswer& answer);
+    // Tells once, at the load of a tax year, of months whose files changed since their last
+    // save and of logs that could not be read whole.
+    void ReviewMonthLogs();
+    // Reads back the pending log a stopped run left with the working copy of `month`.
+    void AdoptPendingLog(int month);
+    // Adds to `steps` the replacement of the log of the month whose files `p` names: its
+    // readable lines, `entries` and the digests of the files as `steps` leave them. Files
+    // written for it are added to `staged`. Throws FileError when they cannot be written.
+    void StageLog(const MonthPaths& p, std::vector<CorrectionEntry> entries,
+                  std::vector<SaveStep>& steps, std::vector<std::filesystem::path>& staged) const;
     std::filesystem::path TaxYearFolderPath() const { return paths.strEditPath.parent_path(); }
 
     SettingsStore& settings_;
@@ -326,6 +353,12 @@ private:
     int loadedMonth_ = 0;
     FieldCorrector* corrector_ = nullptr;
     PromptCorrector promptCorrector_;
+    // Log entries waiting for the save, by calendar month, and whether the month's pending
+    // log file holds them all.
+    std::array<std::vector<CorrectionEntry>, 13> pending_;
+    std::array<bool, 13> pendingOnDisk_{};
+    bool logFailed_ = false;  // the user has been told that a pending log could not be written
+    ChangeBy changeBy_ = ChangeBy::You;  // what makes the changes being recorded
 };
 
 }  // namespace venquil

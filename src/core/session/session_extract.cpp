@@ -12,6 +12,7 @@
 #include "session/overlap.h"
 #include "session/session.h"
 #include "store/extract_record.h"
+#include "util/sha256.h"
 #include "util/text.h"
 
 namespace fs = std::filesystem;
@@ -47,8 +48,23 @@ Outcome<> Session::Extract(std::string& roster) {
         roster.clear();
         return refused;
     }
+    // The roster the month held before: reading it again is a revert to its rows, another
+    // roster replaces them (whether or not it is stored in place of the old one).
+    const int m = loadedMonth_ != 0 ? loadedMonth_ : ctx.CurrentMonth;
+    const RosterRead onFile =
+        ReadRosterFile(stagedRoster_[m] ? paths.strRosterEditPath : paths.strRosterPath);
     if (Outcome<> stored = SaveRosterFile(roster); !stored) return stored;
     if (roster.empty()) return {};
+    if (onFile && *onFile && **onFile == roster) {
+        Record(m, CorrectionEntry(CorrectionKind::Revert));
+    } else if (!onFile || *onFile) {
+        CorrectionEntry replaced(CorrectionKind::Roster);
+        replaced.before = onFile ? Sha256Hex(**onFile) : "";
+        replaced.after = Sha256Hex(roster);
+        const RosterRead now = ReadRosterFile(paths.strRosterEditPath);
+        replaced.stored = stagedRoster_[m] && now && *now && **now == roster;
+        Record(m, std::move(replaced));
+    }
     ResetGrid(Grid::Extract, [&] {
         Fg1 = std::move(rows);
         if (Fg1.Rows() == 1) SetPlaceholderRow(Fg1);
@@ -102,6 +118,13 @@ bool Session::ValidateExtract() {
     KeepingCorrector corrector(Corrector(), [this] {
         if (loadedMonth_ != 0 && edited_[loadedMonth_]) KeepDraft();
     });
+    // Every answer goes into the month's log as it is given.
+    struct Listening {
+        FieldCorrector& corrector;
+        std::function<void(const FieldAnswer&)> before;
+        ~Listening() { corrector.answered = std::move(before); }
+    } listening{Corrector(), std::move(Corrector().answered)};
+    Corrector().answered = [this](const FieldAnswer& a) { RecordAnswer(a); };
     const bool completed = venquil::ValidateExtract(Fg1, month, tables, corrector, &view_);
     if (!completed) correctionCancelled_ = true;
     return completed;
@@ -236,6 +259,12 @@ bool Session::CommitEdit(int row, int column, std::string text) {
     if (text == Fg1.Cell(row, column)) return false;
     FieldContext fc{ctx.CurrentMonthName, ctx.CurrentYearText, &tables, row, DateAbove(Fg1, row)};
     if (EditValid(column, text, fc)) {
+        CorrectionEntry edit(CorrectionKind::Edit);
+        edit.row = row;
+        edit.column = column;
+        edit.before = Fg1.Cell(row, column);
+        edit.after = text;
+        Record(ctx.CurrentMonth, std::move(edit));
         Fg1.Cell(row, column) = text;
         view_.CellsChanged(Grid::Extract, row, column, row, column);
         MarkEdited();
@@ -245,6 +274,7 @@ bool Session::CommitEdit(int row, int column, std::string text) {
     if (column == kColTo || (column == kColFrom && text.size() == 3)) {
         PromptCorrector corrector(prompts_, view_, tables, ctx);
         corrector.selectedTab = [this] { return selectedTab_; };
+        corrector.answered = [this](const FieldAnswer& a) { RecordAnswer(a); };
         if (corrector.AskStationType(Fg1, row, column, text) == CorrectionOutcome::Corrected) {
             MarkEdited();
             KeepDraft();
@@ -261,11 +291,22 @@ void Session::DeleteKey(int row, int column) {
     if (!Fg1.Valid(row, column) || row == 0) return;
     if (TrimSpaces(Fg1.Cell(row, column)).empty()) return;
     // The cell is emptied whatever the answer; the window hears of it before the question.
+    CorrectionEntry change(CorrectionKind::Edit);
+    change.row = row;
+    change.column = column;
+    change.before = Fg1.Cell(row, column);
+    for (int c = 0; c < kExtractCols; ++c) change.cells.push_back(Fg1.Cell(row, c));
     Fg1.Cell(row, column).clear();
     view_.CellsChanged(Grid::Extract, row, column, row, column);
     MarkEdited();
     const Answer a =
         prompts_.MessageBox("Delete this row?", Buttons::YesNo, Icon::Question, "Delete Method");
+    if (a == Answer::Yes) {
+        change.kind = CorrectionKind::Delete;
+    } else {
+        change.cells.clear();  // the emptied cell is the change
+    }
+    Record(ctx.CurrentMonth, std::move(change));
     if (a == Answer::Yes) {
         if (Fg1.Rows() == 2) {
             ResetGrid(Grid::Extract, [&] { SetPlaceholderRow(Fg1); });
@@ -281,6 +322,9 @@ void Session::DeleteKey(int row, int column) {
 void Session::InsertRow(int at) {
     if (at < 1) at = 1;
     if (at > Fg1.Rows()) at = Fg1.Rows();
+    CorrectionEntry inserted(CorrectionKind::Insert);
+    inserted.row = at;
+    Record(ctx.CurrentMonth, std::move(inserted));
     view_.RowsAboutToBeInserted(Grid::Extract, at, at);
     Fg1.InsertRow(at);
     view_.RowsInserted(Grid::Extract, at, at);

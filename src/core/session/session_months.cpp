@@ -64,12 +64,15 @@ void Session::Load() {
     stagedOverlap_ = false;
     needsTotals_.fill(false);
     unchecked_.fill(false);
+    for (auto& entries : pending_) entries.clear();
+    pendingOnDisk_.fill(false);
     for (auto& t : monthTotals) t = MonthTotals();
     monthList.clear();
     monthListIndex = -1;
     loadedMonth_ = 0;
     view_.TaxYearChanged(ctx.TaxYearLabel);
     if (options_.offersLeftovers && !options_.readOnly) OfferLeftoverWork();
+    ReviewMonthLogs();
     FillCombo();
     ShowNonUKProportion(true);
     view_.SetStatusPanel(StatusPanel::TaxYear, TaxYearPanelText(ctx.TaxYearLabel));
@@ -213,6 +216,7 @@ void Session::OfferLeftoverWork() {
         hasWorkingCopy_[m] = fs::is_regular_file(p.strEditPath, ec);
         stagedRoster_[m] = fs::is_regular_file(p.strRosterEditPath, ec);
         unchecked_[m] = hasWorkingCopy_[m];
+        AdoptPendingLog(m);
         if (m == 4) stagedOverlap_ = fs::is_regular_file(p.strOverlapPath, ec);
     }
     if (!dropped.empty()) {
@@ -312,7 +316,15 @@ bool Session::LeaveShownMonth() {
 
 Outcome<> Session::MoveEarlyAprilDuties() {
     std::string failure;
+    const TextGrid before = Fg1;
     if (!MoveOverlapDuties(Fg1, ctx, paths.strOverlapPath, prompts_, &view_, &failure)) return {};
+    // The leading rows went: each is an April duty moved into March.
+    for (int row = 1; row <= before.Rows() - Fg1.Rows(); ++row) {
+        CorrectionEntry moved;
+        moved.kind = CorrectionKind::Moved;
+        for (int c = 0; c < kExtractCols; ++c) moved.cells.push_back(before.Cell(row, c));
+        Record(4, std::move(moved));
+    }
     edited_[4] = true;
     if (!failure.empty())
         return Fail(ProblemKind::Unwritable,
@@ -530,6 +542,10 @@ SaveResult Session::SaveToDisk() {
             const MonthPaths p = PathsOfMonth(m);
             if (hasWorkingCopy_[m] && !FileExists(p.strEditPath)) hasWorkingCopy_[m] = false;
             if (stagedRoster_[m] && !FileExists(p.strRosterEditPath)) stagedRoster_[m] = false;
+            if (pendingOnDisk_[m] && !FileExists(p.strLogEditPath)) {
+                pending_[m].clear();  // committed with the month
+                pendingOnDisk_[m] = false;
+            }
         }
         if (stagedOverlap_ && !FileExists(PathsOfMonth(4).strOverlapPath)) stagedOverlap_ = false;
     };
@@ -557,9 +573,9 @@ SaveResult Session::SaveToDisk() {
     // stopped at any point is finished from that list (see store/save_journal.h).
     std::vector<SaveStep> steps;
     std::vector<int> committed;
-    std::vector<fs::path> stagedMarch;
+    std::vector<fs::path> staged;  // files written for the save's replacements
     for (int m = 1; m <= 12 && result.complete; ++m) {
-        if (!hasWorkingCopy_[m] && !stagedRoster_[m]) continue;
+        if (!hasWorkingCopy_[m] && !stagedRoster_[m] && pending_[m].empty()) continue;
         const MonthPaths p = PathsOfMonth(m);
         const std::string name = monthList.empty()
                                      ? MonthCode(m, YearOfMonthInLabel(m, ctx.TaxYearLabel))
@@ -613,13 +629,31 @@ SaveResult Session::SaveToDisk() {
                     if (!overlap)
                         throw FileError("Cannot read " + p.strOverlapPath.string() + ": " + why +
                                         ".");
-                    const fs::path staged = march.parent_path() / ("." + march.filename().string() +
-                                                                   ".venquil-tmp-overlap");
-                    WriteFileAtomic(staged,
+                    const fs::path stagedExtract =
+                        march.parent_path() /
+                        ("." + march.filename().string() + ".venquil-tmp-overlap");
+                    WriteFileAtomic(stagedExtract,
                                     MarchWithOverlap(*marchBytes, *overlap,
                                                      YearOfMonthInLabel(4, ctx.TaxYearLabel)));
-                    stagedMarch.push_back(staged);
-                    monthSteps.push_back({SaveStep::Replace, staged, march});
+                    staged.push_back(stagedExtract);
+                    monthSteps.push_back({SaveStep::Replace, stagedExtract, march});
+                    // March's log tells of the duties that came in, and of its new digests.
+                    std::vector<CorrectionEntry> arrived;
+                    std::array<std::string, 6> cells;
+                    for (size_t at = 0; at + kRecordSize <= overlap->size(); at += kRecordSize) {
+                        if (!CellsFromRecord(DecodeRecord(overlap->data() + at), cells)) continue;
+                        CorrectionEntry in;
+                        in.kind = CorrectionKind::MovedIn;
+                        in.time = UtcTimestamp();
+                        in.by = changeBy_;
+                        in.cells.assign(cells.begin(), cells.end());
+                        arrived.push_back(std::move(in));
+                    }
+                    MonthPaths marchPaths;
+                    marchPaths.strExtractPath = march;
+                    marchPaths.strRosterPath = fs::path(march).replace_extension(".ros");
+                    marchPaths.strLogPath = fs::path(march).replace_extension(".log");
+                    StageLog(marchPaths, std::move(arrived), monthSteps, staged);
                 } catch (const std::exception& e) {
                     problem(ProblemKind::Unwritable,
                             name + ": the duties of 1 to 5 April could not be added to March: " +
@@ -628,6 +662,15 @@ SaveResult Session::SaveToDisk() {
                 }
             }
             monthSteps.push_back({SaveStep::Remove, p.strOverlapPath, p.strOverlapPath});
+        }
+        // The month's log goes with its files: what was recorded since the last save, and
+        // the digests of the files as this save leaves them.
+        try {
+            StageLog(p, pending_[m], monthSteps, staged);
+        } catch (const std::exception& e) {
+            problem(ProblemKind::Unwritable,
+                    name + ": its correction log could not be saved: " + e.what());
+            continue;
         }
         steps.insert(steps.end(), monthSteps.begin(), monthSteps.end());
         committed.push_back(m);
@@ -647,13 +690,15 @@ SaveResult Session::SaveToDisk() {
             committed.clear();
         }
     } else {
-        for (const fs::path& p : stagedMarch) {
+        for (const fs::path& p : staged) {
             std::error_code ec;
             fs::remove(p, ec);
         }
         committed.clear();
     }
     for (int m : committed) {
+        pending_[m].clear();
+        pendingOnDisk_[m] = false;
         unchecked_[m] = false;
         hasWorkingCopy_[m] = false;
         stagedRoster_[m] = false;
@@ -715,6 +760,8 @@ void Session::DiscardWorkingCopies() {
     hasWorkingCopy_.fill(false);
     stagedRoster_.fill(false);
     stagedOverlap_ = false;
+    for (auto& entries : pending_) entries.clear();
+    pendingOnDisk_.fill(false);
 }
 
 void Session::AbandonChanges() {
@@ -728,7 +775,10 @@ void Session::AbandonChanges() {
         if (hasWorkingCopy_[m]) fs::remove(p.strEditPath, ec);
         if (stagedRoster_[m]) fs::remove(p.strRosterEditPath, ec);
         if (m == 4 && stagedOverlap_) fs::remove(p.strOverlapPath, ec);
+        if (pendingOnDisk_[m]) fs::remove(p.strLogEditPath, ec);
     }
+    for (auto& entries : pending_) entries.clear();
+    pendingOnDisk_.fill(false);
     hasWorkingCopy_.fill(false);
     stagedRoster_.fill(false);
     stagedOverlap_ = false;

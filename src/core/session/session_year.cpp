@@ -31,6 +31,21 @@ bool EndsWithTaxYearLabel(const std::string& name) {
     return name.size() >= 5 && IsTaxYearLabel(name.substr(name.size() - 5));
 }
 
+// What makes the changes recorded while an operation runs.
+class ChangeByScope {
+public:
+    ChangeByScope(ChangeBy& current, ChangeBy by) : current_(current), before_(current) {
+        current = by;
+    }
+    ~ChangeByScope() { current_ = before_; }
+    ChangeByScope(const ChangeByScope&) = delete;
+    ChangeByScope& operator=(const ChangeByScope&) = delete;
+
+private:
+    ChangeBy& current_;
+    ChangeBy before_;
+};
+
 }  // namespace
 
 std::vector<std::string> Session::TaxYearLabels() const {
@@ -100,6 +115,7 @@ bool Session::SelectRosterMonth() {
 }
 
 ImportOutcome Session::ImportCommand(const std::string& clipboardText) {
+    const ChangeByScope importing(changeBy_, ChangeBy::Import);
     ctx.RosterFound = false;
     if (!CheckClipboard(clipboardText)) return ImportOutcome::ChooseFolder;
     if (RosterOutsideTaxYear(ctx)) {
@@ -117,13 +133,15 @@ ImportOutcome Session::ImportCommand(const std::string& clipboardText) {
 
 void Session::ExtractClipboardRoster() {
     if (!ctx.RosterFound) return;
+    const ChangeByScope importing(changeBy_, ChangeBy::Import);
     ShowTab(Tab::Extract);
     if (!SelectRosterMonth()) return;
     std::string text = ctx.ClipboardRoster;
     (void)Extract(text);  // the user has been told of any problem
 }
 
-ImportReport Session::ImportRosterFolder(const fs::path& folder, bool temporaryFolder) {
+ImportReport Session::ImportRosterFolder(const fs::path& folder, bool temporaryFolder,
+                                         ChangeBy by) {
     std::vector<fs::path> files;
     for (const auto& entry : SortedEntries(folder)) {
         std::error_code ec;
@@ -131,12 +149,13 @@ ImportReport Session::ImportRosterFolder(const fs::path& folder, bool temporaryF
         if (files.size() == 2000) break;
         files.push_back(entry.path());
     }
-    return ImportRosterFiles(files, folder, temporaryFolder);
+    return ImportRosterFiles(files, folder, temporaryFolder, by);
 }
 
 ImportReport Session::ImportRosterFiles(const std::vector<fs::path>& files, const fs::path& folder,
-                                        bool temporaryFolder) {
+                                        bool temporaryFolder, ChangeBy by) {
     const BusyScope busy(view_);
+    const ChangeByScope importing(changeBy_, by);
     ImportReport report;
     std::string list;
     auto skip = [&](const std::string& name, SkipKind kind, const std::string& why) {

@@ -75,7 +75,7 @@ void frmMain::ImportCapturedRosters() {
         const std::filesystem::path temp = UserFolder(ctx_.programFolder) / "temp";
         std::error_code ec;
         if (!std::filesystem::is_directory(temp, ec)) return;
-        const ImportReport report = session_.ImportRosterFolder(temp, true);
+        const ImportReport report = session_.ImportRosterFolder(temp, true, ChangeBy::Capture);
         // A roster that could not be read, stored or extracted exists only here: it is
         // kept, under a name no capture numbers over, for the import after the next capture.
         std::vector<std::string> keep;

@@ -1,0 +1,36 @@
+// SHA-256 (FIPS 180-4), for the digests a month's log keeps of its files.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace venquil {
+
+class Sha256 {
+public:
+    Sha256();
+    void Update(std::string_view bytes);
+    // The digest of everything given; the object is spent afterwards.
+    std::array<std::uint8_t, 32> Finish();
+
+private:
+    void Block(const unsigned char* block);
+
+    std::array<std::uint32_t, 8> h_;
+    std::array<unsigned char, 64> buffer_{};
+    size_t buffered_ = 0;
+    std::uint64_t length_ = 0;  // bytes given
+};
+
+// 64 lower-case hex digits, as sha256sum prints them.
+std::string Sha256Hex(std::string_view bytes);
+
+// The digest of a file as Sha256Hex gives it, read in pieces; nullopt when there is no such
+// file. Throws FileError when it is there but cannot be read.
+std::optional<std::string> Sha256OfFile(const std::filesystem::path& path);
+
+}  // namespace venquil
