@@ -618,7 +618,6 @@ int EvidenceCommand(const Args& args, int argc, char** argv, const fs::path& hom
     program.Lock(false);
     YearSession y(program, program.Label(args, std::nullopt));
     const std::unique_ptr<QGuiApplication> app = StartDrawing(argc, argv);
-    // No source of corrections and digests yet: every month says it has none.
     EvidencePack pack = CollectEvidence(*y.session, EvidenceTimestamp());
     if (pack.rank.empty()) pack.rank = GetText(program.settings, settings_keys::kRank);
     for (const std::string& line : pack.problems) std::cerr << ForTerminal(line) << "\n";

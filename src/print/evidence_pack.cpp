@@ -73,6 +73,7 @@ EvidencePack CollectEvidence(const Session& session, const std::string& madeAt,
     pack.summary = SummaryValuesOf(session);
 
     std::vector<TextGrid> extracts;
+    std::vector<CorrectionEntry> logs;  // the year's, for when each station was filed
     for (int index = 0; index < 12; ++index) {
         const int month = MonthOfListIndex(index);
         EvidenceMonthPart part;
@@ -95,10 +96,15 @@ EvidencePack CollectEvidence(const Session& session, const std::string& madeAt,
         } else {
             part.rosterProblem = roster.problem().text;
         }
-        if (evidenceOf) part.evidence = evidenceOf(month, paths);
+        const std::vector<CorrectionEntry> log = session.CorrectionsOf(month);
+        part.evidence = evidenceOf
+                            ? evidenceOf(month, paths)
+                            : EvidenceOfLog(log, {paths.strRosterPath, paths.strExtractPath});
+        logs.insert(logs.end(), log.begin(), log.end());
         pack.months.push_back(std::move(part));
     }
     pack.stations = StationsUsed(extracts, session.Tables());
+    NoteStationFilings(logs, pack.stations);
     return pack;
 }
 

@@ -55,8 +55,9 @@ using MonthEvidenceSource =
     std::function<MonthEvidence(int calendarMonth, const MonthPaths& files)>;
 
 // The pack of the session's tax year. Each month's corrections and digests come from
-// `evidenceOf`; without it every month has none (the pack says "No corrections recorded").
-// The stations' filing times are left for the caller. Asks nothing and leaves the session
+// `evidenceOf`; without it, from the month's correction log (saved and unsaved entries) and
+// its saved roster and extract as they are on disk. Each station's filing time comes from
+// the year's logs. Asks nothing and leaves the session
 // as it was.
 EvidencePack CollectEvidence(const Session& session, const std::string& madeAt,
                              const MonthEvidenceSource& evidenceOf = {});

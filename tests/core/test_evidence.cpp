@@ -7,6 +7,7 @@
 #include "schedule/credit_rules.h"
 #include "schedule/schedule.h"
 #include "support.h"
+#include "util/files.h"
 #include "util/text.h"
 
 using namespace venquil;
@@ -102,4 +103,48 @@ TEST(Evidence, StationsOfTheYearWithTheirClass) {
         got,
         (std::vector<std::pair<std::string, std::string>>{
             {"DUB", "Shorthaul"}, {"JFK", "Longhaul"}, {"LHR", "UK"}, {"XYZ", "In no table"}}));
+}
+
+// A month's log as the pack shows it: every change worded in order, the saves' own entries
+// left out, and the files' digests as they are on disk.
+TEST(Evidence, TheLogWordedAndTheFilesDigested) {
+    test::TempDir dir;
+    WriteFileAtomic(dir.path() / "0510.ext", "abc");
+    auto entry = [](CorrectionKind kind, ChangeBy by) {
+        CorrectionEntry e(kind);
+        e.time = "2010-05-02T09:30:00Z";
+        e.by = by;
+        return e;
+    };
+    CorrectionEntry edit = entry(CorrectionKind::Edit, ChangeBy::You);
+    edit.row = 3;
+    edit.column = kColDep;
+    edit.before = "0935";
+    edit.after = "0940";
+    CorrectionEntry removed = entry(CorrectionKind::Delete, ChangeBy::You);
+    removed.row = 2;
+    removed.cells = {"08/JUN/10", "0701", "EDI", "1000", "LHR", "1130"};
+    CorrectionEntry saved = entry(CorrectionKind::Saved, ChangeBy::You);
+    CorrectionEntry station = entry(CorrectionKind::Station, ChangeBy::Import);
+    station.row = 2;
+    station.column = kColTo;
+    station.code = "XYZ";
+    station.stationClass = "shorthaul";
+
+    const MonthEvidence e = EvidenceOfLog({edit, removed, saved, station},
+                                          {dir.path() / "0510.ros", dir.path() / "0510.ext"});
+    std::vector<std::string> lines = CorrectionTexts(e.corrections);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "2010-05-02 09:30  you  Row 3, Dep.: \"0935\" changed to \"0940\"",
+                         "2010-05-02 09:30  you  Row 2 deleted (08/JUN/10 0701 EDI 1000 LHR 1130)",
+                         "2010-05-02 09:30  import  Station XYZ filed as shorthaul (Row 2, To)"}));
+    ASSERT_EQ(e.digests.size(), 1u);  // no roster file: nothing to digest
+    EXPECT_EQ(e.digests[0].file, "0510.ext");
+    EXPECT_EQ(e.digests[0].sha256,
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+
+    std::vector<StationUse> stations{{"XYZ", "Shorthaul", ""}, {"LHR", "UK", ""}};
+    NoteStationFilings({edit, station}, stations);
+    EXPECT_EQ(stations[0].filed, "2010-05-02 09:30");
+    EXPECT_EQ(stations[1].filed, "");
 }

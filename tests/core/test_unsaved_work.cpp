@@ -227,6 +227,10 @@ TEST(UnsavedWork, ASaveWhoseJournalCannotBeWrittenSaysNothingWasSaved) {
     EXPECT_FALSE(f.Exists(f.MonthFile(6, ".ext")));
     EXPECT_TRUE(f.Exists(f.MonthFile(6, ".edt")));  // the work waits as unsaved work
     EXPECT_TRUE(f.session->YearChanged());
+    // What the save had staged beside the month files (its new log) went with it.
+    for (const auto& entry : fs::directory_iterator(f.MonthFile(6, ".ext").parent_path()))
+        EXPECT_EQ(entry.path().filename().string().find(".venquil-tmp"), std::string::npos)
+            << entry.path();
 }
 
 }  // namespace

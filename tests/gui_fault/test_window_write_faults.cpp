@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -51,6 +52,10 @@ Files MonthFiles(const fs::path& stage, std::vector<std::string>* temporary = nu
         const std::string name = entry.path().filename().string();
         if (name.find(".venquil-tmp-") != std::string::npos) {
             if (temporary) temporary->push_back(name);
+        } else if (entry.path().extension() == ".log") {
+            // A correction log says when each change was made: runs differ only in that.
+            static const std::regex time("\"time\":\"[^\"]*\"");
+            files[name] = std::regex_replace(Slurp(entry.path()), time, "\"time\":\"\"");
         } else if (entry.path().extension() != ".edt") {
             files[name] = Slurp(entry.path());
         }
@@ -256,6 +261,11 @@ TEST_P(WindowWriteFaultTest, EveryFailingWriteIsToldAndLosesNoMonth) {
         std::vector<std::string> temporary;
         const Files before = MonthFiles(work.out / "before");
         const Files fault = MonthFiles(work.out / "fault", &temporary);
+        // A save stopped once its journal was written leaves what it staged (a month's new
+        // log, March's new extract) for the next writer to finish; nothing else stays.
+        std::erase_if(temporary, [](const std::string& name) {
+            return name.ends_with(".venquil-tmp-save") || name.ends_with(".venquil-tmp-overlap");
+        });
         EXPECT_TRUE(temporary.empty()) << Join(temporary);
         for (const auto& [name, bytes] : fault) {
             const bool old = before.count(name) && before.at(name) == bytes;
@@ -273,10 +283,22 @@ TEST_P(WindowWriteFaultTest, EveryFailingWriteIsToldAndLosesNoMonth) {
         // The fault gone, a save and a close leave what the clean run left.
         EXPECT_EQ(LastLine(work.out / "state.txt"), "closed=1")
             << Join(Lines(Slurp(work.out / "recovery-messages.txt")));
-        const Files final = MonthFiles(work.out / "final");
+        std::vector<std::string> leftInTheEnd;
+        const Files final = MonthFiles(work.out / "final", &leftInTheEnd);
+        EXPECT_TRUE(leftInTheEnd.empty()) << Join(leftInTheEnd);
         EXPECT_EQ(final.size(), cleanFinal.size());
-        for (const auto& [name, bytes] : cleanFinal)
-            EXPECT_TRUE(final.count(name) && final.at(name) == bytes) << name << " differs";
+        for (const auto& [name, bytes] : cleanFinal) {
+            std::string got = final.count(name) ? final.at(name) : std::string();
+            std::string want = bytes;
+            if (step == "capture" && name.size() > 4 && name.ends_with(".log")) {
+                // The capture is run again once the fault is gone, and reads the roster it
+                // stored the first time once more: the log rightly has that second reading.
+                static const std::regex reread("[^\n]*\"kind\":\"revert\"[^\n]*\n");
+                got = std::regex_replace(got, reread, "");
+                want = std::regex_replace(want, reread, "");
+            }
+            EXPECT_TRUE(final.count(name) && got == want) << name << " differs";
+        }
         if (HasFailure()) break;  // the first failing call is enough to show the fault
     }
     std::cout << "[ " << step << " ] " << runs << " runs, one failing call each, of "

@@ -3,10 +3,12 @@
 // used with their class.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "extract/station_tables.h"
+#include "store/correction_log.h"
 #include "util/text_grid.h"
 
 namespace venquil {
@@ -24,11 +26,23 @@ struct FileDigest {
     std::string sha256;
 };
 
+struct StationUse;
+
 // What a month of the year contributes beyond its schedule.
 struct MonthEvidence {
     std::vector<CorrectionLine> corrections;
     std::vector<FileDigest> digests;
 };
+
+// A month's log as the pack shows it: each change worded, in the order made (the saves'
+// own entries are not changes), and the files as they are on disk now with their digests.
+// A file not there is left out; one that cannot be read is named with why.
+MonthEvidence EvidenceOfLog(const std::vector<CorrectionEntry>& entries,
+                            const std::vector<std::filesystem::path>& files);
+
+// When each station code was filed, from the year's logs: code -> "2010-05-02 09:30".
+void NoteStationFilings(const std::vector<CorrectionEntry>& entries,
+                        std::vector<StationUse>& stations);
 
 // "No corrections recorded" for a month without any, else "when  who  text" a line.
 std::vector<std::string> CorrectionTexts(const std::vector<CorrectionLine>& corrections);

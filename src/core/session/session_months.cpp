@@ -676,6 +676,9 @@ SaveResult Session::SaveToDisk() {
         committed.push_back(m);
     }
 
+    // Files staged for the save that its journal names are finished by the next writer;
+    // any other is removed (after a save that went through, they have been renamed).
+    bool journalNamesStaged = false;
     if (result.complete) {
         try {
             CommitSave(user, steps, [&](const SaveStep& s) {
@@ -687,14 +690,17 @@ SaveResult Session::SaveToDisk() {
                         ? std::string("The save was stopped: ") + e.what() +
                               "  Venquil finishes it the next time it saves or opens this folder."
                         : std::string("Nothing was saved: ") + e.what());
+            journalNamesStaged = e.journalWritten;
             committed.clear();
         }
     } else {
+        committed.clear();
+    }
+    if (!journalNamesStaged) {
         for (const fs::path& p : staged) {
             std::error_code ec;
             fs::remove(p, ec);
         }
-        committed.clear();
     }
     for (int m : committed) {
         pending_[m].clear();

@@ -172,7 +172,6 @@ bool OutputCommands::ExportEvidencePack(const std::string& storedRank, const QSt
                         : AskPdfFile("Export Evidence Pack",
                                      QStringLiteral("Evidence Pack %1.pdf").arg(FromCore(label)));
     if (file.isEmpty()) return false;
-    // No source of corrections and digests yet: every month says it has none.
     EvidencePack pack = [this] {
         const WaitCursor busy;
         return CollectEvidence(session_, EvidenceTimestamp());
