@@ -20,7 +20,7 @@ CORE_LIB := $(OUT)/libvenquil_core_fuzz.a
 PRINT_OBJS := $(patsubst %.cpp,$(OUT)/obj/%.o,src/print/painter_surface.cpp src/print/fonts.cpp src/print/text_codec.cpp)
 
 CORE_TARGETS := roster session duty_line edit_valid extract_file update_descriptor page_text \
-                settings
+                settings correction_log
 QT_GUI_TARGETS := schedule_layout
 TARGETS := $(CORE_TARGETS) $(QT_GUI_TARGETS)
 

@@ -8,8 +8,10 @@
 
 #include "cli_runner.h"
 #include "extract/duty_parser.h"
+#include "output/corrected_cells.h"
 #include "session_fixture.h"
 #include "store/correction_log.h"
+#include "store/extract_record.h"
 #include "store/save_journal.h"
 #include "util/grid_columns.h"
 #include "util/sha256.h"
@@ -128,6 +130,9 @@ TEST(CorrectionLogFormat, EveryKindComesBackAsWritten) {
     add(CorrectionKind::MovedIn).cells = {"01/APR/10", "1", "LHR", "0900", "EDI", "1025"};
     CorrectionEntry& saved = add(CorrectionKind::Saved);
     saved.rosterDigest = Sha256Hex("roster");
+    CorrectionEntry& savedWithLines = add(CorrectionKind::Saved);
+    savedWithLines.extractDigest = Sha256Hex("extract");
+    savedWithLines.lines = {5, 0, -1, 12};
 
     EXPECT_EQ(EncodeCorrection(edit),
               "{\"time\":\"2010-05-02T09:30:00Z\",\"by\":\"you\",\"kind\":\"edit\",\"row\":3,"
@@ -136,6 +141,8 @@ TEST(CorrectionLogFormat, EveryKindComesBackAsWritten) {
     const std::string answerLine = EncodeCorrection(answer);
     EXPECT_NE(answerLine.find("invalid \xE2\x80\x94\\r"), std::string::npos) << answerLine;
     EXPECT_NE(EncodeCorrection(saved).find("\"extract\":null"), std::string::npos);
+    EXPECT_EQ(EncodeCorrection(saved).find("lines"), std::string::npos);
+    EXPECT_NE(EncodeCorrection(savedWithLines).find(",\"lines\":[5,0,-1,12]}"), std::string::npos);
 
     TempDir dir;
     WriteFileAtomic(dir.path() / "0510.log", EncodeCorrections(entries));
@@ -167,6 +174,14 @@ TEST(CorrectionLogFormat, DamageKeepsTheLinesBeforeIt) {
         {"unknown maker", "{\"time\":\"t\",\"by\":\"robot\",\"kind\":\"revert\"}\n", "robot"},
         {"trailing text", line.substr(0, line.size() - 1) + " x\n", "not JSON"},
         {"raw control", "{\"time\":\"a\tb\",\"by\":\"you\",\"kind\":\"revert\"}\n", "not JSON"},
+        {"lines not all numbers",
+         "{\"time\":\"t\",\"by\":\"you\",\"kind\":\"saved\",\"roster\":null,\"extract\":null,"
+         "\"lines\":[1,\"2\"]}\n",
+         "not JSON"},
+        {"lines of text",
+         "{\"time\":\"t\",\"by\":\"you\",\"kind\":\"saved\",\"roster\":null,\"extract\":null,"
+         "\"lines\":[\"2\"]}\n",
+         "\"lines\""},
     };
     TempDir dir;
     for (const Case& c : cases) {
@@ -458,4 +473,121 @@ TEST(CorrectionLogStory, ALogTheSystemWillNotReadIsNoDamageAndStopsTheMonthsSave
     EXPECT_FALSE(f.Exists(f.MonthFile(6, ".log.damaged")));
     EXPECT_TRUE(f.Exists(f.MonthFile(6, ".log") / "inside"));
     EXPECT_TRUE(f.session->MonthHasWorkingCopy(6));
+}
+
+TEST(RowSources, EachRowKeepsItsRosterLineThroughEditsSavesAndReopens) {
+    SessionFixture f;
+    ImportYear(f);
+    f.session->SelectMonth(ListIndexOfMonth(6));
+    auto sources = [&f] {
+        std::vector<int> lines;
+        const TextGrid& g = f.session->ExtractGrid();
+        for (int r = 1; r < g.Rows(); ++r) lines.push_back(g.RowSource(r));
+        return lines;
+    };
+    // The heading lines come first: June's duties are the roster's lines 5 to 7.
+    EXPECT_EQ(sources(), (std::vector{5, 6, 7}));
+    EXPECT_EQ(RowSourceText(f.session->RosterView(), 6),
+              "Roster line 6: 08 TUE    0701 EDI 1000 LHR 1130");
+    EXPECT_EQ(RowSourceText(f.session->RosterView(), kRowTypedByHand), "Entered by hand");
+    EXPECT_EQ(RowSourceText(f.session->RosterView(), kRowSourceUnknown), "");
+
+    ASSERT_TRUE(f.session->CommitEdit(1, kColDep, "0815"));
+    f.session->InsertRow(2);
+    EXPECT_EQ(sources(), (std::vector{5, kRowTypedByHand, 6, 7}));
+    f.prompts.answers = {Answer::Yes};
+    f.session->DeleteKey(3, kColDuty);  // the roster's line 6
+    EXPECT_EQ(sources(), (std::vector{5, kRowTypedByHand, 7}));
+    ASSERT_TRUE(f.session->SaveToDisk().complete);  // the blank row is not saved
+
+    Reopen(f);
+    f.session->SelectMonth(ListIndexOfMonth(6));
+    EXPECT_EQ(sources(), (std::vector{5, 7}));
+    // The edited cell is marked with what it was; the schedule's rows quote the same lines.
+    const std::vector<CorrectedCell> marked =
+        CorrectedCells(f.session->CorrectionsOf(6), f.session->ExtractGrid());
+    ASSERT_EQ(marked.size(), 1u);
+    EXPECT_EQ(marked[0].row, 1);
+    EXPECT_EQ(marked[0].column, kColDep);
+    EXPECT_EQ(marked[0].before, "0800");
+    EXPECT_EQ(marked[0].after, "0815");
+    EXPECT_NE(CorrectedCellText(marked[0]).find("it was \"0800\""), std::string::npos);
+    const TextGrid& schedule = f.session->ScheduleGrid();
+    std::vector<int> scheduled;
+    for (int r = 1; r < schedule.Rows(); ++r)
+        if (schedule.RowSource(r) > 0) scheduled.push_back(schedule.RowSource(r));
+    EXPECT_EQ(scheduled, (std::vector{5, 7}));
+
+    // An extract changed outside no longer matches what the save recorded: its rows' lines
+    // are not known, rather than guessed.
+    f.session->SelectMonth(ListIndexOfMonth(5));
+    WriteFileAtomic(f.MonthFile(6, ".ext"), Bytes(f.MonthFile(6, ".ext")).substr(0, kRecordSize));
+    Reopen(f);
+    f.session->SelectMonth(ListIndexOfMonth(6));
+    EXPECT_EQ(sources(), (std::vector{kRowSourceUnknown}));
+}
+
+TEST(CorrectedCells, FollowTheRowsTheLogMovesAndDropWhatNoLongerHolds) {
+    TextGrid grid = NewExtractGrid();
+    grid.SetRows(4);
+    const char* rows[3][6] = {{"07/JUN/10", "0700", "LHR", "0815", "EDI", "0930"},
+                              {"08/JUN/10", "0701", "EDI", "1000", "XYZ", "1130"},
+                              {"09/JUN/10", "0702", "LHR", "1200", "DUB", "1330"}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < kExtractCols; ++c) grid.Cell(r + 1, c) = rows[r][c];
+    auto entry = [](CorrectionKind kind, int row, int column = kColDate, std::string before = "",
+                    std::string after = "") {
+        CorrectionEntry e(kind);
+        e.time = "2010-06-10T08:00:00Z";
+        e.row = row;
+        e.column = column;
+        e.before = std::move(before);
+        e.after = std::move(after);
+        return e;
+    };
+    const CorrectionEntry editDep = entry(CorrectionKind::Edit, 1, kColDep, "0800", "0815");
+    CorrectionEntry station = entry(CorrectionKind::Station, 2, kColTo, "DUB");
+    station.code = "XYZ";
+    station.stationClass = "shorthaul";
+    struct Case {
+        const char* what;
+        std::vector<CorrectionEntry> log;
+        std::vector<std::pair<int, int>> marked;  // row, column
+    };
+    const std::vector<Case> cases = {
+        {"an edit and a station filed", {editDep, station}, {{1, kColDep}, {2, kColTo}}},
+        {"a row inserted above moves the mark down",
+         {entry(CorrectionKind::Edit, 1, kColTo, "DUB", "XYZ"), entry(CorrectionKind::Insert, 1)},
+         {{2, kColTo}}},
+        {"a row deleted above moves the mark up",
+         {entry(CorrectionKind::Edit, 3, kColTo, "DUB", "XYZ"), entry(CorrectionKind::Delete, 1)},
+         {{2, kColTo}}},
+        {"a deleted row takes its marks", {editDep, entry(CorrectionKind::Delete, 1)}, {}},
+        {"a roster read again starts afresh", {editDep, entry(CorrectionKind::Revert, 0)}, {}},
+        {"a cell changed back is no change",
+         {editDep, entry(CorrectionKind::Edit, 1, kColDep, "0815", "0800")},
+         {}},
+        {"a cell not holding the change's text is not marked",
+         {entry(CorrectionKind::Edit, 1, kColArr, "0900", "0945")},
+         {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<int, int>> got;
+        for (const CorrectedCell& cell : CorrectedCells(c.log, grid))
+            got.emplace_back(cell.row, cell.column);
+        EXPECT_EQ(got, c.marked) << c.what;
+    }
+    // Two changes of one cell: what it was before the first, what the last left.
+    const std::vector<CorrectedCell> twice =
+        CorrectedCells({entry(CorrectionKind::Edit, 1, kColDep, "0800", "0810"),
+                        entry(CorrectionKind::Edit, 1, kColDep, "0810", "0815")},
+                       grid);
+    ASSERT_EQ(twice.size(), 1u);
+    EXPECT_EQ(twice[0].before, "0800");
+    EXPECT_EQ(twice[0].after, "0815");
+
+    EXPECT_EQ(RosterLine("a\r\nb\nc\rd", 3), "c");
+    EXPECT_EQ(RosterLine("a\r\nb\nc\rd", 4), "d");
+    EXPECT_EQ(RosterLine("a\r\n", 2), "");
+    EXPECT_EQ(RosterLine("a", 9), "");
 }

@@ -15,19 +15,23 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <QTreeWidget>
 #include <QXmlStreamReader>
 
+#include "app/calendar.h"
 #include "app/dates.h"
 #include "app/ini_settings_store.h"
 #include "gui/app/program_folder.h"
 #include "gui/editing/extract_grid_view.h"
 #include "gui/editing/schedule_grid_view.h"
+#include "gui/extract/add_code_dialog.h"
 #include "gui/output/print_preview.h"
 #include "gui/output/printer_loader.h"
 #include "gui/output/printer_plugin.h"
 #include "gui/output/summary_window.h"
 #include "gui/ui/main_window.h"
 #include "gui/ui/output_commands.h"
+#include "gui/util/colours.h"
 #include "output/csv_export.h"
 #include "print/evidence_pack.h"
 #include "print/schedule_pack.h"
@@ -763,6 +767,110 @@ private slots:
     }
 };
 
+// A user story on a real window: three corrections (an edit, a deleted row, a station filed)
+// are marked where they stand, listed under View > Corrections..., each row leads back to
+// its roster line, and the evidence pack prints them with the roster they came from.
+class CorrectionsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void ThreeCorrectionsMarkedListedTracedAndPrinted() {
+        YearFixture f({"may-layovers.txt", "january-parser.txt"}, 5);
+        auto program = f.Start();
+        QVERIFY(program);
+        frmMain* window = program->Window();
+        Session& session = window->GetSession();
+        session.SelectMonth(ListIndexOfMonth(5));
+        QCOMPARE(window->cmbMonthYr()->currentText(), QString("May 10"));
+        window->ChooseTab(Tab::Extract);
+        ExtractGridView* grid = window->Fg1();
+        QAbstractItemModel* model = grid->model();
+        QCOMPARE(model->index(0, kColDate).data().toString(), QString("05/MAY/10"));
+        // The first duty is the roster's line 6, quoted in every cell's tooltip.
+        const QString firstLine = "Roster line 6: 05 WED    0117 LHR 1030 JFK 1800";
+        QCOMPARE(model->index(0, kColDuty).data(Qt::ToolTipRole).toString(), firstLine);
+        QVERIFY(!model->index(0, kColDep).data(Qt::BackgroundRole).isValid());
+
+        // An edit typed into the grid, a deleted row, a station filed as it is typed.
+        grid->setFocus();
+        grid->setCurrentIndex(model->index(0, kColDep));
+        QTest::keyClicks(grid, "1");
+        QTest::keyClicks(grid->Overlay(), "045");
+        QTest::keyClick(grid->Overlay(), Qt::Key_Return);
+        QCOMPARE(session.ExtractGrid().Cell(1, kColDep), std::string("1045"));
+        auto yes = OnNextModal<QMessageBox>([](QMessageBox* box) {
+            QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+        });
+        session.DeleteKey(2, kColDuty);
+        QVERIFY(yes->answered);
+        auto filed = OnNextModal<frmAddCode>(
+            [](frmAddCode* dialog) { QTest::mouseClick(dialog->Command1(1), Qt::LeftButton); });
+        QVERIFY(session.CommitEdit(2, kColTo, "XYZ"));
+        QVERIFY(filed->answered);
+
+        // The edited cell is marked, and says what it was; the screen reader hears it too.
+        const QModelIndex edited = model->index(0, kColDep);
+        QCOMPARE(edited.data(Qt::BackgroundRole).value<QColor>(), colours::Corrected());
+        const QString tip = edited.data(Qt::ToolTipRole).toString();
+        QVERIFY2(tip.startsWith("Changed by you on ") && tip.contains("it was \"1030\"") &&
+                     tip.endsWith(firstLine),
+                 qPrintable(tip));
+        QVERIFY(edited.data(Qt::AccessibleDescriptionRole).toString().contains("it was \"1030\""));
+        QVERIFY(model->index(1, kColTo).data(Qt::BackgroundRole).isValid());
+
+        // Ctrl+L shows the Roster tab with the row's line selected and highlighted.
+        QVERIFY(test::ShowActive(window));
+        grid->setFocus();
+        grid->setCurrentIndex(model->index(0, kColDuty));
+        QTest::keyClick(grid, Qt::Key_L, Qt::ControlModifier);
+        QCOMPARE(window->Ts1()->currentIndex(), 0);
+        QTextCursor cursor = window->Rt1()->textCursor();
+        QCOMPARE(cursor.blockNumber(), 5);
+        QCOMPARE(cursor.selectedText(), QString("05 WED    0117 LHR 1030 JFK 1800"));
+        QCOMPARE(window->Rt1()->extraSelections().size(), 1);
+        // The grids offer the same on their context menus.
+        for (QTableView* view :
+             {static_cast<QTableView*>(window->Fg1()), static_cast<QTableView*>(window->Fg2())}) {
+            QCOMPARE(view->contextMenuPolicy(), Qt::ActionsContextMenu);
+            QStringList texts;
+            for (QAction* a : view->actions()) texts << a->text();
+            QCOMPARE(texts, (QStringList{"Roster &Line", "&Corrections..."}));
+        }
+
+        // View > Corrections... lists the three, oldest first.
+        QStringList listed;
+        QString title;
+        auto dialog = OnNextModal<QDialog>([&](QDialog* d) {
+            title = d->windowTitle();
+            auto* list = d->findChild<QTreeWidget*>("lstCorrections");
+            for (int i = 0; list && i < list->topLevelItemCount(); ++i)
+                listed << list->topLevelItem(i)->text(2);
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        window->findChild<QAction*>("mnuViewCorrections")->trigger();
+        QVERIFY(dialog->answered);
+        QCOMPARE(title, QString("Corrections"));
+        QCOMPARE(listed.size(), 3);
+        QVERIFY2(listed[0].contains("1030") && listed[0].contains("1045"), qPrintable(listed[0]));
+        QVERIFY2(listed[1].startsWith("Row 2 deleted (08/MAY/10 0112 JFK 1000 LHR 1700)"),
+                 qPrintable(listed[1]));
+        QVERIFY2(listed[2].contains("XYZ") && listed[2].contains("hort"), qPrintable(listed[2]));
+
+        // Saved, the pack holds the three corrections beside the roster's numbered lines.
+        QVERIFY(session.SaveToDisk().complete);
+        const QString pdf = f.dir.filePath("evidence.pdf");
+        QVERIFY(window->Output().ExportEvidencePack("FO", pdf));
+        QString all;
+        for (const QStringList& page : PageTexts(pdf)) all += page.join(' ') + ' ';
+        for (const QString& correction : listed)
+            QVERIFY2(all.contains(correction.simplified()),
+                     qPrintable(correction + " in " + all.mid(all.indexOf("deleted") - 300, 600)));
+        // The roster as stored (its numbered lines are checked by venquil-cli's pack test).
+        QVERIFY(all.contains("0117 LHR 1030 JFK 1800 REST JFK 0112 JFK 1000 LHR 1700"));
+    }
+};
+
+VENQUIL_GUI_TEST(CorrectionsTest);
 VENQUIL_GUI_TEST(EvidencePackTest);
 VENQUIL_GUI_TEST(SchedulePrintTest);
 VENQUIL_GUI_TEST(PrintPreviewTest);

@@ -139,7 +139,8 @@ bool RollsIntoNextMonth(std::string_view text, std::string_view textAbove,
 }  // namespace
 
 void ParseDuties(const std::vector<std::string_view>& lines, std::string_view rosterMonthName,
-                 std::string_view rosterYearText, const StationTables& tables, TextGrid& grid) {
+                 std::string_view rosterYearText, const StationTables& tables, TextGrid& grid,
+                 std::string_view roster) {
     grid.SetRows(1);
     grid.Reserve(static_cast<int>(lines.size()) * 3 + 1);
     const std::string monthPart =
@@ -151,6 +152,19 @@ void ParseDuties(const std::vector<std::string_view>& lines, std::string_view ro
     std::optional<int> above;
     // The grid grows by the rows of each line as they are filled.
     int used = 1;
+    // The roster's line number of each line, counted on from the line before.
+    const char* counted = roster.data();
+    int lineNumber = 1;
+    auto numberOf = [&](std::string_view line) {
+        const char* at = line.data();
+        if (roster.empty() || at < counted || at > roster.data() + roster.size())
+            return kRowSourceUnknown;
+        // Line ends as the roster's numbered text counts them: CR LF, LF or CR.
+        for (const char* c = counted; c < at; ++c)
+            if (*c == '\n' || (*c == '\r' && (c + 1 == at || c[1] != '\n'))) ++lineNumber;
+        counted = at;
+        return lineNumber;
+    };
     for (const std::string_view line : lines) {
         if (line.size() <= 13 || line.find('-') != std::string_view::npos) continue;
         LineTokens tokens(slots, joined, line.size());
@@ -161,10 +175,12 @@ void ParseDuties(const std::vector<std::string_view>& lines, std::string_view ro
         date.assign(TrimSpaces(line.substr(0, 2)));
         date += monthPart;
         const std::optional<int> day = rows > 0 ? ParseDateText(date) : std::nullopt;
+        const int source = rows > 0 ? numberOf(line) : kRowSourceUnknown;
         int token = 0;
         for (int r = 0; r < rows; ++r) {
             const int row = used++;
             if (row >= grid.Rows()) grid.SetRows(row + rows - r);
+            grid.SetRowSource(row, source);
             std::string& cell = grid.Cell(row, kColDate);
             cell = date;
             std::optional<int> here = day;

@@ -21,9 +21,12 @@ void SetPlaceholderRow(TextGrid& grid);
 bool ShowsNoExtractData(const TextGrid& grid);
 
 // Clears `grid` down to its heading row and appends the rows of every line. The rows are
-// dated with the roster's month name ("April ") and two-digit year ("10").
+// dated with the roster's month name ("April ") and two-digit year ("10"). When the lines
+// are views of `roster` (as CleanRoster gives them), each row notes the number of the
+// roster's line it came from (TextGrid::RowSource); otherwise its source is unknown.
 void ParseDuties(const std::vector<std::string_view>& lines, std::string_view rosterMonthName,
-                 std::string_view rosterYearText, const StationTables& tables, TextGrid& grid);
+                 std::string_view rosterYearText, const StationTables& tables, TextGrid& grid,
+                 std::string_view roster = {});
 
 // Moves the date of `row` one calendar month on when the row above is later by a day or
 // more (a roster running past the end of its month).

@@ -12,12 +12,6 @@ namespace venquil {
 
 namespace {
 
-// "2010-05-02T09:30:00Z" as "2010-05-02 09:30".
-std::string WhenOf(const std::string& iso) {
-    if (iso.size() < 16 || iso[10] != 'T') return iso;
-    return iso.substr(0, 10) + " " + iso.substr(11, 5);
-}
-
 std::string Quoted(const std::string& text) {
     return "\"" + text + "\"";
 }
@@ -68,6 +62,11 @@ std::optional<std::string> Worded(const CorrectionEntry& e) {
 }
 
 }  // namespace
+
+std::string WhenOf(const std::string& iso) {
+    if (iso.size() < 16 || iso[10] != 'T') return iso;
+    return iso.substr(0, 10) + " " + iso.substr(11, 5);
+}
 
 MonthEvidence EvidenceOfLog(const std::vector<CorrectionEntry>& entries,
                             const std::vector<std::filesystem::path>& files) {

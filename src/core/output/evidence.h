@@ -34,6 +34,9 @@ struct MonthEvidence {
     std::vector<FileDigest> digests;
 };
 
+// A log entry's time ("2010-05-02T09:30:00Z") as people read it: "2010-05-02 09:30".
+std::string WhenOf(const std::string& iso);
+
 // A month's log as the pack shows it: each change worded, in the order made (the saves'
 // own entries are not changes), and the files as they are on disk now with their digests.
 // A file not there is left out; one that cannot be read is named with why.

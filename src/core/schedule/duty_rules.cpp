@@ -64,6 +64,7 @@ std::vector<Leg> ReadLegs(const TextGrid& extract) {
         l.dep = extract.Cell(row, kColDep);
         l.to = extract.Cell(row, kColTo);
         l.arr = extract.Cell(row, kColArr);
+        l.source = extract.RowSource(row);
         // The sectors of a day share its date: it is read once for them all.
         if (!legs.empty() && l.date == legs.back().date) {
             l.dateOk = legs.back().dateOk;
@@ -228,6 +229,7 @@ void MoveRow(TextGrid& src, int from, TextGrid& dst, int to) {
     }
     for (TextGrid::RowFlag f : {TextGrid::kBold, TextGrid::kMerged})
         if (src.RowHas(from, f)) dst.SetRowFlag(to, f);
+    dst.SetRowSource(to, src.RowSource(from));
 }
 
 }  // namespace
@@ -351,6 +353,7 @@ void FillScheduleRows(const std::vector<Leg>& legs, const StationTables& t, Text
     bool dutyOpen = false;
     for (size_t r = 0; r < legs.size(); ++r, ++s) {
         FillDutyRow(legs, r, t, g, s, dutyOpen);
+        g.SetRowSource(s, legs[r].source);
         const int from = static_cast<int>(r) + 2;
         const auto first = day;
         while (day != added.end() && day->after == from) ++day;

@@ -26,6 +26,7 @@ struct Leg {
     int depNum = 0;  // Dep as a number (0935 is 935)
     int arrNum = 0;
     int depH = 0, depM = 0, arrH = 0, arrM = 0;  // first two and last two characters
+    int source = kRowSourceUnknown;              // the roster line of the row
 };
 std::vector<Leg> ReadLegs(const TextGrid& extract);
 

@@ -14,7 +14,7 @@ InMemoryExtraction ExtractInMemory(std::string_view text, const ProgramContext& 
                                    Prompts& prompts) {
     TextGrid grid = NewExtractGrid();
     ParseDuties(CleanRoster(text, ctx.SectionStart), ctx.RosterMonthName, ctx.RosterYearText,
-                tables, grid);
+                tables, grid, text);
     if (grid.Rows() == 1) SetPlaceholderRow(grid);
 
     InMemoryExtraction result;

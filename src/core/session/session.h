@@ -333,8 +333,14 @@ private:
     // Adds to `steps` the replacement of the log of the month whose files `p` names: its
     // readable lines, `entries` and the digests of the files as `steps` leave them. Files
     // written for it are added to `staged`. Throws FileError when they cannot be written.
+    // `lines` are the roster lines of the extract's records as the save leaves them; without
+    // them the last save's are kept when the extract is the one that save left.
     void StageLog(const MonthPaths& p, std::vector<CorrectionEntry> entries,
-                  std::vector<SaveStep>& steps, std::vector<std::filesystem::path>& staged) const;
+                  std::vector<SaveStep>& steps, std::vector<std::filesystem::path>& staged,
+                  const std::vector<int>* lines = nullptr) const;
+    // The roster lines of the records of month `m`'s saved extract, as its log's last save
+    // recorded them; empty when the log does not say or the file is not what was saved.
+    std::vector<int> SavedRowSources(int m) const;
     std::filesystem::path TaxYearFolderPath() const { return paths.strEditPath.parent_path(); }
 
     SettingsStore& settings_;
@@ -357,6 +363,9 @@ private:
     // log file holds them all.
     std::array<std::vector<CorrectionEntry>, 13> pending_;
     std::array<bool, 13> pendingOnDisk_{};
+    // The roster line of each record of a month's working copy as this run wrote it; empty
+    // when not known (a working copy left by a run that stopped).
+    std::array<std::vector<int>, 13> draftLines_;
     bool logFailed_ = false;  // the user has been told that a pending log could not be written
     ChangeBy changeBy_ = ChangeBy::You;  // what makes the changes being recorded
 };

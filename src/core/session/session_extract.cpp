@@ -35,7 +35,7 @@ void Session::RebuildSchedule() {
 Outcome<> Session::Extract(std::string& roster) {
     TextGrid rows = NewExtractGrid();
     ParseDuties(CleanRoster(roster, ctx.SectionStart), ctx.RosterMonthName, ctx.RosterYearText,
-                tables, rows);
+                tables, rows, roster);
     // What could not be read back is never stored: the saved month stays as it is.
     if (const size_t duties = static_cast<size_t>(rows.Rows() - 1); duties > kMostExtractRecords) {
         const std::string problem =
@@ -239,9 +239,12 @@ void Session::SortExtract() {
     ResetGrid(Grid::Extract, [&] {
         TextGrid sorted = NewExtractGrid();
         sorted.SetRows(Fg1.Rows());
-        for (size_t i = 0; i < keys.size(); ++i)
+        for (size_t i = 0; i < keys.size(); ++i) {
+            const int to = static_cast<int>(i) + 1;
             for (int c = 0; c < kExtractCols; ++c)
-                sorted.Cell(static_cast<int>(i) + 1, c) = std::move(Fg1.Cell(keys[i].row, c));
+                sorted.Cell(to, c) = std::move(Fg1.Cell(keys[i].row, c));
+            sorted.SetRowSource(to, Fg1.RowSource(keys[i].row));
+        }
         Fg1 = std::move(sorted);
     });
 }
@@ -303,6 +306,7 @@ void Session::DeleteKey(int row, int column) {
         prompts_.MessageBox("Delete this row?", Buttons::YesNo, Icon::Question, "Delete Method");
     if (a == Answer::Yes) {
         change.kind = CorrectionKind::Delete;
+        change.column = -1;  // the whole row went, as the log reads back
     } else {
         change.cells.clear();  // the emptied cell is the change
     }

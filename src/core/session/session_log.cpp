@@ -187,8 +187,22 @@ void Session::ReviewMonthLogs() {
     }
 }
 
+std::vector<int> Session::SavedRowSources(int m) const {
+    const MonthPaths p = PathsOfMonth(m);
+    const CorrectionLogRead log = ReadCorrectionLog(p.strLogPath);
+    const CorrectionEntry* last = LastSave(log.entries);
+    if (!last || last->lines.empty()) return {};
+    try {
+        if (Sha256OfFile(p.strExtractPath) != last->extractDigest) return {};
+    } catch (const FileError&) {
+        return {};  // a file that cannot be read is reported where it is read
+    }
+    return last->lines;
+}
+
 void Session::StageLog(const MonthPaths& p, std::vector<CorrectionEntry> entries,
-                       std::vector<SaveStep>& steps, std::vector<fs::path>& staged) const {
+                       std::vector<SaveStep>& steps, std::vector<fs::path>& staged,
+                       const std::vector<int>* lines) const {
     const CorrectionLogRead old = ReadCorrectionLog(p.strLogPath);
     // Never taken for damage: the log is there, only not readable now.
     if (!old.unreadable.empty())
@@ -199,6 +213,12 @@ void Session::StageLog(const MonthPaths& p, std::vector<CorrectionEntry> entries
     saved.by = changeBy_;
     saved.rosterDigest = DigestAfter(steps, p.strRosterPath);
     saved.extractDigest = DigestAfter(steps, p.strExtractPath);
+    if (lines) {
+        saved.lines = *lines;
+    } else if (const CorrectionEntry* last = LastSave(old.entries);
+               last && last->extractDigest == saved.extractDigest) {
+        saved.lines = last->lines;  // the extract stays as that save left it
+    }
     entries.push_back(std::move(saved));
     if (old.Damaged()) {
         // What could not be read is kept aside, never dropped.

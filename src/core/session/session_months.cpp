@@ -243,7 +243,7 @@ bool Session::ExtractLoneRoster(int m) {
         return false;
     TextGrid grid = NewExtractGrid();
     ParseDuties(CleanRoster(**stored, c.SectionStart), c.RosterMonthName, c.RosterYearText, tables,
-                grid);
+                grid, **stored);
     if (static_cast<size_t>(grid.Rows() - 1) > kMostExtractRecords) return false;
     if (grid.Rows() == 1) SetPlaceholderRow(grid);
     SetCurrentMonth(c, m, YearOfMonthInLabel(m, ctx.TaxYearLabel));
@@ -256,6 +256,7 @@ bool Session::ExtractLoneRoster(int m) {
             if (!failure.empty()) return false;
         }
         WriteExtractFile(p.strEditPath, grid, true);
+        draftLines_[m] = StoredRowSources(grid);
     } catch (const std::exception&) {
         return false;
     }
@@ -375,6 +376,7 @@ void Session::LoadExtractGrid() {
         const MonthWindow window = MonthWindowOf(ctx.CurrentMonth, ctx.CurrentYear);
         Fg1 =
             LoadExtractFile(working ? paths.strEditPath : paths.strExtractPath, &window, &problems);
+        AttachRowSources(Fg1, working ? draftLines_[m] : SavedRowSources(m));
     });
     if (working) {
         view_.ShowEditedState();
@@ -475,6 +477,7 @@ Outcome<> Session::WriteWorkingCopy(bool emptied) {
     try {
         if (WriteExtractFile(paths.strEditPath, Fg1, emptied) == 0 && !emptied)
             return {};  // nothing storable and nothing to empty: no working copy
+        draftLines_[m] = StoredRowSources(Fg1);
     } catch (const std::exception& e) {
         const Problem failed =
             Fail(ProblemKind::Unwritable,
@@ -499,6 +502,7 @@ void Session::KeepDraft() {
     try {
         // The month stays edited: its rows are checked and sorted when it is left.
         WriteExtractFile(paths.strEditPath, Fg1, true);
+        draftLines_[m] = StoredRowSources(Fg1);
         hasWorkingCopy_[m] = true;
         draftFailed_ = false;
     } catch (const std::exception& e) {
@@ -666,7 +670,8 @@ SaveResult Session::SaveToDisk() {
         // The month's log goes with its files: what was recorded since the last save, and
         // the digests of the files as this save leaves them.
         try {
-            StageLog(p, pending_[m], monthSteps, staged);
+            StageLog(p, pending_[m], monthSteps, staged,
+                     hasWorkingCopy_[m] ? &draftLines_[m] : nullptr);
         } catch (const std::exception& e) {
             problem(ProblemKind::Unwritable,
                     name + ": its correction log could not be saved: " + e.what());

@@ -86,6 +86,15 @@ public:
         }
         out_ += ']';
     }
+    void Numbers(std::string_view key, const std::vector<int>& values) {
+        Key(key);
+        out_ += '[';
+        for (size_t i = 0; i < values.size(); ++i) {
+            if (i) out_ += ',';
+            out_ += std::to_string(values[i]);
+        }
+        out_ += ']';
+    }
     std::string Done() { return out_ + "}"; }
 
 private:
@@ -99,7 +108,9 @@ std::string_view ColumnName(int column) {
 // ---- reading: one flat object of strings, integers, true/false, null and lists of strings
 
 struct Value {
-    std::variant<std::monostate, std::string, long long, bool, std::vector<std::string>> v;
+    std::variant<std::monostate, std::string, long long, bool, std::vector<std::string>,
+                 std::vector<int>>
+        v;
 };
 
 class Reader {
@@ -248,8 +259,10 @@ private:
         if (Word("null")) return value.v = std::monostate{}, true;
         if (c == '[') {
             ++at_;
-            std::vector<std::string> items;
             Space();
+            if (at_ < s_.size() && (s_[at_] == '-' || (s_[at_] >= '0' && s_[at_] <= '9')))
+                return Numbers(value);
+            std::vector<std::string> items;
             if (!Take(']')) {
                 for (;;) {
                     Space();
@@ -265,6 +278,12 @@ private:
             value.v = std::move(items);
             return true;
         }
+        long long n = 0;
+        if (!Integer(n)) return false;
+        value.v = n;
+        return true;
+    }
+    bool Integer(long long& out) {
         const bool negative = Take('-');
         if (at_ >= s_.size() || s_[at_] < '0' || s_[at_] > '9') return false;
         long long n = 0;
@@ -273,7 +292,23 @@ private:
             if (++digits > 9) return false;  // rows and the like: never this long
             n = n * 10 + (s_[at_++] - '0');
         }
-        value.v = negative ? -n : n;
+        out = negative ? -n : n;
+        return true;
+    }
+    // The rest of a list of numbers, its "[" read.
+    bool Numbers(Value& value) {
+        std::vector<int> items;
+        for (;;) {
+            Space();
+            long long n = 0;
+            if (!Integer(n)) return false;
+            items.push_back(static_cast<int>(n));
+            Space();
+            if (Take(',')) continue;
+            if (Take(']')) break;
+            return false;
+        }
+        value.v = std::move(items);
         return true;
     }
 
@@ -319,6 +354,14 @@ public:
         const auto* v = Find(key);
         if (!v || !std::holds_alternative<std::vector<std::string>>(v->v)) return Missing(key);
         out = std::get<std::vector<std::string>>(v->v);
+        return true;
+    }
+    // An optional list of numbers: left empty when the field is not there.
+    bool MaybeNumbers(const char* key, std::vector<int>& out) {
+        const auto* v = Find(key);
+        if (!v) return true;
+        if (!std::holds_alternative<std::vector<int>>(v->v)) return Missing(key);
+        out = std::get<std::vector<int>>(v->v);
         return true;
     }
     bool Column(int& out) {
@@ -417,6 +460,7 @@ std::string EncodeCorrection(const CorrectionEntry& e) {
         case CorrectionKind::Saved:
             w.MaybeText("roster", e.rosterDigest);
             w.MaybeText("extract", e.extractDigest);
+            if (!e.lines.empty()) w.Numbers("lines", e.lines);
             break;
     }
     return w.Done();
@@ -484,7 +528,8 @@ Outcome<CorrectionEntry> DecodeCorrection(std::string_view line) {
             ok = f.List("cells", e.cells);
             break;
         case CorrectionKind::Saved:
-            ok = f.MaybeText("roster", e.rosterDigest) && f.MaybeText("extract", e.extractDigest);
+            ok = f.MaybeText("roster", e.rosterDigest) && f.MaybeText("extract", e.extractDigest) &&
+                 f.MaybeNumbers("lines", e.lines);
             break;
     }
     if (!ok) return damaged();

@@ -15,7 +15,9 @@
 //   revert    (the month read again from the same roster)
 //   roster    old, new (the rosters' SHA-256), stored
 //   moved     cells (an April duty moved into March); moved-in: the same, in March's log
-//   saved     roster, extract (SHA-256 of each as saved, null for a file not there)
+//   saved     roster, extract (SHA-256 of each as saved, null for a file not there),
+//             [lines] (for each record of the extract as saved, the roster line its row came
+//             from: 0 a row typed by hand, -1 one whose line is not known)
 // such as
 //   {"time":"2010-05-02T09:30:00Z","by":"you","kind":"edit","row":3,"column":"Dep.",
 //    "old":"0935","new":"0940"}
@@ -76,6 +78,8 @@ struct CorrectionEntry {
     bool stored = false;
     // saved: the digests of the roster and extract as saved; nullopt for a file not there.
     std::optional<std::string> rosterDigest, extractDigest;
+    // saved: each extract record's roster line (TextGrid::RowSource); empty when not known.
+    std::vector<int> lines;
 
     bool operator==(const CorrectionEntry&) const = default;
 };

@@ -224,6 +224,7 @@ int RowsThroughRecords(const TextGrid& grid, TextGrid& out) {
             } else if (row != r) {
                 for (int c = 0; c < kExtractCols; ++c) out.Cell(row, c) = std::move(out.Cell(r, c));
             }
+            out.SetRowSource(row, grid.RowSource(r));
             ++row;
             continue;
         }
@@ -232,6 +233,7 @@ int RowsThroughRecords(const TextGrid& grid, TextGrid& out) {
         EncodeRecord(record, bytes);
         if (!CellsFromRecord(DecodeRecord(bytes), cells)) continue;
         for (int c = 0; c < kExtractCols; ++c) out.Cell(row, c) = std::move(cells[c]);
+        out.SetRowSource(row, grid.RowSource(r));
         ++row;
     }
     return row;

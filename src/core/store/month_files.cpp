@@ -82,6 +82,20 @@ std::vector<ExtractRecord> StorableRecords(const TextGrid& grid) {
 }
 }  // namespace
 
+std::vector<int> StoredRowSources(const TextGrid& grid) {
+    std::vector<int> sources;
+    sources.reserve(grid.Rows());
+    ExtractRecord r;
+    for (int row = 1; row < grid.Rows(); ++row)
+        if (RecordFromCells(grid, row, r)) sources.push_back(grid.RowSource(row));
+    return sources;
+}
+
+void AttachRowSources(TextGrid& grid, const std::vector<int>& sources) {
+    if (ShowsNoExtractData(grid) || sources.size() != static_cast<size_t>(grid.Rows() - 1)) return;
+    for (int row = 1; row < grid.Rows(); ++row) grid.SetRowSource(row, sources[row - 1]);
+}
+
 int WriteExtractFile(const fs::path& path, const TextGrid& grid, bool keepEmpty) {
     const std::vector<ExtractRecord> records = StorableRecords(grid);
     if (records.empty() && !keepEmpty) return 0;
@@ -107,6 +121,7 @@ TextGrid RoundTripThroughRecords(const TextGrid& grid) {
         EncodeRecord(record, bytes);
         if (!CellsFromRecord(DecodeRecord(bytes), cells)) continue;
         for (int c = 0; c < kExtractCols; ++c) out.Cell(row, c) = std::move(cells[c]);
+        out.SetRowSource(row, grid.RowSource(r));
         ++row;
     }
     out.SetRows(row);

@@ -45,6 +45,13 @@ TextGrid LoadExtractFile(const std::filesystem::path& path, std::vector<Problem>
 int WriteExtractFile(const std::filesystem::path& path, const TextGrid& grid,
                      bool keepEmpty = false);
 
+// The roster lines (TextGrid::RowSource) of the rows WriteExtractFile stores, in its order:
+// what a reload of the file knows of each record only from this.
+std::vector<int> StoredRowSources(const TextGrid& grid);
+// Gives the rows of `grid`, as loaded from an extract file, the roster lines `sources` kept
+// for its records; leaves them unknown when `sources` does not hold one for each row.
+void AttachRowSources(TextGrid& grid, const std::vector<int>& sources);
+
 // The rows of `grid` as they come back from their records (the stored form): dates in
 // "dd/MMM/yy", times of four digits. Rows that cannot be stored are dropped; with none
 // left the grid shows the placeholder row. Every row really goes through its 32 bytes: this

@@ -10,6 +10,11 @@
 
 namespace venquil {
 
+// Where an extract row came from: the number of its line in the month's stored roster (1 the
+// first line), or one of these.
+inline constexpr int kRowTypedByHand = 0;     // a row the user inserted
+inline constexpr int kRowSourceUnknown = -1;  // read from a file that does not say
+
 class TextGrid {
 public:
     TextGrid() = default;
@@ -23,6 +28,7 @@ public:
         cols_ = cols;
         cells_.clear();
         rowFlags_.clear();
+        rowSource_.clear();
         cellFont_.clear();
         SetRows(rows);
     }
@@ -31,6 +37,7 @@ public:
         rows_ = rows < 0 ? 0 : rows;
         cells_.resize(static_cast<size_t>(rows_) * cols_);
         rowFlags_.resize(rows_, 0);
+        rowSource_.resize(rows_, kRowSourceUnknown);
         cellFont_.resize(cells_.size(), 0);
     }
     void ClearCells() {
@@ -48,6 +55,7 @@ public:
     void Reserve(int rows) {
         cells_.reserve(static_cast<size_t>(rows) * cols_);
         rowFlags_.reserve(rows);
+        rowSource_.reserve(rows);
         cellFont_.reserve(static_cast<size_t>(rows) * cols_);
     }
 
@@ -64,10 +72,12 @@ public:
         return Valid(row, col) ? Cell(row, col) : empty;
     }
 
-    // Inserts an empty row so that it becomes row `at` (the rows from `at` move down).
+    // Inserts an empty row so that it becomes row `at` (the rows from `at` move down); it is
+    // a row typed by hand.
     void InsertRow(int at) {
         cells_.insert(cells_.begin() + static_cast<long>(at) * cols_, cols_, std::string());
         rowFlags_.insert(rowFlags_.begin() + at, 0);
+        rowSource_.insert(rowSource_.begin() + at, kRowTypedByHand);
         cellFont_.insert(cellFont_.begin() + static_cast<long>(at) * cols_, cols_, 0);
         ++rows_;
     }
@@ -75,6 +85,7 @@ public:
         const auto first = static_cast<long>(row) * cols_;
         cells_.erase(cells_.begin() + first, cells_.begin() + first + cols_);
         rowFlags_.erase(rowFlags_.begin() + row);
+        rowSource_.erase(rowSource_.begin() + row);
         cellFont_.erase(cellFont_.begin() + first, cellFont_.begin() + first + cols_);
         --rows_;
     }
@@ -89,6 +100,12 @@ public:
         cellFont_[Fgi(row, col)] = static_cast<uint8_t>(points);
     }
 
+    // The roster line of a row (kRowTypedByHand, kRowSourceUnknown); rows keep theirs as rows
+    // are inserted and removed around them. Not part of the rows' text: grids compare
+    // without it.
+    int RowSource(int row) const { return rowSource_[row]; }
+    void SetRowSource(int row, int line) { rowSource_[row] = line; }
+
     bool operator==(const TextGrid& o) const {
         return rows_ == o.rows_ && cols_ == o.cols_ && cells_ == o.cells_;
     }
@@ -98,6 +115,7 @@ private:
     int cols_ = 0;
     std::vector<std::string> cells_;
     std::vector<uint8_t> rowFlags_;
+    std::vector<int> rowSource_;
     std::vector<uint8_t> cellFont_;
 };
 

@@ -1,11 +1,46 @@
 #include "gui/editing/grid_model.h"
 
+#include <algorithm>
+
+#include "gui/util/colours.h"
 #include "print/text_codec.h"
 
 namespace venquil {
 
 GridModel::GridModel(const TextGrid& grid, Grid kind, QObject* parent)
     : QAbstractTableModel(parent), grid_(grid), kind_(kind) {}
+
+void GridModel::SetNotesSource(std::function<Notes()> source) {
+    notesSource_ = std::move(source);
+    NotesChanged();
+}
+
+void GridModel::NotesChanged() {
+    notes_.reset();
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),
+                         {Qt::ToolTipRole, Qt::BackgroundRole, Qt::AccessibleDescriptionRole});
+}
+
+const GridModel::Notes& GridModel::CurrentNotes() const {
+    if (!notes_) notes_ = notesSource_ ? notesSource_() : Notes{};
+    return *notes_;
+}
+
+const CorrectedCell* GridModel::CorrectionAt(const QModelIndex& index) const {
+    if (!index.isValid()) return nullptr;
+    const int row = ToGridRow(index.row());
+    const auto& cells = CurrentNotes().corrected;
+    const auto it = std::find_if(cells.begin(), cells.end(), [&](const CorrectedCell& c) {
+        return c.row == row && c.column == index.column();
+    });
+    return it == cells.end() ? nullptr : &*it;
+}
+
+int GridModel::RosterLineOf(int row) const {
+    const int r = ToGridRow(row);
+    return row >= 0 && r < grid_.Rows() ? grid_.RowSource(r) : kRowSourceUnknown;
+}
 
 int GridModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid()) return 0;
@@ -40,6 +75,23 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
             if (size > 0) font.setPointSize(size);
             return font;
         }
+        case Qt::BackgroundRole:
+            if (CorrectionAt(index)) return colours::Corrected();
+            return {};
+        case Qt::ToolTipRole: {
+            std::string tip;
+            if (const CorrectedCell* corrected = CorrectionAt(index))
+                tip = CorrectedCellText(*corrected);
+            const std::string source = RowSourceText(CurrentNotes().roster, grid_.RowSource(row));
+            if (!source.empty()) tip += (tip.empty() ? "" : "\n") + source;
+            if (tip.empty()) return {};
+            return FromCore(tip);
+        }
+        case Qt::AccessibleDescriptionRole:
+            // A screen reader hears the mark the eye sees.
+            if (const CorrectedCell* corrected = CorrectionAt(index))
+                return FromCore(CorrectedCellText(*corrected));
+            return {};
         default:
             return {};
     }
@@ -107,6 +159,7 @@ void GridModel::AboutToBeReset() {
 void GridModel::Reset() {
     Q_ASSERT(pending_ == Pending::Reset);
     pending_ = Pending::None;
+    notes_.reset();
     endResetModel();
     emit LayoutNeeded();
 }
@@ -127,6 +180,7 @@ void GridModel::RowsInserted() {
     Q_ASSERT(pending_ == Pending::Insert);
     pending_ = Pending::None;
     endInsertRows();
+    notes_.reset();  // the marks below moved with their rows, and are painted anew
     emit LayoutNeeded();
 }
 
@@ -145,6 +199,7 @@ void GridModel::RowsRemoved() {
     Q_ASSERT(pending_ == Pending::Remove);
     pending_ = Pending::None;
     endRemoveRows();
+    notes_.reset();
     emit LayoutNeeded();
 }
 
@@ -158,6 +213,7 @@ void GridModel::CellsChanged(int top, int left, int bottom, int right) {
         top = 1;
     }
     if (top > bottom) return;
+    notes_.reset();  // a changed cell may gain or lose its mark
     emit dataChanged(index(ToModelRow(top), left), index(ToModelRow(bottom), right));
     for (int r = top; r <= bottom; ++r) {
         if (grid_.RowHas(r, TextGrid::kMerged)) {

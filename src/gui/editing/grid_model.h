@@ -8,9 +8,13 @@
 
 #include <QAbstractTableModel>
 #include <QFont>
+#include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "app/view.h"
+#include "output/corrected_cells.h"
 #include "util/text_grid.h"
 
 namespace venquil {
@@ -27,7 +31,24 @@ public:
         bool operator==(const Span&) const = default;
     };
 
+    // What the rows and cells carry beside their text: the roster the rows came from (each
+    // row's tooltip quotes its line) and the cells corrected by hand (marked, their tooltip
+    // saying what they were).
+    struct Notes {
+        std::string roster;
+        std::vector<CorrectedCell> corrected;
+    };
+
     GridModel(const TextGrid& grid, Grid kind, QObject* parent = nullptr);
+
+    // Where the notes come from; they are asked afresh after each change of the grid, and
+    // after NotesChanged for a change of the roster or the log alone.
+    void SetNotesSource(std::function<Notes()> source);
+    void NotesChanged();
+    // The correction of the cell at model `index`, if it has one.
+    const CorrectedCell* CorrectionAt(const QModelIndex& index) const;
+    // The roster line of model row `row` (kRowTypedByHand, kRowSourceUnknown).
+    int RosterLineOf(int row) const;
 
     Grid Kind() const { return kind_; }
     const TextGrid& Source() const { return grid_; }
@@ -68,9 +89,13 @@ signals:
 private:
     enum class Pending { None, Reset, Insert, Remove };
 
+    const Notes& CurrentNotes() const;
+
     const TextGrid& grid_;
     const Grid kind_;
     Pending pending_ = Pending::None;
+    std::function<Notes()> notesSource_;
+    mutable std::optional<Notes> notes_;  // until the next change
 };
 
 }  // namespace venquil

@@ -112,6 +112,18 @@ frmMain::frmMain(ProgramContext& ctx, StationTables& tables, SettingsStore& sett
     layout->addWidget(BuildTopStrip());
     layout->addWidget(BuildViews(), 1);
     setCentralWidget(central);
+    // The grids' context menus: where a row came from, and what was corrected.
+    for (QTableView* grid : {static_cast<QTableView*>(fg1_), static_cast<QTableView*>(fg2_)}) {
+        grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+        grid->addAction(mnuViewRosterLine_);
+        grid->addAction(mnuViewCorrections_);
+    }
+    extractModel_->SetNotesSource([this] {
+        const int month = session_.Context().CurrentMonth;
+        return GridModel::Notes{session_.RosterView(), CorrectedCells(session_.CorrectionsOf(month),
+                                                                      session_.ExtractGrid())};
+    });
+    scheduleModel_->SetNotesSource([this] { return GridModel::Notes{session_.RosterView(), {}}; });
     BuildStatusBar();
 
     chooser_ = new ImportFrame(central);

@@ -120,7 +120,10 @@ public:
     // its first page loaded.
     qint64 LastCaptureShownMs() const { return lastCaptureShownMs_; }
     qint64 LastCaptureFirstPageMs() const { return lastCaptureFirstPageMs_; }
-    void OpenOptions();           // View > Options
+    void OpenOptions();      // View > Options
+    void ShowCorrections();  // View > Corrections...
+    // View > Roster Line: the Roster tab with the line the current row came from highlighted.
+    void ShowRosterLine();
     void ChooseTab(Tab tab);      // the tab strip
     void ChooseMonth(int index);  // the month list
 
@@ -229,6 +232,8 @@ private:
     QAction* mnuFileExport_ = nullptr;
     QAction* mnuFilePrintPreview_ = nullptr;
     QAction* mnuFilePrintRoster_ = nullptr;
+    QAction* mnuViewRosterLine_ = nullptr;
+    QAction* mnuViewCorrections_ = nullptr;
     QAction* tbLoad_ = nullptr;
     QAction* tbSave_ = nullptr;
     QAction* button4_ = nullptr;

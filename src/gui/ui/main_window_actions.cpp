@@ -12,19 +12,23 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTabBar>
+#include <QTextBlock>
 #include <QTextEdit>
 #include <QToolBar>
 
 #include "gui/editing/extract_grid_view.h"
+#include "gui/editing/grid_model.h"
 #include "gui/editing/schedule_grid_view.h"
 #include "gui/import/import_frame.h"
 #include "gui/store/load_tax_year_dialog.h"
 #include "gui/ui/about_dialog.h"
+#include "gui/ui/corrections_dialog.h"
 #include "gui/ui/help_window.h"
 #include "gui/ui/main_window.h"
 #include "gui/ui/options_panel.h"
 #include "gui/ui/output_commands.h"
 #include "gui/ui/top_strip.h"
+#include "gui/util/colours.h"
 #include "gui/util/twips.h"
 #include "gui/util/version.h"
 #include "print/text_codec.h"
@@ -109,6 +113,11 @@ void frmMain::BuildMenus() {
 
     QMenu* view = menuBar()->addMenu("&View");
     view->setObjectName("mnuView");
+    mnuViewCorrections_ = add(view, "mnuViewCorrections", "&Corrections...");
+    OnTriggered(mnuViewCorrections_, [this] { ShowCorrections(); });
+    mnuViewRosterLine_ = add(view, "mnuViewRosterLine", "Roster &Line", QKeySequence("Ctrl+L"));
+    OnTriggered(mnuViewRosterLine_, [this] { ShowRosterLine(); });
+    view->addSeparator();
     connect(add(view, "mnuViewOptions", "&Options", QKeySequence("F12")), &QAction::triggered, this,
             &frmMain::OpenOptions);
 
@@ -240,6 +249,7 @@ void frmMain::ApplyTab(Tab tab) {
     if (views_->isAncestorOf(QApplication::focusWidget())) ts1_->setFocus(Qt::OtherFocusReason);
     switch (tab) {
         case Tab::Roster:
+            mnuViewRosterLine_->setEnabled(false);
             views_->setCurrentWidget(rosterPage_);
             frame2_->show();
             mnuFileImport_->setEnabled(!readOnly_);
@@ -247,9 +257,11 @@ void frmMain::ApplyTab(Tab tab) {
             SetButton4(Button4::Import);
             break;
         case Tab::Extract:
+            mnuViewRosterLine_->setEnabled(true);
             views_->setCurrentWidget(fg1_);
             break;
         case Tab::Schedule:
+            mnuViewRosterLine_->setEnabled(true);
             views_->setCurrentWidget(fg2_);
             mnuFileExport_->setEnabled(true);
             mnuFilePrintPreview_->setEnabled(true);
@@ -350,6 +362,44 @@ void frmMain::OpenOptions() {
         options_->Open();
         PlaceOverlays();
     });
+}
+
+void frmMain::ShowCorrections() {
+    const int month = session_.Context().CurrentMonth;
+    CorrectionsDialog dialog(session_.Context().CurrentMonthYear, session_.CorrectionsOf(month),
+                             this);
+    dialog.exec();
+}
+
+void frmMain::ShowRosterLine() {
+    if (shownTab_ == Tab::Roster) return;
+    QTableView* grid = shownTab_ == Tab::Schedule ? static_cast<QTableView*>(fg2_)
+                                                  : static_cast<QTableView*>(fg1_);
+    const GridModel* model = ModelOf(shownTab_ == Tab::Schedule ? Grid::Schedule : Grid::Extract);
+    const int line = model->RosterLineOf(grid->currentIndex().row());
+    if (line < 1) {
+        const char* why = line == kRowTypedByHand
+                              ? "This row was entered by hand: it comes from no roster line."
+                              : "Venquil does not know a roster line for this row: it was "
+                                "read from a file saved before rows kept their lines, or it is "
+                                "a row the schedule adds (a layover day, the totals).";
+        prompts_.MessageBox(why, Buttons::Ok, Icon::Information, "Roster Line");
+        return;
+    }
+    ChooseTab(Tab::Roster);
+    if (shownTab_ != Tab::Roster) return;
+    const QTextBlock block = rt1_->document()->findBlockByNumber(line - 1);
+    if (!block.isValid()) return;
+    QTextCursor cursor(block);
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    rt1_->setTextCursor(cursor);
+    QTextEdit::ExtraSelection mark;
+    mark.cursor = QTextCursor(block);
+    mark.format.setBackground(colours::RosterLine());
+    mark.format.setProperty(QTextFormat::FullWidthSelection, true);
+    rt1_->setExtraSelections({mark});
+    rt1_->ensureCursorVisible();
+    rt1_->setFocus(Qt::OtherFocusReason);
 }
 
 void frmMain::ChooseTab(Tab tab) {

@@ -56,7 +56,15 @@ void frmMain::SelectTab(Tab tab) {
 }
 
 void frmMain::ShowRosterText(std::string_view text) {
-    rt1_->setPlainText(FromCore(text));
+    // One paragraph a line, however the roster ends its lines, so that paragraph n - 1 is
+    // the roster's line n.
+    QString shown = FromCore(text);
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    rt1_->setPlainText(shown);
+    rt1_->setExtraSelections({});
+    extractModel_->NotesChanged();
+    scheduleModel_->NotesChanged();
 }
 
 void frmMain::SetStatusPanel(StatusPanel panel, std::string_view text) {

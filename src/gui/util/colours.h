@@ -17,5 +17,11 @@ inline QColor PaleYellow() {
 inline QColor RowHighlight() {
     return QColor(251, 166, 225);
 }  // a row under correction
+inline QColor Corrected() {
+    return QColor(255, 226, 160);
+}  // a cell changed by hand
+inline QColor RosterLine() {
+    return QColor(255, 240, 140);
+}  // the roster line a row came from
 
 }  // namespace venquil::colours
