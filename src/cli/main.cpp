@@ -39,6 +39,7 @@
 #include "output/csv_export.h"
 #include "output/roster_output.h"
 #include "output/summary.h"
+#include "output/year_figures.h"
 #include "session/extraction.h"
 #ifdef VENQUIL_CLI_PDF
 #include "print/evidence_pack.h"
@@ -74,10 +75,12 @@ constexpr const char* kUsage =
     "      print the month's tax schedule as the CSV export writes it\n"
     "  import PATH... [--tax-year L] [--yes] [--date Mmm/yyyy] [--unknown-station ...]\n"
     "      import roster files and folders into the tax year and save it\n"
-    "  months [--tax-year L]     each month's UK and Non-UK totals\n"
+    "  months [--tax-year L] [--json]\n"
+    "      each month's UK and Non-UK totals (--json: the year's figures as JSON)\n"
     "  csv --month \"April 10\" [--tax-year L] [-o FILE]\n"
     "      the Export file of that month's saved schedule\n"
-    "  summary [--tax-year L]    the months, the year totals and the proportion\n"
+    "  summary [--tax-year L] [--json]\n"
+    "      the months, the year totals and the proportion (--json: as months --json)\n"
     "  pdf [--tax-year L] [--months \"April 10,May 10\"|--all] [--summary] -o FILE\n"
     "      the printed schedules of those months (and the summary) as one PDF file\n"
     "  evidence [--tax-year L] -o FILE.pdf\n"
@@ -100,9 +103,10 @@ struct Args {
 
 Args ParseArgs(int argc, char** argv, fs::path& home) {
     static const std::map<std::string, bool> kTakesValue = {
-        {"--home", true},  {"--date", true},    {"--unknown-station", true}, {"--tax-year", true},
-        {"--month", true}, {"-o", true},        {"--months", true},          {"--yes", false},
-        {"--all", false},  {"--summary", false}};
+        {"--home", true},     {"--date", true},  {"--unknown-station", true},
+        {"--tax-year", true}, {"--month", true}, {"-o", true},
+        {"--months", true},   {"--yes", false},  {"--all", false},
+        {"--summary", false}, {"--json", false}};
     Args args;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -425,6 +429,10 @@ int MonthsCommand(const Args& args, const fs::path& home, bool summary) {
     program.Lock(false);
     YearSession y(program, program.Label(args, std::nullopt));
     const Session& s = *y.session;
+    if (args.options.count("--json")) {
+        std::cout << YearFiguresJson(s.Context().TaxYearLabel, s.YearTotals());
+        return kExitDone;
+    }
     for (int i = 0; i < 12; ++i) std::cout << TotalsLine(s, i) << "\n";
     if (summary) {
         std::array<std::string, 12> uk, nonUk;

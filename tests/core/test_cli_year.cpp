@@ -370,3 +370,61 @@ TEST_F(CliYearTest, EvidencePackOfTheYear) {
 
 }  // namespace
 }  // namespace venquil
+
+namespace venquil {
+namespace {
+
+// The figures of a `--json` document as `summary` prints them, after the document was
+// validated against its schema (by python3-jsonschema); "invalid: ..." when it is not.
+std::string JsonAsSummaryText(const fs::path& document) {
+    const fs::path source(VENQUIL_SOURCE_DIR);
+    const std::string command =
+        "python3 '" +
+        (source / "tests" / "fixtures" / "json" / "year_figures_as_text.py").string() + "' '" +
+        (source / "data" / "schema" / "year-figures.schema.json").string() + "' '" +
+        document.string() + "' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return "invalid: python3 did not start";
+    std::string out;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    return pclose(pipe) == 0 ? out : "invalid: " + out;
+}
+
+TEST_F(CliYearTest, YearFiguresAsJsonFollowTheirSchemaAndTheSummary) {
+    Drop("may-worked-example.txt", "1.txt");
+    Drop("january-parser.txt", "2.txt");
+    fs::create_directories(home_ / "User");
+    ASSERT_EQ(Run({"import", inbox_.string(), "--tax-year", "10-11"}).exitCode, 0);
+
+    const test::CliRun json = Run({"summary", "--tax-year", "10-11", "--json"});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    EXPECT_EQ(Run({"months", "--tax-year", "10-11", "--json"}).out, json.out);
+    std::ofstream(dir_ / "year.json", std::ios::binary) << json.out;
+    // The same figures as the summary prints, and a month without data is null, not zero.
+    const test::CliRun summary = Run({"summary", "--tax-year", "10-11"});
+    EXPECT_EQ(JsonAsSummaryText(dir_ / "year.json"), summary.out);
+    EXPECT_NE(json.out.find("\"month\": \"April 10\", \"calendarMonth\": 4, \"year\": 2010, "
+                            "\"hasData\": false, \"uk\": {\"minutes\": null, \"text\": \"\"}"),
+              std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find("{\"minutes\": 120, \"text\": \"2:00\"}"), std::string::npos);
+
+    // A year without data is an empty, valid document.
+    const test::CliRun empty = Run({"summary", "--tax-year", "11-12", "--json"});
+    ASSERT_EQ(empty.exitCode, 0) << empty.err;
+    std::ofstream(dir_ / "empty.json", std::ios::binary) << empty.out;
+    const std::string emptyText = JsonAsSummaryText(dir_ / "empty.json");
+    EXPECT_EQ(emptyText.find("invalid"), std::string::npos) << emptyText;
+    EXPECT_NE(emptyText.find("April 11\t\t\n"), std::string::npos) << emptyText;
+    EXPECT_NE(empty.out.find("\"proportion\": null"), std::string::npos);
+
+    // Damaged: the schema refuses what it must.
+    std::string wrong = json.out;
+    wrong.replace(wrong.find("\"version\": 1"), 12, "\"version\": 2");
+    std::ofstream(dir_ / "wrong.json", std::ios::binary) << wrong;
+    EXPECT_EQ(JsonAsSummaryText(dir_ / "wrong.json").rfind("invalid: ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace venquil

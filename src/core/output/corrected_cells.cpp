@@ -12,8 +12,7 @@ std::vector<CorrectedCell> CorrectedCells(const std::vector<CorrectionEntry>& en
     // Only what came after the rows were last read from a roster still applies to them.
     auto from = entries.begin();
     for (auto it = entries.begin(); it != entries.end(); ++it)
-        if (it->kind == CorrectionKind::Roster || it->kind == CorrectionKind::Revert)
-            from = it + 1;
+        if (it->kind == CorrectionKind::Roster || it->kind == CorrectionKind::Revert) from = it + 1;
 
     std::vector<CorrectedCell> cells;
     auto removeRow = [&cells](int row) {
@@ -80,9 +79,8 @@ std::string_view RosterLine(std::string_view roster, int number) {
         if (end == std::string_view::npos) end = roster.size();
         if (line == number) return roster.substr(at, end - at);
         if (end == roster.size()) break;
-        at = end + (roster[end] == '\r' && end + 1 < roster.size() && roster[end + 1] == '\n'
-                        ? 2
-                        : 1);
+        at = end +
+             (roster[end] == '\r' && end + 1 < roster.size() && roster[end + 1] == '\n' ? 2 : 1);
     }
     return {};
 }

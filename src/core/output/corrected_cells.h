@@ -12,8 +12,8 @@
 namespace venquil {
 
 struct CorrectedCell {
-    int row = 0;     // extract row now, 1 the first duty
-    int column = 0;  // kColDate ... kColArr
+    int row = 0;         // extract row now, 1 the first duty
+    int column = 0;      // kColDate ... kColArr
     std::string before;  // the text before the first change of the cell
     std::string after;   // what the last change left
     std::string time;    // of the last change, as the log holds it

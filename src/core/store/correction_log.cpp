@@ -6,6 +6,7 @@
 
 #include "util/files.h"
 #include "util/grid_columns.h"
+#include "util/json.h"
 #include "util/windows1252.h"
 
 namespace fs = std::filesystem;
@@ -19,50 +20,16 @@ constexpr std::string_view kByNames[] = {"you", "import", "capture"};
 
 // ---- writing
 
-void AppendString(std::string& out, std::string_view text1252) {
-    out += '"';
-    for (const char c : Windows1252ToUtf8(text1252)) {
-        const auto u = static_cast<unsigned char>(c);
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (u < 0x20) {
-                    static constexpr char kHex[] = "0123456789abcdef";
-                    out += "\\u00";
-                    out += kHex[u >> 4];
-                    out += kHex[u & 15];
-                } else {
-                    out += c;
-                }
-        }
-    }
-    out += '"';
-}
-
 class Writer {
 public:
     void Key(std::string_view key) {
         out_ += out_.empty() ? "{" : ",";
-        AppendString(out_, key);
+        AppendJsonString(out_, key);
         out_ += ':';
     }
     void Text(std::string_view key, std::string_view value) {
         Key(key);
-        AppendString(out_, value);
+        AppendJsonString(out_, value);
     }
     void Number(std::string_view key, int value) {
         Key(key);
@@ -82,7 +49,7 @@ public:
         out_ += '[';
         for (size_t i = 0; i < values.size(); ++i) {
             if (i) out_ += ',';
-            AppendString(out_, values[i]);
+            AppendJsonString(out_, values[i]);
         }
         out_ += ']';
     }
