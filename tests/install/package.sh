@@ -112,9 +112,9 @@ june=$("${user_env[@]}" venquil-cli months --tax-year 12-13 2>"$work/err" | grep
 step "venquil on a virtual display opens its first-start window"
 gui_home=$work/gui-home
 mkdir -p "$gui_home"
-xvfb-run -a -s "-screen 0 1280x1024x24" env -i "HOME=$gui_home" PATH=/usr/bin:/bin \
-    LANG=C.UTF-8 bash -c '
-        /usr/bin/venquil >"$1/gui.log" 2>&1 &
+xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+        env -i "HOME=$2" "DISPLAY=$DISPLAY" "XAUTHORITY=$XAUTHORITY" PATH=/usr/bin:/bin \
+            LANG=C.UTF-8 /usr/bin/venquil >"$1/gui.log" 2>&1 &
         pid=$!
         for _ in $(seq 1 120); do
             if xwininfo -root -tree 2>/dev/null | grep -q "\"Venquil - Terms and Conditions\""; then
@@ -123,7 +123,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24" env -i "HOME=$gui_home" PATH=/usr/bin:/b
             kill -0 $pid 2>/dev/null || exit 3
             sleep 0.5
         done
-        kill $pid; exit 4' _ "$work"
+        kill $pid; exit 4' _ "$work" "$gui_home"
 case $? in
     0) ;;
     3) fail "venquil ended before its first window: $(cat "$work/gui.log")" ;;
