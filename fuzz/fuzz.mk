@@ -28,7 +28,8 @@ all: $(TARGETS:%=$(OUT)/fuzz_%)
 
 $(GENERATED): cmake/build_info.h.in
 	@mkdir -p $(@D)
-	sed -e 's/@[A-Z_]*VERSION_[A-Z]*@/0/g' -e 's|@CMAKE_INSTALL_FULLDATADIR@|/usr/local/share|' $< > $@
+	sed -e 's/@[A-Z_]*VERSION_[A-Z]*@/0/g' -e 's|@CMAKE_INSTALL_FULLDATADIR@|/usr/local/share|' \
+	    -e 's|@CMAKE_INSTALL_FULLBINDIR@|/usr/local/bin|' $< > $@
 
 $(OUT)/obj/src/core/%.o: src/core/%.cpp | $(GENERATED)
 	@mkdir -p $(@D)

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -388,6 +390,94 @@ TEST_F(UpdateCheckTest, UnwritableProgramFolderOffersNothing) {
 
     EXPECT_EQ(network.fetched, (std::vector<std::string>{kUpdaterAddress, kSignatureAddress}));
     EXPECT_TRUE(prompts.messages.empty());
+}
+
+// Installed by the system: no updater is fetched or kept, and a newer version is only told,
+// with the package manager to turn to; nothing newer, nothing said.
+TEST_F(UpdateCheckTest, PackageManagerRouteTellsOfANewerVersionAndFetchesNoUpdater) {
+    config.route = UpgradeRoute::PackageManager;
+    struct Case {
+        const char* name;
+        std::optional<std::string> version;  // the descriptor's; none when it is missing
+        bool told;
+    };
+    for (const Case& c :
+         {Case{"newer", "1190", true}, Case{"same", "1180", false}, Case{"older", "1170", false},
+          Case{"no descriptor", std::nullopt, false}}) {
+        SCOPED_TRACE(c.name);
+        ScriptedNetwork server = network;
+        if (c.version) server.bodies[kDescriptorAddress] = Descriptor(*c.version, "850000");
+        ScriptedPrompts told;
+        UpdateState st;
+
+        EXPECT_FALSE(CheckForUpdate(server, signatures, told, config, st));
+
+        EXPECT_EQ(server.fetched, std::vector<std::string>{kDescriptorAddress});
+        EXPECT_TRUE(FolderNames().empty());
+        EXPECT_FALSE(st.UpdateReady);
+        EXPECT_EQ(st.UpdateSize, 0.0);
+        if (!c.told) {
+            EXPECT_TRUE(told.messages.empty());
+            continue;
+        }
+        ASSERT_EQ(told.messages.size(), 1u);
+        EXPECT_EQ(told.messages[0].text, kPackageUpgradeText);
+        EXPECT_NE(told.messages[0].text.find("package manager"), std::string::npos);
+        EXPECT_EQ(told.messages[0].buttons, Buttons::Ok);
+        EXPECT_EQ(told.messages[0].title, "Upgrade Available...");
+    }
+}
+
+// The route follows who may replace the program: the folder of a copy the user can write
+// keeps the self-update; a folder the user cannot write, or the system's program folder
+// itself, belongs to the package manager.
+TEST(UpgradeRoute, FollowsWhoMayReplaceTheProgram) {
+    TempDir dir;
+    const fs::path own = dir.path() / "own";
+    const fs::path system = dir.path() / "system";
+    fs::create_directories(own);
+    fs::create_directories(system);
+
+    EXPECT_EQ(UpgradeRouteOf(own, system), UpgradeRoute::SelfUpdate);
+    EXPECT_EQ(UpgradeRouteOf(own, {}), UpgradeRoute::SelfUpdate);
+    EXPECT_EQ(UpgradeRouteOf(system, system), UpgradeRoute::PackageManager);
+    // The same folder however it is written.
+    EXPECT_EQ(UpgradeRouteOf(dir.path() / "own" / ".." / "system", system),
+              UpgradeRoute::PackageManager);
+    EXPECT_EQ(UpgradeRouteOf(dir.path() / "missing", system), UpgradeRoute::PackageManager);
+    EXPECT_EQ(UpgradeRouteOf({}, system), UpgradeRoute::PackageManager);
+    // The folder this build installs to is the system's.
+    EXPECT_EQ(UpgradeRouteOf(VENQUIL_TEST_INSTALLED_BIN_DIR), UpgradeRoute::PackageManager);
+
+    // A folder only its owner may write, seen by another user. The tests may run as the
+    // administrator, who may write anything: the other user is then a child process that
+    // has given up the administrator's rights.
+    const fs::path theirs = dir.path() / "theirs";
+    const fs::path shared = dir.path() / "shared";
+    fs::create_directories(theirs);
+    fs::create_directories(shared);
+    fs::permissions(theirs, fs::perms(0555));
+    fs::permissions(shared, fs::perms(0777));
+    if (::geteuid() != 0) {
+        EXPECT_EQ(UpgradeRouteOf(theirs, system), UpgradeRoute::PackageManager);
+        EXPECT_EQ(UpgradeRouteOf(shared, system), UpgradeRoute::SelfUpdate);
+        return;
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(10);
+        const int code = (UpgradeRouteOf(theirs, system) == UpgradeRoute::PackageManager ? 0 : 1) +
+                         (UpgradeRouteOf(shared, system) == UpgradeRoute::SelfUpdate ? 0 : 2);
+        ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "1: a folder the user cannot write kept the self-update; 2: a folder the user can "
+           "write lost it; 10: the child could not become another user";
 }
 
 TEST_F(UpdateCheckTest, NetworkErrorOffersNothing) {

@@ -1,8 +1,11 @@
 #include "update/update_check.h"
 
+#include <unistd.h>
+
 #include <charconv>
 #include <cmath>
 
+#include "build_info.h"
 #include "util/files.h"
 #include "util/text.h"
 
@@ -17,6 +20,8 @@ constexpr size_t kMinimumUpdaterSize = 1000;
 
 // Told when a downloaded updater is refused, so the user knows why nothing is offered.
 constexpr std::string_view kRefusedTitle = "Upgrade Not Offered...";
+// A newer version, offered or told.
+constexpr std::string_view kAvailableTitle = "Upgrade Available...";
 
 fs::path SignaturePathOf(const fs::path& program) {
     return program.parent_path() / (program.filename().string() + std::string(kSignatureSuffix));
@@ -67,6 +72,19 @@ std::string AddressInLocation(std::string_view location, std::string_view file) 
     if (!address.ends_with('/')) address += '/';
     address += file;
     return address;
+}
+
+UpgradeRoute UpgradeRouteOf(const fs::path& executableFolder, const fs::path& systemProgramFolder) {
+    std::error_code ec;
+    if (executableFolder.empty() || ::access(executableFolder.c_str(), W_OK) != 0)
+        return UpgradeRoute::PackageManager;
+    if (!systemProgramFolder.empty() && fs::equivalent(executableFolder, systemProgramFolder, ec))
+        return UpgradeRoute::PackageManager;
+    return UpgradeRoute::SelfUpdate;
+}
+
+UpgradeRoute UpgradeRouteOf(const fs::path& executableFolder) {
+    return UpgradeRouteOf(executableFolder, VENQUIL_INSTALLED_BIN_DIR);
 }
 
 long VersionNumber(int major, int minor, int revision) {
@@ -138,7 +156,8 @@ bool CheckForUpdate(Network& network, const SignatureCheck& signatures, Prompts&
                     const UpdateConfig& config, UpdateState& state) {
     try {
         if (!IsDownloadAddress(config.updateLocation)) return false;
-        if (!FetchUpdater(network, signatures, prompts, config)) return false;
+        const bool selfUpdate = config.route == UpgradeRoute::SelfUpdate;
+        if (selfUpdate && !FetchUpdater(network, signatures, prompts, config)) return false;
         const long current = VersionNumber(config.major, config.minor, config.revision);
         state.UpdateUrl = AddressInLocation(config.updateLocation, kUpdateDescriptorName);
         const UpdateDescriptor descriptor =
@@ -146,9 +165,14 @@ bool CheckForUpdate(Network& network, const SignatureCheck& signatures, Prompts&
         if (!descriptor.valid) return false;
         const long minutes = DownloadMinutes(descriptor.size);
         if (current >= descriptor.version) return false;
+        if (!selfUpdate) {
+            prompts.MessageBox(kPackageUpgradeText, Buttons::Ok, Icon::Information,
+                               kAvailableTitle);
+            return false;
+        }
         state.UpdateSize = descriptor.size;
         return prompts.MessageBox(UpgradeQuestion(minutes), Buttons::YesNo, Icon::Question,
-                                  "Upgrade Available...") != Answer::No;
+                                  kAvailableTitle) != Answer::No;
     } catch (...) {
         return false;
     }

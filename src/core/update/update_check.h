@@ -58,12 +58,32 @@ constexpr bool IsDownloadAddress(std::string_view address) {
 // `location` (a folder address) joined with a file name, with one "/" between.
 std::string AddressInLocation(std::string_view location, std::string_view file);
 
+// How the running program is brought up to date.
+enum class UpgradeRoute {
+    // A copy of the user's own (portable, or unpacked into their home): the signed updater
+    // replaces the program in its folder.
+    SelfUpdate,
+    // Installed by the system: the user cannot replace the program, and the package manager
+    // owns it. The user is only told that a newer version exists.
+    PackageManager,
+};
+
+// The route of a program whose executable lies in `executableFolder`. The system installed
+// it when the user cannot write that folder (the updater replaces the program by a rename
+// there), or when it is `systemProgramFolder`, the folder the build installs its programs to
+// (/usr/bin for the package), which even an administrator leaves to the package manager.
+UpgradeRoute UpgradeRouteOf(const std::filesystem::path& executableFolder,
+                            const std::filesystem::path& systemProgramFolder);
+// The same, with the folder this build installs its programs to.
+UpgradeRoute UpgradeRouteOf(const std::filesystem::path& executableFolder);
+
 struct UpdateConfig {
     std::string updateLocation{kDefaultUpdateLocation};  // folder address
     int major = 0;
     int minor = 0;
     int revision = 0;
     std::filesystem::path programFolder;
+    UpgradeRoute route = UpgradeRoute::SelfUpdate;
 };
 
 // Read by the main window's closing. CheckForUpdate fills UpdateSize and UpdateUrl; the
@@ -93,6 +113,12 @@ long DownloadMinutes(double size);
 
 std::string UpgradeQuestion(long minutes);
 
+// Told instead of the question when the package manager owns the program.
+inline constexpr std::string_view kPackageUpgradeText =
+    "A newer version of Venquil is available.  Venquil was installed on this computer by "
+    "your system, so it cannot upgrade itself: update it with your package manager (for "
+    "example, sudo apt update && sudo apt upgrade) or your software centre.";
+
 // True when a signed updater program is in the program folder afterwards, with its
 // signature beside it. An updater already there is kept, however old, as long as its kept
 // signature still verifies; otherwise both are deleted and fetched again. A body under 1000
@@ -103,7 +129,8 @@ bool FetchUpdater(Network& network, const SignatureCheck& signatures, Prompts& p
 
 // True when a newer version is offered and the user does not answer No. Every failure
 // (no updater, no descriptor, no newer version, any error) is a false; only an updater
-// refused for its signature is explained to the user.
+// refused for its signature is explained to the user. On the package manager's route no
+// updater is fetched and nothing is offered (false): a newer version is only told.
 bool CheckForUpdate(Network& network, const SignatureCheck& signatures, Prompts& prompts,
                     const UpdateConfig& config, UpdateState& state);
 

@@ -12,6 +12,7 @@
 #include "gui/util/version.h"
 #include "print/text_codec.h"
 #include "sign/signatures.h"
+#include "store/program_home.h"
 
 namespace venquil {
 
@@ -40,6 +41,8 @@ void frmMain::CrewLinkOnline() {
         config.minor = version.minor;
         config.revision = version.revision;
         config.programFolder = ctx_.programFolder;
+        // A program the system installed is updated by its package manager, not replaced.
+        config.route = UpgradeRouteOf(ExecutableFolder());
         UpdateState update = session_.Update();
         const CaptureOutcome outcome = RunOnlineCapture(
             this, area, ctx_, prompts_, session_.TempRosters(), sites, [&](Network& network) {
