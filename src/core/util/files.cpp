@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -285,13 +284,16 @@ void FlushBatch::Write(const fs::path& path, std::string_view bytes) {
 void FlushBatch::Commit(Last last) {
     if (entries_.empty()) return;
     try {
-        // The one flush, for each file system the batch wrote to. A file alone there is
+        // The one flush, for each file system the batch wrote to; a file alone there is
         // flushed with its own fsync. For several, syncfs writes every file's data and the
-        // file system's records of them (sizes, blocks, the temporary names) and flushes the
-        // device's cache: whatever the file system, each file of the batch is then on the
-        // disk whole. One file's fsync promises that for itself alone (on ext4 and xfs it
-        // also covers files whose changes its journal commit takes along, but not a file
-        // whose size is recorded after the fsynced file's last change was committed).
+        // file system's records of them (sizes, blocks, the temporary names), waits for
+        // them and flushes the device's cache: whatever the file system, every file of the
+        // batch is then on the disk whole, and a write-back that failed is reported (Linux
+        // 5.8 on). An fsync of the last file written promises that for itself alone: ext4
+        // and xfs take along only what their journal holds up to that file's last change,
+        // and a size recorded when an earlier file's write-back ends may come after it.
+        // Measured on a year's import to the disk, the two cost the same (the write-back
+        // was started as each file was written); syncfs is the one that holds everywhere.
         std::vector<unsigned long long> flushed;
         for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
             if (std::find(flushed.begin(), flushed.end(), it->device) != flushed.end()) continue;
@@ -299,17 +301,6 @@ void FlushBatch::Commit(Last last) {
             const bool alone = std::count_if(entries_.begin(), entries_.end(), [&](const Entry& e) {
                                    return e.device == it->device;
                                }) == 1;
-            if (const char* how = std::getenv("VENQUIL_BATCH_FLUSH");
-                !alone && how && std::string_view(how) == "fsync-last") {
-                for (const Entry& e : entries_)
-                    if (e.device == it->device && &e != &*it &&
-                        ::sync_file_range(e.fd, 0, 0,
-                                          SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
-                                              SYNC_FILE_RANGE_WAIT_AFTER) != 0)
-                        Fail(e.path, "write", errno);
-                if (::fsync(it->fd) != 0) Fail(it->path, "write", errno);
-                continue;
-            }
             if ((alone ? ::fsync(it->fd) : ::syncfs(it->fd)) != 0) Fail(it->path, "write", errno);
         }
         for (Entry& e : entries_) {
