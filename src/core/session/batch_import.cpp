@@ -134,6 +134,12 @@ BatchResult ImportRosterBatch(RosterBatch& batch, const std::vector<fs::path>& p
                 for (const std::string& m : report.months) result.imported.push_back(m);
             }
         }
+    } catch (const FileError& e) {
+        // A batch of a month met twice could not be flushed and named.
+        abandon();
+        result.outcome = BatchOutcome::NotExtracted;
+        result.problems.push_back({ProblemKind::Unwritable, e.what()});
+        return result;
     } catch (...) {
         abandon();
         throw;
