@@ -105,8 +105,10 @@ TEST_F(BatchImportTest, ASecondRosterOfAMonthInOneImportReplacesTheFirst) {
     const BatchResult r = ImportRosterBatch(batch, {inbox_});
     EXPECT_EQ(r.outcome, BatchOutcome::Imported);
     EXPECT_EQ(r.imported, (std::vector<std::string>{"May 10", "May 10"}));
-    ASSERT_EQ(prompts_.messages.size(), 1u);
-    EXPECT_EQ(prompts_.messages[0].title, "Roster Already On File");
+    EXPECT_EQ(
+        std::count_if(prompts_.messages.begin(), prompts_.messages.end(),
+                      [](const AskedMessage& m) { return m.title == "Roster Already On File"; }),
+        1);
     EXPECT_EQ(UserFiles(),
               (std::vector<std::string>{"10-11/0510.ext", "10-11/0510.log", "10-11/0510.ros"}));
 

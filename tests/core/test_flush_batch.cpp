@@ -8,7 +8,7 @@
 #include "support.h"
 #include "util/files.h"
 
-namespace venquil {
+namespace venquil::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -123,4 +123,4 @@ TEST(FlushBatch, AJournalNamedLastComesAfterTheFilesItNames) {
 }
 
 }  // namespace
-}  // namespace venquil
+}  // namespace venquil::test
