@@ -48,7 +48,8 @@ inline constexpr size_t kMaxRosterBytes = 1024 * 1024;
 // files of one folder are written together, so that the folder is flushed once for all.
 enum class FolderFlush {
     Now,    // flushed before the call returns
-    Later,  // noted, and flushed by the next FlushFolders()
+    Later,  // noted, and flushed by the next FlushFolders(); in a joined FlushBatch the
+            // file itself waits for the batch's commit
 };
 
 // Throws FileError with a readable message when the file cannot be written; the old file,
