@@ -11,6 +11,7 @@
 #include "extract/duty_parser.h"
 #include "extract/roster.h"
 #include "extract/station_tables.h"
+#include "output/csv_export.h"
 #include "schedule/proportion.h"
 #include "schedule/schedule.h"
 #include "session/extraction.h"
@@ -135,5 +136,14 @@ void BM_StageSchedule(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StageSchedule)->Unit(benchmark::kMicrosecond);
+
+// The month's schedule as the text of its CSV file (the export without the file's write).
+void BM_ScheduleCsv(benchmark::State& state) {
+    TextGrid schedule;
+    MonthTotals totals;
+    BuildSchedule(Staged().validated, Tables(), schedule, totals);
+    for (auto _ : state) benchmark::DoNotOptimize(ScheduleCsv(schedule));
+}
+BENCHMARK(BM_ScheduleCsv)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

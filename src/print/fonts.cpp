@@ -1,7 +1,9 @@
 #include "print/fonts.h"
 
 #include <QFontDatabase>
+#include <QHash>
 #include <QStringList>
+#include <mutex>
 
 namespace venquil {
 
@@ -18,13 +20,25 @@ QStringList StandIns(const QString& family) {
     return {};
 }
 
-}  // namespace
-
-QString InstalledFamily(const QString& family) {
+QString LookUpFamily(const QString& family) {
     if (QFontDatabase::hasFamily(family)) return family;
     for (const QString& standIn : StandIns(family))
         if (QFontDatabase::hasFamily(standIn)) return standIn;
     return family;
+}
+
+}  // namespace
+
+QString InstalledFamily(const QString& family) {
+    // The fonts installed do not change while the program runs (it adds none of its own),
+    // and a page asks for the same few faces at every text it draws: each is looked up in
+    // the font database once, by whichever thread asks first.
+    static std::mutex mutex;
+    static QHash<QString, QString> found;
+    const std::lock_guard<std::mutex> guard(mutex);
+    const auto it = found.constFind(family);
+    if (it != found.constEnd()) return *it;
+    return *found.insert(family, LookUpFamily(family));
 }
 
 QFont NamedFont(const QString& family, qreal pointSize, bool bold, bool italic) {

@@ -94,6 +94,37 @@ TEST_F(BatchImportTest, EachRosterGoesIntoItsOwnTaxYearOrOnlyTheYearAskedFor) {
     EXPECT_EQ(second.savedYears, (std::vector<std::string>{"10-11"}));
 }
 
+// The files an import writes wait in one batch until the save; a second roster of a month
+// still finds the first under its names: it is asked about, replaces it, and the month is
+// saved as the second gives it, with nothing waiting left behind.
+TEST_F(BatchImportTest, ASecondRosterOfAMonthInOneImportReplacesTheFirst) {
+    Copy("may-worked-example.txt", "1.txt");
+    Copy("may-layovers.txt", "2.txt");
+    prompts_.answers.push_back(Answer::Yes);
+    RosterBatch batch = Batch();
+    const BatchResult r = ImportRosterBatch(batch, {inbox_});
+    EXPECT_EQ(r.outcome, BatchOutcome::Imported);
+    EXPECT_EQ(r.imported, (std::vector<std::string>{"May 10", "May 10"}));
+    EXPECT_EQ(
+        std::count_if(prompts_.messages.begin(), prompts_.messages.end(),
+                      [](const AskedMessage& m) { return m.title == "Roster Already On File"; }),
+        1);
+    EXPECT_EQ(UserFiles(),
+              (std::vector<std::string>{"10-11/0510.ext", "10-11/0510.log", "10-11/0510.ros"}));
+
+    // The second roster alone gives the same month.
+    const fs::path may = home_ / "User" / "10-11" / "0510";
+    const std::string roster = *ReadWholeFile(may.string() + ".ros");
+    const std::string extract = *ReadWholeFile(may.string() + ".ext");
+    EXPECT_NE(roster.find("Period: 01May-31May 2010"), std::string::npos);
+    fs::remove_all(home_ / "User");
+    fs::remove(inbox_ / "1.txt");
+    RosterBatch alone = Batch();
+    ASSERT_EQ(ImportRosterBatch(alone, {inbox_}).outcome, BatchOutcome::Imported);
+    EXPECT_EQ(ReadWholeFile(may.string() + ".ros"), roster);
+    EXPECT_EQ(ReadWholeFile(may.string() + ".ext"), extract);
+}
+
 TEST_F(BatchImportTest, AnImportThatFailsLeavesNothingOfItsOwn) {
     // Each way an import can fail before its save, over a folder with one good roster.
     enum class Fault { Unreadable, Refused, Correction, NoRoster };

@@ -18,7 +18,7 @@
  *                                  and the fortified __open_2 family (reads count too)
  *                          write   write pwrite pwrite64 writev sendfile sendfile64
  *                                  copy_file_range
- *                          fsync   fsync fdatasync
+ *                          fsync   fsync fdatasync sync_file_range syncfs
  *                          rename  rename renameat renameat2 (inside when either path is)
  *                          unlink  unlink unlinkat remove rmdir
  *                          mkdir   mkdir mkdirat
@@ -110,6 +110,8 @@ REAL(ssize_t, sendfile64, (int, int, off64_t*, size_t))
 REAL(ssize_t, copy_file_range, (int, off64_t*, int, off64_t*, size_t, unsigned))
 REAL(int, fsync, (int))
 REAL(int, fdatasync, (int))
+REAL(int, sync_file_range, (int, off64_t, off64_t, unsigned))
+REAL(int, syncfs, (int))
 REAL(int, rename, (const char*, const char*))
 REAL(int, renameat, (int, const char*, int, const char*))
 REAL(int, renameat2, (int, const char*, int, const char*, unsigned))
@@ -484,6 +486,16 @@ int fsync(int fd) {
 int fdatasync(int fd) {
     if (DecideFd(K_FSYNC, "fdatasync", fd)) return -1;
     return get_fdatasync()(fd);
+}
+
+int sync_file_range(int fd, off64_t offset, off64_t count, unsigned flags) {
+    if (DecideFd(K_FSYNC, "sync_file_range", fd)) return -1;
+    return get_sync_file_range()(fd, offset, count, flags);
+}
+
+int syncfs(int fd) {
+    if (DecideFd(K_FSYNC, "syncfs", fd)) return -1;
+    return get_syncfs()(fd);
 }
 
 /* ---- names ------------------------------------------------------------------------------ */

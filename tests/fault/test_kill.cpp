@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <iostream>
 #include <thread>
 
@@ -76,6 +77,34 @@ struct KillTally {
     }
 };
 
+// The numbers of the file operations of a clean import from each syncfs (a batch's flush)
+// through the renames and folder flushes right after it.
+std::vector<long> PointsAfterBatchFlushes(const Lab& lab, const fs::path& scratch) {
+    const fs::path home = lab.FreshHomeWithYearA("kill-trace");
+    const fs::path trace = scratch / "clean-trace";
+    std::error_code ec;
+    fs::remove(trace, ec);
+    Env env = lab.ShimEnv(home);
+    env.insert(env.end(), {{"VENQUIL_FAULT_CALL", "all"}, {"VENQUIL_FAULT_TRACE", trace.string()}});
+    const CliResult run = RunCli(home, lab.ImportB(), env, scratch);
+    EXPECT_EQ(run.exitCode, 0) << "the traced clean import failed: " << run.err;
+    std::vector<long> points;
+    bool inBatch = false;
+    std::ifstream in(trace);
+    for (std::string line; std::getline(in, line);) {
+        const size_t t1 = line.find('\t');
+        const size_t t2 = line.find('\t', t1 + 1);
+        if (t1 == std::string::npos || t2 == std::string::npos) continue;
+        const std::string call = line.substr(t1 + 1, t2 - t1 - 1);
+        if (call == "syncfs")
+            inBatch = true;
+        else if (call != "rename" && call != "fsync" && call != "close")
+            inBatch = false;
+        if (inBatch) points.push_back(std::stol(line.substr(0, t1)));
+    }
+    return points;
+}
+
 // The shim kills the import just before its Nth file operation in the User tree, for N
 // spread over every operation of a clean run (all of them when there are few enough); the
 // next writer then finishes or undoes the interrupted save and clears away the temporary
@@ -90,6 +119,14 @@ TEST_F(FaultTest, KillAtFileOperationsLeavesEveryMonthOldOrNew) {
     std::vector<long> points;
     for (long i = 0; i < std::min(kRuns, total); ++i)
         points.push_back(total <= kRuns ? i + 1 : 1 + i * (total - 1) / (kRuns - 1));
+    // Every point from each batch's one flush through the renames and folder flushes that
+    // follow it: the flush that lets the new names stand for data on the disk, and each
+    // moment between two of those names.
+    const std::vector<long> afterFlushes = PointsAfterBatchFlushes(*lab_, scratch);
+    EXPECT_FALSE(afterFlushes.empty()) << "the import made no batch flush (syncfs)";
+    points.insert(points.end(), afterFlushes.begin(), afterFlushes.end());
+    std::sort(points.begin(), points.end());
+    points.erase(std::unique(points.begin(), points.end()), points.end());
 
     KillTally tally(true);
     for (const long n : points) {

@@ -1,6 +1,6 @@
 #include "output/csv_export.h"
 
-#include <string_view>
+#include <array>
 
 #include "util/files.h"
 #include "util/grid_columns.h"
@@ -8,16 +8,29 @@
 namespace venquil {
 namespace {
 
+// What a byte asks of the field that holds it: nothing, the double quotes around the field,
+// or to be left out (NUL).
+enum : unsigned char { kPlain = 0, kQuoted = 1, kDropped = 2 };
+
+constexpr std::array<unsigned char, 256> kByteNeeds = [] {
+    std::array<unsigned char, 256> t{};
+    for (const unsigned char c : {',', '"', '\r', '\n'}) t[c] = kQuoted;
+    t[0] = kDropped;
+    return t;
+}();
+
 // A cell as one field: NUL bytes dropped; a text holding a comma, a double quote, CR or LF
 // wrapped in double quotes with inner quotes doubled, so a damaged cell cannot split or
 // shift the record. Every other text, which is every cell of a valid roster, goes in as it
 // is shown.
 void AppendField(std::string& out, const std::string& cell) {
-    if (cell.find_first_of(std::string_view(",\"\r\n\0", 5)) == std::string::npos) {
+    unsigned char needs = kPlain;
+    for (const char c : cell) needs |= kByteNeeds[static_cast<unsigned char>(c)];
+    if (needs == kPlain) {
         out += cell;
         return;
     }
-    const bool quote = cell.find_first_of(",\"\r\n") != std::string::npos;
+    const bool quote = (needs & kQuoted) != 0;
     if (quote) out += '"';
     for (char c : cell) {
         if (c == '\0') continue;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
+#include <set>
 #include <system_error>
 
 #include "app/calendar.h"
@@ -101,10 +103,16 @@ BatchResult ImportRosterBatch(RosterBatch& batch, const std::vector<fs::path>& p
     std::error_code ec;
     fs::create_directories(UserFolder(batch.base.programFolder), ec);
     std::vector<std::unique_ptr<WindowlessYear>> years;
+    // The files the extraction writes (new rosters, working copies, change records) wait in
+    // one batch and are flushed to the disk together before the years are saved.
+    std::optional<FlushBatch> written(std::in_place);
     auto abandon = [&] {
+        written.reset();  // what was never named is removed
         for (auto& y : years) y->session->AbandonChanges();
     };
     try {
+        const FlushBatch::Joined join(*written);
+        std::set<std::pair<std::string, std::string>> monthsWritten;
         for (const auto& [label, rosters] : byYear) {
             MakeTaxYearFolder(batch.base.programFolder, label);
             years.push_back(std::make_unique<WindowlessYear>(batch.base, label, batch.tables,
@@ -113,6 +121,9 @@ BatchResult ImportRosterBatch(RosterBatch& batch, const std::vector<fs::path>& p
             if (batch.yearOpened) batch.yearOpened(*years.back());
             Session& s = *years.back()->session;
             for (const RosterFile& r : rosters) {
+                // A month's files are written once per batch: a second roster of the month
+                // finds the first's under their names, as the session expects.
+                if (!monthsWritten.insert({label, r.monthYear}).second) written->Commit();
                 if (batch.beforeRoster) batch.beforeRoster(r.path, r.monthYear);
                 const ImportReport report =
                     s.ImportRosterFiles({r.path}, r.path.parent_path(), true);
@@ -123,6 +134,12 @@ BatchResult ImportRosterBatch(RosterBatch& batch, const std::vector<fs::path>& p
                 for (const std::string& m : report.months) result.imported.push_back(m);
             }
         }
+    } catch (const FileError& e) {
+        // A batch of a month met twice could not be flushed and named.
+        abandon();
+        result.outcome = BatchOutcome::NotExtracted;
+        result.problems.push_back({ProblemKind::Unwritable, e.what()});
+        return result;
     } catch (...) {
         abandon();
         throw;
@@ -147,6 +164,14 @@ BatchResult ImportRosterBatch(RosterBatch& batch, const std::vector<fs::path>& p
             result.problems.push_back(ready.problem());
             return result;
         }
+    }
+    try {
+        written->Commit();
+    } catch (const FileError& e) {
+        abandon();
+        result.outcome = BatchOutcome::NotExtracted;
+        result.problems.push_back({ProblemKind::Unwritable, e.what()});
+        return result;
     }
     for (auto& y : years) {
         const SaveResult r = y->session->SaveToDisk();

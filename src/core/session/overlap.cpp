@@ -79,7 +79,9 @@ bool MoveOverlapDuties(TextGrid& grid, const ProgramContext& ctx, const fs::path
     // An in-memory extraction has no month files: nothing is kept then.
     if (label != "00-01" && IsTaxYearLabel(label) && !overlapPath.empty()) {
         try {
-            WriteFileAtomic(overlapPath, EncodeRecords(records));
+            // Staged like the month's working copy: the save flushes its folder before its
+            // journal names it, and an import's batch flushes its data with the others.
+            WriteFileAtomic(overlapPath, EncodeRecords(records), FolderFlush::Later);
         } catch (const std::exception& e) {
             if (failure) *failure = e.what();
             // The duties are already out of April: say so rather than lose them quietly.

@@ -23,7 +23,7 @@ constexpr const char* kReadOnlyText =
 
 bool FileExists(const fs::path& p) {
     std::error_code ec;
-    return fs::is_regular_file(p, ec);
+    return FlushBatch::Waiting(p) || fs::is_regular_file(p, ec);
 }
 }  // namespace
 
@@ -578,6 +578,8 @@ SaveResult Session::SaveToDisk() {
     std::vector<SaveStep> steps;
     std::vector<int> committed;
     std::vector<fs::path> staged;  // files written for the save's replacements
+    // The months' new logs wait for the journal's flush and are named with it.
+    FlushBatch logs;
     for (int m = 1; m <= 12 && result.complete; ++m) {
         if (!hasWorkingCopy_[m] && !stagedRoster_[m] && pending_[m].empty()) continue;
         const MonthPaths p = PathsOfMonth(m);
@@ -657,6 +659,7 @@ SaveResult Session::SaveToDisk() {
                     marchPaths.strExtractPath = march;
                     marchPaths.strRosterPath = fs::path(march).replace_extension(".ros");
                     marchPaths.strLogPath = fs::path(march).replace_extension(".log");
+                    const FlushBatch::Joined join(logs);
                     StageLog(marchPaths, std::move(arrived), monthSteps, staged);
                 } catch (const std::exception& e) {
                     problem(ProblemKind::Unwritable,
@@ -670,6 +673,7 @@ SaveResult Session::SaveToDisk() {
         // The month's log goes with its files: what was recorded since the last save, and
         // the digests of the files as this save leaves them.
         try {
+            const FlushBatch::Joined join(logs);
             StageLog(p, pending_[m], monthSteps, staged,
                      hasWorkingCopy_[m] ? &draftLines_[m] : nullptr);
         } catch (const std::exception& e) {
@@ -686,9 +690,12 @@ SaveResult Session::SaveToDisk() {
     bool journalNamesStaged = false;
     if (result.complete) {
         try {
-            CommitSave(user, steps, [&](const SaveStep& s) {
-                if (options_.beforeSaveStep) options_.beforeSaveStep(s.to);
-            });
+            CommitSave(
+                user, steps,
+                [&](const SaveStep& s) {
+                    if (options_.beforeSaveStep) options_.beforeSaveStep(s.to);
+                },
+                &logs);
         } catch (const SaveStopped& e) {
             problem(ProblemKind::Unwritable,
                     e.journalWritten

@@ -15,7 +15,8 @@ namespace venquil {
 
 // The writers below replace their file atomically with its data on the disk; the folder's
 // new entry is left for FlushFolders (util/files.h), which a save calls before it names the
-// files in its journal.
+// files in its journal. In a joined FlushBatch (an import's) the file waits for the batch's
+// one flush and is named by its commit.
 
 // A roster file holds the text followed by CR LF.
 void WriteRosterFile(const std::filesystem::path& path, std::string_view text);

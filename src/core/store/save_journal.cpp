@@ -1,5 +1,6 @@
 #include "store/save_journal.h"
 
+#include <optional>
 #include <system_error>
 
 #include "app/calendar.h"
@@ -82,15 +83,18 @@ fs::path SaveJournalPath(const fs::path& userFolder) {
 }
 
 void CommitSave(const fs::path& userFolder, const std::vector<SaveStep>& steps,
-                const std::function<void(const SaveStep&)>& beforeStep) {
+                const std::function<void(const SaveStep&)>& beforeStep, FlushBatch* staged) {
     if (steps.empty()) return;
     const fs::path journal = SaveJournalPath(userFolder);
     // The files the journal names are on the disk, under their names, before it is; each
-    // folder is flushed once however many files it got.
+    // folder is flushed once however many files it got. The files still waiting in
+    // `staged` and the journal are made durable by one flush; the journal is named last.
     for (const SaveStep& s : steps) FlushFolderLater(s.from.parent_path());
-    FlushFolders();
+    std::optional<FlushBatch> own;
+    FlushBatch& batch = staged ? *staged : own.emplace();
     try {
-        WriteFileAtomic(journal, Encode(userFolder, steps));
+        batch.Write(journal, Encode(userFolder, steps));
+        batch.Commit(FlushBatch::Last::AfterTheOthers);
     } catch (const FileError& e) {
         throw SaveStopped(e.what(), false);
     }

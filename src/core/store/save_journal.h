@@ -39,8 +39,12 @@ std::filesystem::path SaveJournalPath(const std::filesystem::path& userFolder);
 // FinishInterruptedSave completes it later. A journal that cannot be removed once every
 // step is made is no failure: the next writer finds its steps done and removes it.
 // `beforeStep`, when given, is called before each step (tests stop a save there).
+// `staged`, when given, holds files the save wrote for its steps that are not yet named: the
+// journal joins them, one flush makes them all durable, and they get their names before the
+// journal gets its own (see FlushBatch).
 void CommitSave(const std::filesystem::path& userFolder, const std::vector<SaveStep>& steps,
-                const std::function<void(const SaveStep&)>& beforeStep = {});
+                const std::function<void(const SaveStep&)>& beforeStep = {},
+                FlushBatch* staged = nullptr);
 
 // Completes a save that was stopped. Returns false when there was none; throws FileError
 // when it cannot be completed now.

@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <set>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -134,27 +136,43 @@ void FlushFolders() {
     for (const std::string& folder : folders) FlushFolder(folder);
 }
 
+namespace {
+// The batches this thread has joined, the innermost last.
+thread_local std::vector<FlushBatch*> joinedBatches;
+
+std::string Key(const fs::path& path) {
+    return path.lexically_normal().string();
+}
+
+// A file that waits in a joined batch for its name reads as what the batch wrote for it.
+fs::path WhereToRead(const fs::path& path) {
+    if (joinedBatches.empty()) return path;
+    return FlushBatch::WaitingTemporary(path).value_or(path);
+}
+}  // namespace
+
 std::optional<std::string> ReadWholeFile(const fs::path& path) {
     std::string why;
     ReadFault fault;
-    return ReadRegular(path, static_cast<size_t>(-1) / 2, why, fault);
+    return ReadRegular(WhereToRead(path), static_cast<size_t>(-1) / 2, why, fault);
 }
 
 std::optional<std::string> ReadUserFile(const fs::path& path, size_t maxBytes, std::string& why) {
     ReadFault fault;
-    return ReadRegular(path, maxBytes, why, fault);
+    return ReadRegular(WhereToRead(path), maxBytes, why, fault);
 }
 
 std::optional<std::string> ReadUserFile(const fs::path& path, size_t maxBytes, std::string& why,
                                         ReadFault& fault) {
-    return ReadRegular(path, maxBytes, why, fault);
+    return ReadRegular(WhereToRead(path), maxBytes, why, fault);
 }
 
 namespace {
-// Writes `bytes` to a new temporary file beside `path` and flushes it; returns its name.
-fs::path WriteTemporary(const fs::path& path, std::string_view bytes) {
+// Writes `bytes` to a new temporary file beside `path`; returns its name and its open
+// descriptor. Nothing is left behind when it throws.
+fs::path WriteUnflushed(const fs::path& path, std::string_view bytes, int& fd) {
     const fs::path temp = TempPathFor(path);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) Fail(path, "write", errno);
     size_t done = 0;
     while (done < bytes.size()) {
@@ -168,22 +186,39 @@ fs::path WriteTemporary(const fs::path& path, std::string_view bytes) {
         }
         done += static_cast<size_t>(n);
     }
+    return temp;
+}
+
+// Closes a temporary file written for `path`; throws (removing it) when the close reports
+// a failed write.
+void CloseTemporary(const fs::path& path, const fs::path& temp, int fd) {
+    if (::close(fd) != 0) {
+        const int err = errno;
+        ::unlink(temp.c_str());
+        Fail(path, "write", err);
+    }
+}
+
+// Writes `bytes` to a new temporary file beside `path` and flushes it; returns its name.
+fs::path WriteTemporary(const fs::path& path, std::string_view bytes) {
+    int fd = -1;
+    const fs::path temp = WriteUnflushed(path, bytes, fd);
     if (::fsync(fd) != 0) {
         const int err = errno;
         ::close(fd);
         ::unlink(temp.c_str());
         Fail(path, "write", err);
     }
-    if (::close(fd) != 0) {
-        const int err = errno;
-        ::unlink(temp.c_str());
-        Fail(path, "write", err);
-    }
+    CloseTemporary(path, temp, fd);
     return temp;
 }
 }  // namespace
 
 void WriteFileAtomic(const fs::path& path, std::string_view bytes, FolderFlush flush) {
+    if (flush == FolderFlush::Later && !joinedBatches.empty()) {
+        joinedBatches.back()->Write(path, bytes);
+        return;
+    }
     const fs::path temp = WriteTemporary(path, bytes);
     if (::rename(temp.c_str(), path.c_str()) != 0) {
         const int err = errno;
@@ -191,6 +226,105 @@ void WriteFileAtomic(const fs::path& path, std::string_view bytes, FolderFlush f
         Fail(path, "replace", err);
     }
     AfterRename(path.parent_path(), flush);
+}
+
+FlushBatch::~FlushBatch() {
+    Discard();
+}
+
+FlushBatch::Joined::Joined(FlushBatch& batch) {
+    joinedBatches.push_back(&batch);
+}
+
+FlushBatch::Joined::~Joined() {
+    joinedBatches.pop_back();
+}
+
+std::optional<fs::path> FlushBatch::WaitingTemporary(const fs::path& path) {
+    const std::string key = Key(path);
+    for (auto b = joinedBatches.rbegin(); b != joinedBatches.rend(); ++b)
+        for (const Entry& e : (*b)->entries_)
+            if (e.key == key) return e.temp;
+    return std::nullopt;
+}
+
+bool FlushBatch::Waiting(const fs::path& path) {
+    return !joinedBatches.empty() && WaitingTemporary(path).has_value();
+}
+
+void FlushBatch::Discard() {
+    for (Entry& e : entries_) {
+        if (e.fd >= 0) ::close(e.fd);
+        ::unlink(e.temp.c_str());
+    }
+    entries_.clear();
+}
+
+void FlushBatch::Write(const fs::path& path, std::string_view bytes) {
+    Entry e;
+    e.path = path;
+    e.key = Key(path);
+    e.temp = WriteUnflushed(path, bytes, e.fd);
+    struct stat st {};
+    if (::fstat(e.fd, &st) == 0) e.device = st.st_dev;
+    // The write-back starts now, beside the program's other work, so that the commit's
+    // flush finds little left to do. Its errors come back from the commit's flush.
+    ::sync_file_range(e.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    // A file written again is named once, with its last bytes.
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+        if (it->key != e.key) continue;
+        ::close(it->fd);
+        ::unlink(it->temp.c_str());
+        entries_.erase(it);
+        break;
+    }
+    entries_.push_back(std::move(e));
+}
+
+void FlushBatch::Commit(Last last) {
+    if (entries_.empty()) return;
+    try {
+        // The one flush, for each file system the batch wrote to; a file alone there is
+        // flushed with its own fsync. For several, syncfs writes every file's data and the
+        // file system's records of them (sizes, blocks, the temporary names), waits for
+        // them and flushes the device's cache: whatever the file system, every file of the
+        // batch is then on the disk whole, and a write-back that failed is reported (Linux
+        // 5.8 on). An fsync of the last file written promises that for itself alone: ext4
+        // and xfs take along only what their journal holds up to that file's last change,
+        // and a size recorded when an earlier file's write-back ends may come after it.
+        // Measured on a year's import to the disk, the two cost the same (the write-back
+        // was started as each file was written); syncfs is the one that holds everywhere.
+        std::vector<unsigned long long> flushed;
+        for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+            if (std::find(flushed.begin(), flushed.end(), it->device) != flushed.end()) continue;
+            flushed.push_back(it->device);
+            const bool alone = std::count_if(entries_.begin(), entries_.end(), [&](const Entry& e) {
+                                   return e.device == it->device;
+                               }) == 1;
+            if ((alone ? ::fsync(it->fd) : ::syncfs(it->fd)) != 0) Fail(it->path, "write", errno);
+        }
+        for (Entry& e : entries_) {
+            const int fd = e.fd;
+            e.fd = -1;
+            CloseTemporary(e.path, e.temp, fd);
+        }
+        // Then the names, in the order written.
+        while (!entries_.empty()) {
+            Entry& e = entries_.front();
+            const bool lastOne = entries_.size() == 1;
+            if (lastOne && last == Last::AfterTheOthers) FlushFolders();
+            if (::rename(e.temp.c_str(), e.path.c_str()) != 0) Fail(e.path, "replace", errno);
+            if (lastOne && last == Last::AfterTheOthers) {
+                FlushFolder(e.path.parent_path());
+            } else {
+                FlushFolderLater(e.path.parent_path());
+            }
+            entries_.erase(entries_.begin());
+        }
+    } catch (...) {
+        Discard();
+        throw;
+    }
 }
 
 bool WriteNewFile(const fs::path& path, std::string_view bytes) {

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace venquil {
 
@@ -47,13 +48,68 @@ inline constexpr size_t kMaxRosterBytes = 1024 * 1024;
 // files of one folder are written together, so that the folder is flushed once for all.
 enum class FolderFlush {
     Now,    // flushed before the call returns
-    Later,  // noted, and flushed by the next FlushFolders()
+    Later,  // noted, and flushed by the next FlushFolders(); in a joined FlushBatch the
+            // file itself waits for the batch's commit
 };
 
 // Throws FileError with a readable message when the file cannot be written; the old file,
-// if any, is then unchanged and no temporary file is left behind.
+// if any, is then unchanged and no temporary file is left behind. While a FlushBatch is joined
+// on the calling thread (FlushBatch::Joined), a write with FolderFlush::Later joins it.
 void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes,
                      FolderFlush flush = FolderFlush::Now);
+
+// Many files written together with one flush for them all, where each on its own would
+// wait for the disk once. Write() puts a file's bytes in its temporary file and starts their
+// write-back; Commit() makes every file of the batch durable with one flush and only then
+// gives each its name, in the order written, so that no name ever stands for data that is
+// not on the disk. A file written twice is named once, with its later bytes. A batch
+// destroyed before its commit (or whose commit failed) removes the temporary files it
+// still holds: those files were not written.
+class FlushBatch {
+public:
+    FlushBatch() = default;
+    ~FlushBatch();
+    FlushBatch(const FlushBatch&) = delete;
+    FlushBatch& operator=(const FlushBatch&) = delete;
+
+    // Throws FileError when the temporary file cannot be written.
+    void Write(const std::filesystem::path& path, std::string_view bytes);
+
+    // Where the last file written stands in the order of names.
+    enum class Last {
+        InTurn,          // named in turn
+        AfterTheOthers,  // named once the other names and every folder waiting for
+                         // FlushFolders() are on the disk, its own folder flushed at once
+                         // (a save's journal, which names the files before it)
+    };
+    // The one flush, then the names; their folders are left for FlushFolders(). Throws
+    // FileError when the flush or a name fails; the files not named by then are removed.
+    void Commit(Last last = Last::InTurn);
+
+    // While one lives, the calling thread's WriteFileAtomic with FolderFlush::Later joins
+    // `batch`, and ReadWholeFile and ReadUserFile read a file waiting in it as written.
+    class Joined {
+    public:
+        explicit Joined(FlushBatch& batch);
+        ~Joined();
+        Joined(const Joined&) = delete;
+        Joined& operator=(const Joined&) = delete;
+    };
+    // Whether `path` waits for its name in a batch the calling thread has joined.
+    static bool Waiting(const std::filesystem::path& path);
+    // The temporary file that holds what a joined batch waits to name `path`.
+    static std::optional<std::filesystem::path> WaitingTemporary(const std::filesystem::path& path);
+
+private:
+    struct Entry {
+        std::string key;  // the name as compared
+        std::filesystem::path path, temp;
+        int fd = -1;                  // the temporary file, open until the commit
+        unsigned long long device{};  // the file system it is on
+    };
+    std::vector<Entry> entries_;
+    void Discard();
+};
 
 // As WriteFileAtomic, but never over another file: false, and nothing written, when `path`
 // already exists.

@@ -1,0 +1,126 @@
+// Files written in one batch: named only by the commit, after their one flush, in the order
+// written; read as written while the batch is joined; gone without a trace when the batch
+// is dropped or its commit fails.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "support.h"
+#include "util/files.h"
+
+namespace venquil::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The temporary files left in `folder`.
+int TemporaryFiles(const fs::path& folder) {
+    int n = 0;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (IsTemporaryFileName(entry.path().filename().string())) ++n;
+    return n;
+}
+
+TEST(FlushBatch, FilesAreNamedByTheCommitAndReadAsWrittenUntilThen) {
+    TempDir dir;
+    const fs::path a = dir.path() / "a.ext", b = dir.path() / "sub" / "b.ros";
+    fs::create_directories(b.parent_path());
+    WriteFileAtomic(a, "old a");
+    FlushBatch batch;
+    {
+        const FlushBatch::Joined join(batch);
+        WriteFileAtomic(a, "new a", FolderFlush::Later);
+        WriteFileAtomic(b, "new b", FolderFlush::Later);
+        // Written now, whatever the batch: the caller asked for the name on the disk.
+        WriteFileAtomic(dir.path() / "now.txt", "now");
+        EXPECT_EQ(ReadWholeFile(dir.path() / "now.txt"), "now");
+        // The names still stand for the old files; the program reads what it wrote.
+        EXPECT_TRUE(FlushBatch::Waiting(a));
+        EXPECT_FALSE(fs::exists(b));
+        EXPECT_EQ(ReadWholeFile(a), "new a");
+        std::string why;
+        EXPECT_EQ(ReadUserFile(b, 100, why), "new b");
+    }
+    // Out of the batch a read sees the files on the disk.
+    EXPECT_FALSE(FlushBatch::Waiting(a));
+    EXPECT_EQ(ReadWholeFile(a), "old a");
+    // Outside a joined batch FolderFlush::Later writes at once.
+    WriteFileAtomic(dir.path() / "later.txt", "later", FolderFlush::Later);
+    EXPECT_EQ(ReadWholeFile(dir.path() / "later.txt"), "later");
+
+    batch.Commit();
+    FlushFolders();
+    EXPECT_EQ(ReadWholeFile(a), "new a");
+    EXPECT_EQ(ReadWholeFile(b), "new b");
+    EXPECT_EQ(TemporaryFiles(dir.path()), 0);
+    EXPECT_EQ(TemporaryFiles(b.parent_path()), 0);
+    batch.Commit();  // nothing left: nothing happens
+    EXPECT_EQ(ReadWholeFile(a), "new a");
+}
+
+TEST(FlushBatch, AFileWrittenTwiceIsNamedOnceWithItsLastBytes) {
+    TempDir dir;
+    const fs::path log = dir.path() / "0410.log.edt";
+    FlushBatch batch;
+    for (const char* text : {"one", "one two", "one two three"}) {
+        batch.Write(log, text);
+        EXPECT_EQ(TemporaryFiles(dir.path()), 1) << "after writing " << text;
+    }
+    batch.Commit();
+    EXPECT_EQ(ReadWholeFile(log), "one two three");
+    EXPECT_EQ(TemporaryFiles(dir.path()), 0);
+}
+
+TEST(FlushBatch, ABatchDroppedBeforeItsCommitLeavesNothing) {
+    TempDir dir;
+    const fs::path a = dir.path() / "a.ext";
+    WriteFileAtomic(a, "old a");
+    {
+        FlushBatch batch;
+        batch.Write(a, "new a");
+        batch.Write(dir.path() / "b.ext", "new b");
+        EXPECT_EQ(TemporaryFiles(dir.path()), 2);
+    }
+    EXPECT_EQ(ReadWholeFile(a), "old a");
+    EXPECT_FALSE(fs::exists(dir.path() / "b.ext"));
+    EXPECT_EQ(TemporaryFiles(dir.path()), 0);
+}
+
+TEST(FlushBatch, ANameThatCannotBeGivenStopsTheCommitAndRemovesTheRest) {
+    TempDir dir;
+    const fs::path first = dir.path() / "first.ext", blocked = dir.path() / "blocked",
+                   after = dir.path() / "after.ext";
+    // A folder with a file in it cannot be replaced by a file.
+    fs::create_directories(blocked / "inside");
+    FlushBatch batch;
+    batch.Write(first, "first");
+    batch.Write(blocked, "blocked");
+    batch.Write(after, "after");
+    try {
+        batch.Commit();
+        FAIL() << "the commit named a file over a folder";
+    } catch (const FileError& e) {
+        EXPECT_NE(std::string(e.what()).find(blocked.string()), std::string::npos) << e.what();
+    }
+    // Named in the order written: the file before the failure has its name, the one after
+    // was never named, and no temporary file stays.
+    EXPECT_EQ(ReadWholeFile(first), "first");
+    EXPECT_TRUE(fs::is_directory(blocked));
+    EXPECT_FALSE(fs::exists(after));
+    EXPECT_EQ(TemporaryFiles(dir.path()), 0);
+}
+
+TEST(FlushBatch, AJournalNamedLastComesAfterTheFilesItNames) {
+    TempDir dir;
+    const fs::path staged = dir.path() / ".0410.log.venquil-tmp-save",
+                   journal = dir.path() / ".venquil-save";
+    FlushBatch batch;
+    batch.Write(staged, "log");
+    batch.Write(journal, "replace\t.0410.log.venquil-tmp-save\t0410.log\nend\n");
+    batch.Commit(FlushBatch::Last::AfterTheOthers);
+    EXPECT_EQ(ReadWholeFile(staged), "log");
+    EXPECT_EQ(ReadWholeFile(journal), "replace\t.0410.log.venquil-tmp-save\t0410.log\nend\n");
+}
+
+}  // namespace
+}  // namespace venquil::test
