@@ -50,6 +50,7 @@
 #include "schedule/schedule.h"
 #include "session/batch_import.h"
 #include "session/session.h"
+#include "session/year_calendar.h"
 #include "store/program_home.h"
 #include "store/save_journal.h"
 #include "util/files.h"
@@ -83,6 +84,8 @@ constexpr const char* kUsage =
     "      the months, the year totals and the proportion (--json: as months --json)\n"
     "  pdf [--tax-year L] [--months \"April 10,May 10\"|--all] [--summary] -o FILE\n"
     "      the printed schedules of those months (and the summary) as one PDF file\n"
+    "  ics (--month \"April 10\" | --tax-year L) -o FILE.ics\n"
+    "      the duties of the month or tax year as a calendar (iCalendar) file\n"
     "  evidence [--tax-year L] -o FILE.pdf\n"
     "      the tax year's evidence pack for an adviser: one PDF/A-1b file\n"
     "  backup                    copy every tax year to the backup folder\n"
@@ -502,6 +505,45 @@ int CsvCommand(const Args& args, const fs::path& home) {
     return kExitDone;
 }
 
+// ics (--month "April 10" | --tax-year L) -o FILE.ics: the duties of that month, or of every
+// month of the tax year, as a calendar file.
+int IcsCommand(const Args& args, const fs::path& home) {
+    const auto out = args.options.find("-o");
+    if (out == args.options.end()) throw CliStop(kExitUsage, "ics needs -o FILE.ics.");
+    const auto monthOption = args.options.find("--month");
+    if (monthOption != args.options.end() && args.options.count("--tax-year"))
+        throw CliStop(kExitUsage, "ics takes either --month or --tax-year, not both.");
+    std::optional<std::string> label;
+    int only = 0;
+    if (monthOption != args.options.end()) {
+        const auto [month, year] = ParseMonthYear(monthOption->second);
+        if (month == 0)
+            throw CliStop(kExitUsage,
+                          "--month is a month and two-digit year, such as \"April 10\".");
+        only = month;
+        label = TaxYearLabelOfMonth(month, static_cast<int>(LeadingNumber(year)));
+    }
+    Program program(args, home);
+    program.Lock(false);
+    YearSession y(program, program.Label(args, label));
+    std::vector<std::string> problems;
+    const CalendarFile calendar = CalendarOfYear(*y.session, only, &problems);
+    PrintList(std::cerr, problems);
+    const std::string what = only != 0 ? monthOption->second : "tax year " + y.ctx.TaxYearLabel;
+    try {
+        WriteFileAtomic(out->second, calendar.text);
+    } catch (const std::exception& e) {
+        throw CliStop(kExitFailed, std::string(e.what()) + "  Nothing was written.");
+    }
+    if (calendar.events == 0)
+        std::cerr << ForTerminal(what + " has no duties: the calendar holds no events.") << "\n";
+    std::cout << ForTerminal("Wrote " + std::to_string(calendar.events) + " event" +
+                             (calendar.events == 1 ? "" : "s") + " of " + what + " to " +
+                             out->second)
+              << "\n";
+    return kExitDone;
+}
+
 #ifndef VENQUIL_CLI_PDF
 
 // The folders where venquil-cli-pdf may be: beside this program, as built, and the
@@ -709,6 +751,7 @@ int main(int argc, char** argv) {
 #else
         if (args.command == "evidence") return PdfCommand(args, argc, argv, home);
 #endif
+        if (args.command == "ics") return IcsCommand(args, home);
         if (args.command == "backup") return BackupCommand(args, home);
         if (args.command == "save-rosters") return SaveRostersCommand(args, home);
         throw CliStop(kExitUsage, "Unknown command " + args.command + ".\n" + kUsage);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli_runner.h"
+#include "output/calendar_export.h"
 
 namespace venquil {
 namespace {
@@ -374,21 +375,28 @@ TEST_F(CliYearTest, EvidencePackOfTheYear) {
 namespace venquil {
 namespace {
 
-// The figures of a `--json` document as `summary` prints them, after the document was
-// validated against its schema (by python3-jsonschema); "invalid: ..." when it is not.
-std::string JsonAsSummaryText(const fs::path& document) {
-    const fs::path source(VENQUIL_SOURCE_DIR);
-    const std::string command =
-        "python3 '" +
-        (source / "tests" / "fixtures" / "json" / "year_figures_as_text.py").string() + "' '" +
-        (source / "data" / "schema" / "year-figures.schema.json").string() + "' '" +
-        document.string() + "' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
+// What a script of tests/fixtures/json prints for `arguments` (run by Debian's python3, whose
+// python3-jsonschema and python3-icalendar scripts/setup-deps installs); "invalid: ..." and
+// what it said when it fails.
+std::string RunPythonCheck(const std::string& script, const std::vector<fs::path>& arguments) {
+    std::string command =
+        "/usr/bin/python3 '" +
+        (fs::path(VENQUIL_SOURCE_DIR) / "tests" / "fixtures" / "json" / script).string() + "'";
+    for (const fs::path& a : arguments) command += " '" + a.string() + "'";
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
     if (!pipe) return "invalid: python3 did not start";
     std::string out;
     char buffer[4096];
     for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
     return pclose(pipe) == 0 ? out : "invalid: " + out;
+}
+
+// The figures of a `--json` document as `summary` prints them, after the document was
+// validated against its schema (by python3-jsonschema); "invalid: ..." when it is not.
+std::string JsonAsSummaryText(const fs::path& document) {
+    return RunPythonCheck(
+        "year_figures_as_text.py",
+        {fs::path(VENQUIL_SOURCE_DIR) / "data" / "schema" / "year-figures.schema.json", document});
 }
 
 TEST_F(CliYearTest, YearFiguresAsJsonFollowTheirSchemaAndTheSummary) {
@@ -424,6 +432,98 @@ TEST_F(CliYearTest, YearFiguresAsJsonFollowTheirSchemaAndTheSummary) {
     wrong.replace(wrong.find("\"version\": 1"), 12, "\"version\": 2");
     std::ofstream(dir_ / "wrong.json", std::ios::binary) << wrong;
     EXPECT_EQ(JsonAsSummaryText(dir_ / "wrong.json").rfind("invalid: ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace venquil
+
+namespace venquil {
+namespace {
+
+// The events of a calendar file as python3-icalendar reads them, a line each; "invalid: ..."
+// when it cannot.
+std::string CalendarEvents(const fs::path& file) {
+    return RunPythonCheck("calendar_events.py", {file});
+}
+
+TEST_F(CliYearTest, CalendarOfTheDutiesReadBackByARealParser) {
+    Drop("may-layovers.txt", "1.txt");
+    fs::create_directories(home_ / "User");
+    ASSERT_EQ(
+        Run({"import", inbox_.string(), "--tax-year", "10-11", "--unknown-station", "longhaul"})
+            .exitCode,
+        0);
+    const fs::path ics = dir_ / "may.ics";
+    const test::CliRun run = Run({"ics", "--month", "May 10", "-o", ics.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "Wrote 11 events of May 10 to " + ics.string() + "\n");
+    const std::string bytes = ReadBytes(ics);
+    // CR LF lines of at most 75 octets.
+    for (size_t at = 0, end; (end = bytes.find("\r\n", at)) != std::string::npos; at = end + 2)
+        EXPECT_LE(end - at, 75u) << bytes.substr(at, end - at);
+    EXPECT_EQ(bytes.find('\n'), bytes.find("\r\n") + 1);
+
+    // Each sector of the extract is an event over its span in UTC, with the time the
+    // schedule credits; each layover day an all-day event at its station.
+    const std::string events = CalendarEvents(ics);
+    EXPECT_EQ(events.rfind("invalid", 0), std::string::npos) << events;
+    const test::CliRun extract = Run(
+        {"extract", (kFixtures / "may-layovers.txt").string(), "--unknown-station", "longhaul"});
+    std::istringstream rows(extract.out);
+    int sectors = 0;
+    for (std::string row; std::getline(rows, row);) {
+        std::vector<std::string> cells;
+        std::istringstream split(row);
+        for (std::string cell; std::getline(split, cell, '\t');) cells.push_back(cell);
+        ASSERT_EQ(cells.size(), 6u) << row;
+        const std::string summary = cells[1] + " " + cells[2] + "-" + cells[4];
+        const size_t at = events.find("\t" + summary + "\t" + cells[2] + "\t");
+        EXPECT_NE(at, std::string::npos) << summary << "\n" << events;
+        ++sectors;
+    }
+    EXPECT_EQ(sectors, 6);
+    EXPECT_NE(events.find("venquil-20100505T103000Z-0117-LHR-JFK@venquil\t05/05/2010 1030\t"
+                          "05/05/2010 1800\t0117 LHR-JFK\tLHR\tMay 10; credited 14:30"),
+              std::string::npos)
+        << events;
+    // A duty ending after midnight ends the next day.
+    EXPECT_NE(events.find("\t20/05/2010 2300\t21/05/2010 0700\t0177 LHR-JFK\t"), std::string::npos);
+    EXPECT_NE(events.find("\t06/05/2010\t07/05/2010\tLayover JFK\tJFK\tMay 10; credited 24:00"),
+              std::string::npos);
+
+    // A second export gives the same events (their UIDs too), so a calendar updates them.
+    const fs::path again = dir_ / "again.ics";
+    ASSERT_EQ(Run({"ics", "--tax-year", "10-11", "-o", again.string()}).exitCode, 0);
+    EXPECT_EQ(CalendarEvents(again), events);
+
+    // A month without duties: a valid calendar with no events, and said so. A folder that
+    // cannot be written: refused, nothing written.
+    const fs::path none = dir_ / "june.ics";
+    const test::CliRun empty = Run({"ics", "--month", "June 10", "-o", none.string()});
+    EXPECT_EQ(empty.exitCode, 0) << empty.err;
+    EXPECT_NE(empty.err.find("June 10 has no duties: the calendar holds no events."),
+              std::string::npos)
+        << empty.err;
+    EXPECT_EQ(CalendarEvents(none), "");
+    const fs::path nowhere = dir_ / "no" / "such.ics";
+    const test::CliRun unwritable = Run({"ics", "--month", "May 10", "-o", nowhere.string()});
+    EXPECT_EQ(unwritable.exitCode, 1);
+    EXPECT_NE(unwritable.err.find("Nothing was written."), std::string::npos) << unwritable.err;
+    EXPECT_FALSE(fs::exists(nowhere));
+    EXPECT_EQ(Run({"ics", "--month", "May 10"}).exitCode, 2);
+    EXPECT_EQ(
+        Run({"ics", "--month", "May 10", "--tax-year", "10-11", "-o", none.string()}).exitCode, 2);
+}
+
+TEST(CalendarText, EscapedAndFoldedAsTheStandardSays) {
+    EXPECT_EQ(CalendarText("a,b;c\\d\r\ne"), "a\\,b\\;c\\\\d\\ne");
+    const std::string line = "DESCRIPTION:" + std::string(70, 'x') + "\xC3\xA9" + "yz";
+    const std::string folded = FoldedLine(line);
+    // 75 octets, then a space and the rest; the two bytes of the é stay together.
+    EXPECT_EQ(folded, line.substr(0, 75) + "\r\n " + line.substr(75) + "\r\n");
+    const std::string cut = FoldedLine(std::string(74, 'x') + "\xC3\xA9");
+    EXPECT_EQ(cut, std::string(74, 'x') + "\r\n \xC3\xA9\r\n");
+    EXPECT_EQ(FoldedLine(std::string(75, 'x')), std::string(75, 'x') + "\r\n");
 }
 
 }  // namespace

@@ -733,6 +733,49 @@ private slots:
         QVERIFY(!QApplication::overrideCursor());
     }
 
+    // File > Export Calendar...: the year's duties as an iCalendar file, where the save
+    // dialog says; a folder that does not exist is told and left without a file.
+    void MenuWritesTheCalendarOfTheYear() {
+        YearFixture f({"may-layovers.txt", "january-parser.txt"}, 5);
+        auto program = f.Start();
+        QVERIFY(program);
+        frmMain* window = program->Window();
+        auto* action = window->findChild<QAction*>("mnuFileExportCalendar");
+        QVERIFY(action);
+        QCOMPARE(action->text(), QString("Export Ca&lendar..."));
+        const QString ics = f.dir.filePath("year.ics");
+        QString title, proposed;
+        auto dialog = OnNextModal<QFileDialog>([&](QFileDialog* d) {
+            title = d->windowTitle();
+            proposed = d->selectedFiles().value(0);
+            d->selectFile(ics);
+            QMetaObject::invokeMethod(d, "accept");
+        });
+        action->trigger();
+        QVERIFY(dialog->answered);
+        QCOMPARE(title, QString("Export Calendar"));
+        QVERIFY2(proposed.endsWith("Tax Year 10-11.ics"), qPrintable(proposed));
+        QFile file(ics);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        QVERIFY(text.startsWith("BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"));
+        QVERIFY(text.contains("SUMMARY:0117 LHR-JFK\r\n"));
+        QVERIFY(text.contains("DESCRIPTION:January 11\\; credited "));
+        QVERIFY(text.endsWith("END:VCALENDAR\r\n"));
+
+        const QString nowhere = f.dir.filePath("no/such.ics");
+        QString told;
+        auto box = OnNextModal<QMessageBox>([&](QMessageBox* message) {
+            told = message->text();
+            message->accept();
+        });
+        QVERIFY(!window->Output().ExportCalendar(nowhere));
+        QVERIFY(box->answered);
+        QVERIFY2(told.startsWith("The calendar " + nowhere + " could not be written.  "),
+                 qPrintable(told));
+        QVERIFY(!QFile::exists(nowhere));
+    }
+
     // What the caller gives for a month (its corrections and digests) is printed: the
     // digests on the cover, the corrections with the month.
     void MonthEvidenceIsPrinted() {

@@ -88,6 +88,8 @@ void frmMain::BuildMenus() {
            [this](OutputCommands& o) {
                o.ExportEvidencePack(GetText(settings_, settings_keys::kRank));
            });
+    output(add(file, "mnuFileExportCalendar", "Export Ca&lendar..."),
+           [](OutputCommands& o) { o.ExportCalendar(); });
     file->addSeparator();
     output(add(file, "mnuFilePageSetup", "Page Set&up..."),
            [](OutputCommands& o) { o.PageSetup(); });

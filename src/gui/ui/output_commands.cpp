@@ -27,6 +27,8 @@
 #include "print/text_codec.h"
 #include "print/year_pack.h"
 #include "session/session.h"
+#include "session/year_calendar.h"
+#include "util/files.h"
 
 namespace venquil {
 
@@ -209,6 +211,43 @@ bool OutputCommands::ExportEvidencePack(const std::string& storedRank, const QSt
             Icon::Exclamation, "");
         return false;
     }
+    return true;
+}
+
+bool OutputCommands::ExportCalendar(const QString& path) {
+    const std::string& label = session_.Context().TaxYearLabel;
+    QString file = path;
+    if (file.isEmpty()) {
+        file = QFileDialog::getSaveFileName(
+            window_, "Export Calendar",
+            QDir(DocumentsFolder())
+                .filePath(QStringLiteral("Tax Year %1.ics").arg(FromCore(label))),
+            "Calendar Files (*.ics)");
+        if (file.isEmpty()) return false;
+        if (!file.endsWith(".ics", Qt::CaseInsensitive)) file += ".ics";
+    }
+    std::vector<std::string> problems;
+    const CalendarFile calendar = [&] {
+        const WaitCursor busy;
+        return CalendarOfYear(session_, 0, &problems);
+    }();
+    if (!problems.empty()) {
+        std::string text;
+        for (const std::string& line : problems) text += line + "\r\n";
+        prompts_.MessageBox(text + "The calendar leaves out what could not be read.", Buttons::Ok,
+                            Icon::Exclamation, "");
+    }
+    try {
+        WriteFileAtomic(file.toStdString(), calendar.text);
+    } catch (const std::exception& e) {
+        prompts_.MessageBox("The calendar " + ToCore(file) + " could not be written.  " + e.what(),
+                            Buttons::Ok, Icon::Exclamation, "");
+        return false;
+    }
+    if (calendar.events == 0)
+        prompts_.MessageBox(
+            "Tax year " + label + " has no duties: the calendar was written without events.",
+            Buttons::Ok, Icon::Information, "");
     return true;
 }
 

@@ -50,6 +50,9 @@ public:
     // The tax year's evidence pack (PDF/A-1b), to a file chosen in a save dialog (or
     // `path`). `storedRank` stands in for the rank the program context does not hold.
     bool ExportEvidencePack(const std::string& storedRank, const QString& path = {});
+    // The tax year's duties as a calendar (iCalendar) file, to a file chosen in a save
+    // dialog (or `path`).
+    bool ExportCalendar(const QString& path = {});
     // The selected block of the extract grid, when the grid is the active control.
     void Copy(QTableView* extractGrid);
     void SaveRosters();
