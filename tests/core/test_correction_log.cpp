@@ -590,4 +590,9 @@ TEST(CorrectedCells, FollowTheRowsTheLogMovesAndDropWhatNoLongerHolds) {
     EXPECT_EQ(RosterLine("a\r\nb\nc\rd", 4), "d");
     EXPECT_EQ(RosterLine("a\r\n", 2), "");
     EXPECT_EQ(RosterLine("a", 9), "");
+
+    // The placeholder row of an emptied month comes from no roster line.
+    grid.SetRowSource(1, 6);
+    SetPlaceholderRow(grid);
+    EXPECT_EQ(grid.RowSource(1), kRowSourceUnknown);
 }

@@ -18,6 +18,7 @@ void SetPlaceholderRow(TextGrid& grid) {
     for (int c = 0; c < grid.Cols(); ++c) grid.Cell(1, c).clear();
     grid.Cell(1, kColDate) = kNoExtractData;
     grid.Cell(1, kColDuty) = kOnFile;
+    grid.SetRowSource(1, kRowSourceUnknown);  // no duty: it came from no roster line
 }
 
 bool ShowsNoExtractData(const TextGrid& grid) {
