@@ -51,6 +51,7 @@
 #include "session/batch_import.h"
 #include "session/session.h"
 #include "session/year_calendar.h"
+#include "session/year_glance_of.h"
 #include "store/program_home.h"
 #include "store/save_journal.h"
 #include "util/files.h"
@@ -82,8 +83,10 @@ constexpr const char* kUsage =
     "      the Export file of that month's saved schedule\n"
     "  summary [--tax-year L] [--json]\n"
     "      the months, the year totals and the proportion (--json: as months --json)\n"
-    "  pdf [--tax-year L] [--months \"April 10,May 10\"|--all] [--summary] -o FILE\n"
-    "      the printed schedules of those months (and the summary) as one PDF file\n"
+    "  pdf [--tax-year L] [--months \"April 10,May 10\"|--all] [--summary] [--year-page]\n"
+    "      -o FILE\n"
+    "      the printed schedules of those months (and the summary, and the year at a\n"
+    "      glance page) as one PDF file\n"
     "  ics (--month \"April 10\" | --tax-year L) -o FILE.ics\n"
     "      the duties of the month or tax year as a calendar (iCalendar) file\n"
     "  evidence [--tax-year L] -o FILE.pdf\n"
@@ -109,7 +112,7 @@ Args ParseArgs(int argc, char** argv, fs::path& home) {
         {"--home", true},     {"--date", true},  {"--unknown-station", true},
         {"--tax-year", true}, {"--month", true}, {"-o", true},
         {"--months", true},   {"--yes", false},  {"--all", false},
-        {"--summary", false}, {"--json", false}};
+        {"--summary", false}, {"--json", false}, {"--year-page", false}};
     Args args;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -595,11 +598,13 @@ int PdfCommand(const Args& args, int argc, char** argv, const fs::path& home) {
     const bool all = args.options.count("--all") > 0;
     const auto monthsOption = args.options.find("--months");
     const bool summary = args.options.count("--summary") > 0;
+    const bool yearPage = args.options.count("--year-page") > 0;
     if (all && monthsOption != args.options.end())
         throw CliStop(kExitUsage, "pdf takes either --months or --all, not both.");
-    if (!all && monthsOption == args.options.end() && !summary)
+    if (!all && monthsOption == args.options.end() && !summary && !yearPage)
         throw CliStop(kExitUsage,
-                      "pdf needs --months, --all or --summary: there is nothing to print.");
+                      "pdf needs --months, --all, --summary or --year-page: there is nothing to "
+                      "print.");
 
     Program program(args, home);
     program.Lock(false);
@@ -633,21 +638,31 @@ int PdfCommand(const Args& args, int argc, char** argv, const fs::path& home) {
         if (!all) missing.push_back(m);
     std::unique_ptr<QTextDocument> summaryDocument;
     if (summary) summaryDocument = BuildSummaryDocument(SummaryValuesOf(s));
-    if (schedules.grids.empty() && !summaryDocument) {
+    std::optional<YearGlance> year;
+    if (yearPage) year = GlanceOfYear(s);
+    if (schedules.grids.empty() && !summaryDocument && !year) {
         std::cerr << "Nothing was written: tax year " << y.ctx.TaxYearLabel
                   << " has no schedule for the months asked for.\n";
         PrintList(std::cerr, schedules.missing);
         return kExitFailed;
     }
     std::vector<std::string> problems;
-    const PdfPack pack = MakePdfPack(s, schedules, summaryDocument.get());
+    PdfPack pack = MakePdfPack(s, schedules, summaryDocument.get());
+    if (year) pack.year = &*year;
     WritePdfPack(pack, out->second, [&](const std::string& source, const std::string& what) {
         problems.push_back(source + ": " + what);
     });
-    std::cout << "Wrote " << schedules.grids.size() << " month"
-              << (schedules.grids.size() == 1 ? "" : "s")
-              << (summaryDocument ? " and the summary" : "") << " to " << ForTerminal(out->second)
-              << "\n";
+    // "Wrote 2 months and the summary", "Wrote 2 months, the summary and the year at a glance"
+    std::vector<std::string> parts;
+    if (!schedules.grids.empty() || (!summaryDocument && !year))
+        parts.push_back(std::to_string(schedules.grids.size()) + " month" +
+                        (schedules.grids.size() == 1 ? "" : "s"));
+    if (summaryDocument) parts.push_back("the summary");
+    if (year) parts.push_back("the year at a glance");
+    std::string wrote;
+    for (size_t i = 0; i < parts.size(); ++i)
+        wrote += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+    std::cout << "Wrote " << wrote << " to " << ForTerminal(out->second) << "\n";
     if (!missing.empty()) {
         std::cerr << "Left out, no schedule:\n";
         PrintList(std::cerr, missing, 12);

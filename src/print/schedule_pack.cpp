@@ -13,6 +13,7 @@
 
 #include "print/painter_surface.h"
 #include "print/summary_document.h"
+#include "print/year_page.h"
 #include "util/files.h"
 
 namespace venquil {
@@ -86,6 +87,13 @@ void PrintJobWriter::AddSummary(QTextDocument& summary) {
     ++sheets_;
 }
 
+void PrintJobWriter::AddYearPage(const YearGlance& year) {
+    StartSheet();
+    const QRectF paint = device_.pageLayout().paintRectPixels(device_.logicalDpiX());
+    PaintYearPage(year, *painter_, QRectF(QPointF(0, 0), paint.size()), device_.logicalDpiX());
+    ++sheets_;
+}
+
 bool PrintJobWriter::End() {
     if (!painter_) return false;
     painter_->end();
@@ -131,6 +139,7 @@ void WritePdfPack(const PdfPack& pack, const std::filesystem::path& path,
             job.AddMonth(*month.schedule, text);
         }
         if (pack.summary) job.AddSummary(*pack.summary);
+        if (pack.year) job.AddYearPage(*pack.year);
         if (!job.End())
             throw std::runtime_error("There is nothing to put in " + path.filename().string() +
                                      ".");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "output/schedule_page.h"
+#include "output/year_glance.h"
 
 class QPagedPaintDevice;
 class QPainter;
@@ -40,6 +41,8 @@ public:
     void AddMonth(const TextGrid& schedule, const PageText& text);
     // The summary as a sheet of its own.
     void AddSummary(QTextDocument& summary);
+    // The year at a glance as a sheet of its own.
+    void AddYearPage(const YearGlance& year);
     // Ends the document; true when anything was printed.
     bool End();
     int Sheets() const { return sheets_; }
@@ -62,9 +65,10 @@ struct PackMonth {
 struct PdfPack {
     std::vector<PackMonth> months;  // in the order printed
     QTextDocument* summary = nullptr;
-    PageText text;   // names and the month-title option
-    QString title;   // the document's title
-    QString author;  // the user's names
+    const YearGlance* year = nullptr;  // the year at a glance, after the summary
+    PageText text;                     // names and the month-title option
+    QString title;                     // the document's title
+    QString author;                    // the user's names
 };
 
 // Writes the pack as one PDF (A4 landscape, the fonts embedded, real text), atomically:

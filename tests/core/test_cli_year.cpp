@@ -206,6 +206,24 @@ TEST_F(CliYearTest, PdfPackOfTheYear) {
                 percent[5] == '%')
         << percent;
 
+    // The year at a glance, alone or after the summary: one landscape page of the months'
+    // figures as text, the day counts marked for information.
+    const fs::path glance = dir_ / "glance.pdf";
+    const test::CliRun yearPage =
+        Run({"pdf", "--tax-year", "10-11", "--summary", "--year-page", "-o", glance.string()});
+    ASSERT_EQ(yearPage.exitCode, 0) << yearPage.err;
+    EXPECT_EQ(yearPage.out,
+              "Wrote the summary and the year at a glance to " + glance.string() + "\n");
+    const std::vector<std::string> glancePages = PdfPages(glance, dir_);
+    ASSERT_EQ(glancePages.size(), 2u);
+    const std::string& page = glancePages[1];
+    EXPECT_NE(page.find("Year at a Glance - Tax Year 2010-11"), std::string::npos) << page;
+    EXPECT_NE(page.find("for information"), std::string::npos) << page;
+    EXPECT_NE(page.find("Non-UK Duty Proportion: " + percent), std::string::npos) << page;
+    EXPECT_NE(page.find("June 10"), std::string::npos);  // a gap is still named
+    EXPECT_EQ(Run({"pdf", "--tax-year", "10-11", "--year-page", "-o", glance.string()}).out,
+              "Wrote the year at a glance to " + glance.string() + "\n");
+
     // Chosen months: those without a schedule are left out and named.
     const fs::path some = dir_ / "some.pdf";
     const test::CliRun chosen =

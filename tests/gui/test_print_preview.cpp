@@ -7,11 +7,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGroupBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -29,6 +35,7 @@
 #include "gui/output/printer_loader.h"
 #include "gui/output/printer_plugin.h"
 #include "gui/output/summary_window.h"
+#include "gui/output/year_window.h"
 #include "gui/ui/main_window.h"
 #include "gui/ui/output_commands.h"
 #include "gui/util/colours.h"
@@ -146,10 +153,12 @@ struct YearFixture {
         QStringList args{"--home",  home, "import", "--tax-year", "10-11", "--unknown-station",
                          "longhaul"};
         for (const QString& r : rosters) args << test::SourcePath("tests/fixtures/cli/" + r);
-        QProcess cli;
-        cli.start(VENQUIL_CLI, args);
-        cli.waitForFinished(60000);
-        if (cli.exitCode() != 0) qWarning() << cli.readAllStandardError();
+        if (!rosters.isEmpty()) {
+            QProcess cli;
+            cli.start(VENQUIL_CLI, args);
+            cli.waitForFinished(60000);
+            if (cli.exitCode() != 0) qWarning() << cli.readAllStandardError();
+        }
         IniSettingsStore store(std::filesystem::path(settingsFile.toStdString()));
         store.Write("Settings", "Disclaimer", "True");
         store.Write("User", "Namecode", "JSMIT");
@@ -912,6 +921,130 @@ private slots:
         QVERIFY(all.contains("0117 LHR 1030 JFK 1800 REST JFK 0112 JFK 1000 LHR 1700"));
     }
 };
+
+// View > Year at a Glance on a year imported by venquil-cli: the charts module loads with
+// the first window, the figures are those of `venquil-cli summary --json`, the window
+// follows the session, a month chosen in it is shown, and the year's page prints.
+class YearAtAGlanceTest : public QObject {
+    Q_OBJECT
+
+    static QJsonObject SummaryJson(const YearFixture& f) {
+        QProcess cli;
+        cli.start(VENQUIL_CLI, {"--home", f.home, "summary", "--tax-year", "10-11", "--json"});
+        cli.waitForFinished(60000);
+        return QJsonDocument::fromJson(cli.readAllStandardOutput()).object();
+    }
+
+private slots:
+    // First of the class: another test of the same run may have loaded the module already.
+    void ChartsLoadWithTheFirstWindowAndAgreeWithTheSummary() {
+        if (Mapped("libvenquil_charts.so")) QSKIP("an earlier test of this run loaded the charts");
+        QProcess ldd;
+        ldd.start("ldd", {VENQUIL_PROGRAM});
+        QVERIFY(ldd.waitForFinished(30000));
+        QVERIFY(!QString::fromLocal8Bit(ldd.readAllStandardOutput()).contains("Charts"));
+
+        YearFixture f({"may-layovers.txt", "june-turnround.txt", "january-parser.txt"}, 5);
+        auto program = f.Start();
+        QVERIFY(program);
+        frmMain* window = program->Window();
+        QVERIFY(!Mapped("libQt6Charts"));
+        window->MenuItem("mnuViewYearAtAGlance")->trigger();
+        frmYearGlance* year = window->YearWindow();
+        QVERIFY(year && year->isVisible());
+        QVERIFY(Mapped("libQt6Charts") && Mapped("libvenquil_charts.so"));
+        QCOMPARE(year->windowTitle(), QString("Year at a Glance"));
+        QVERIFY(year->Chart() && year->Chart()->isVisible());
+        QVERIFY(!year->EmptyNote()->isVisible());
+
+        const QJsonObject json = SummaryJson(f);
+        const QJsonArray months = json["months"].toArray();
+        QCOMPARE(months.size(), 12);
+        QTableWidget* table = year->Table();
+        for (int i = 0; i < 12; ++i) {
+            const QJsonObject m = months[i].toObject();
+            QCOMPARE(table->item(i, 0)->text(), m["month"].toString());
+            if (m["hasData"].toBool()) {
+                QCOMPARE(table->item(i, 1)->text(), m["uk"].toObject()["text"].toString());
+                QCOMPARE(table->item(i, 2)->text(), m["nonUk"].toObject()["text"].toString());
+            } else {
+                // A gap, not a zero.
+                QVERIFY(table->item(i, 1)->text().isEmpty());
+                QVERIFY(table->item(i, 7)->text().startsWith("no data"));
+            }
+        }
+        QCOMPARE(table->item(12, 6)->text(), json["proportion"].toObject()["text"].toString());
+        QVERIFY(year->Heading()->text().contains(json["proportion"].toObject()["text"].toString()));
+        QVERIFY(year->DayCounts()->title().contains("for information"));
+        // The chart speaks to a screen reader in words.
+        QVERIFY(year->Chart()->accessibleDescription().contains("June 10: no data") ||
+                year->Chart()->accessibleDescription().contains("July 10: no data"));
+
+        // An edit of the month shown reaches the window by itself.
+        Session& session = window->GetSession();
+        const QString mayUk = table->item(1, 1)->text();
+        const QString mayNonUk = table->item(1, 2)->text();
+        window->ChooseMonth(1);
+        QCOMPARE(session.Context().CurrentMonth, 5);
+        QVERIFY(session.CommitEdit(1, kColArr, "2000"));  // two hours longer in New York
+        session.ShowNonUKProportion(false);
+        QTRY_VERIFY(table->item(1, 2)->text() != mayNonUk || table->item(1, 1)->text() != mayUk);
+        QCOMPARE(table->item(1, 2)->text().toStdString(), session.TotalsOf(5).nonUk);
+
+        // Enter on January's row shows January in the main window.
+        table->setFocus();
+        table->setCurrentCell(9, 0);
+        QTest::keyClick(table, Qt::Key_Return);
+        QTRY_COMPARE(session.Context().CurrentMonth, 1);
+    }
+
+    void AnEmptyYearSaysSo() {
+        YearFixture f({}, 4);
+        auto program = f.Start();
+        QVERIFY(program);
+        program->Window()->findChild<QAction*>("tbYearAtAGlance")->trigger();
+        frmYearGlance* year = program->Window()->YearWindow();
+        QVERIFY(year);
+        QVERIFY(year->EmptyNote()->isVisible());
+        QVERIFY(
+            year->EmptyNote()->text().startsWith("No month of tax year 10-11 holds any duties"));
+        QVERIFY(!year->PrintButton()->isEnabled());
+        QVERIFY(!year->DayCounts()->isVisible());
+        for (int i = 0; i < 12; ++i) QVERIFY(year->Table()->item(i, 7)->text() == "no data");
+    }
+
+    // The preview's "Include Year at a Glance" puts the page after the summary, landscape,
+    // with the months' figures as text a reader can find.
+    void ThePackEndsWithTheYearsPage() {
+        YearFixture f({"may-layovers.txt", "june-turnround.txt"}, 5);
+        auto program = f.Start();
+        QVERIFY(program);
+        const QString pdf = f.dir.filePath("year.pdf");
+        bool written = false;
+        auto answer = OnNextModal<frmPrintPreview>([&](frmPrintPreview* preview) {
+            preview->IncludeSummary()->setChecked(true);
+            preview->IncludeYearPage()->setChecked(true);
+            written = preview->ExportPdf(pdf);
+            preview->reject();
+        });
+        program->Window()->MenuItem("mnuFilePrintPreview")->trigger();
+        QVERIFY(answer->answered);
+        QVERIFY(written);
+        const std::vector<QStringList> pages = PageTexts(pdf);
+        QCOMPARE(int(pages.size()), 2);  // the summary, then the year
+        const QString last = pages[1].join(' ');
+        QVERIFY2(last.contains("Year at a Glance - Tax Year 2010-11"), qPrintable(last));
+        const QJsonObject may = SummaryJson(f)["months"].toArray()[1].toObject();
+        QVERIFY2(last.contains("May 10 " + may["uk"].toObject()["text"].toString() + " " +
+                               may["nonUk"].toObject()["text"].toString()),
+                 qPrintable(last));
+        QVERIFY(last.contains("for information"));
+        const QSizeF size = PageSizeOf(pdf);
+        QVERIFY(size.width() > size.height());
+    }
+};
+
+VENQUIL_GUI_TEST(YearAtAGlanceTest);
 
 VENQUIL_GUI_TEST(CorrectionsTest);
 VENQUIL_GUI_TEST(EvidencePackTest);

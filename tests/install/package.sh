@@ -59,6 +59,7 @@ for path in /usr/bin/venquil /usr/bin/venquil-cli /usr/bin/venquil-update /usr/b
 done
 grep -q '/venquil/libvenquil_capture\.so$' "$work/contents" || fail "no capture module"
 grep -q '/venquil/libvenquil_printer\.so$' "$work/contents" || fail "no printer module"
+grep -q '/venquil/libvenquil_charts\.so$' "$work/contents" || fail "no charts module"
 
 step "apt-get install ./$(basename "$deb")"
 if ! apt_get install --no-install-recommends "$deb" >"$work/apt.log" 2>&1; then

@@ -176,4 +176,12 @@ std::optional<Ymd> ParseDateParts(std::string_view text) {
     return Ymd{year, month, day};
 }
 
+std::optional<int> MinutesOfDay(std::string_view cell) {
+    if (cell.empty() || cell.size() > 4 || !AllDigits(cell)) return std::nullopt;
+    const int n = static_cast<int>(LeadingNumber(cell));
+    const int h = n / 100, m = n % 100;
+    if (h > 24 || m > 59 || (h == 24 && m != 0)) return std::nullopt;
+    return h * 60 + m;
+}
+
 }  // namespace venquil

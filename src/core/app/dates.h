@@ -40,6 +40,9 @@ std::string FormatGridDate(int serial);
 std::optional<int> ParseDateText(std::string_view text);
 // The same reading as day, month and year.
 std::optional<Ymd> ParseDateParts(std::string_view text);
+// A Dep or Arr cell ("0935", or "935") as minutes of the day; nullopt for what is not a
+// time of day (24:00 is the day's end).
+std::optional<int> MinutesOfDay(std::string_view cell);
 std::string FormatGridDate(const Ymd& d);
 
 }  // namespace venquil

@@ -60,15 +60,6 @@ std::string DateStamp(int serial) {
     return text;
 }
 
-// "0935" (or "935") as minutes of the day; nullopt for what is not a time.
-std::optional<int> TimeOfDay(const std::string& cell) {
-    if (cell.empty() || cell.size() > 4 || !AllDigits(cell)) return std::nullopt;
-    const int n = static_cast<int>(LeadingNumber(cell));
-    const int h = n / 100, m = n % 100;
-    if (h > 24 || m > 59 || (h == 24 && m != 0)) return std::nullopt;
-    return h * 60 + m;
-}
-
 std::string DateTime(int serial, int minutes) {
     char text[32];
     std::snprintf(text, sizeof text, "T%02d%02d00Z", minutes / 60, minutes % 60);
@@ -136,8 +127,8 @@ CalendarFile MakeCalendar(const std::vector<CalendarMonth>& months, const std::s
                 ++scheduleRow;
             const int credited = scheduleRow++;
             const std::optional<int> day = ParseDateText(x.Cell(r, kColDate));
-            const std::optional<int> dep = TimeOfDay(x.Cell(r, kColDep));
-            const std::optional<int> arr = TimeOfDay(x.Cell(r, kColArr));
+            const std::optional<int> dep = MinutesOfDay(x.Cell(r, kColDep));
+            const std::optional<int> arr = MinutesOfDay(x.Cell(r, kColArr));
             if (!day || !dep || !arr) continue;  // nothing of a duty to put in a calendar
             const std::string& duty = x.Cell(r, kColDuty);
             const std::string& from = x.Cell(r, kColFrom);

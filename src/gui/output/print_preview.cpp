@@ -16,6 +16,7 @@
 #include <QStandardPaths>
 #include <QTextDocument>
 #include <memory>
+#include <optional>
 
 #include "app/calendar.h"
 #include "app/prompts.h"
@@ -29,6 +30,7 @@
 #include "print/text_codec.h"
 #include "print/year_pack.h"
 #include "session/session.h"
+#include "session/year_glance_of.h"
 
 namespace venquil {
 
@@ -148,6 +150,8 @@ void frmPrintPreview::BuildStrip() {
     };
     check1_[0] = box("Check1_0", "&Entire Year");
     check1_[1] = box("Check1_1", "Include &Summary");
+    yearPage_ = box("chkYearPage", "Include &Year at a Glance");
+    yearPage_->setToolTip("Add the Year at a Glance page after the summary");
     command1_[1] = button("Command1_1", "Select &Months...");
     command1_[0] = button("Command1_0", "&Print");
     exportPdf_ = button("cmdExportPdf", "Export P&DF...");
@@ -236,7 +240,8 @@ void frmPrintPreview::resizeEvent(QResizeEvent* event) {
 }
 
 void frmPrintPreview::PlaceStrip() {
-    // Left to right: "Entire Year", "Include Summary" | "Select Months...", "Print" about the
+    // Left to right: "Entire Year", "Include Summary", "Include Year at a Glance" |
+    // "Select Months...", "Print" about the
     // middle of the window; "Export PDF..." and "Setup" at the right. Buttons are 1215 twips
     // wide, or as wide as their captions need in the face installed.
     const int W = width();
@@ -253,7 +258,7 @@ void frmPrintPreview::PlaceStrip() {
     }
     sheetLabel_->setGeometry(x, 0, std::max(0, W - x), stripHeight);
     x = W / 2 - gap;
-    for (QCheckBox* c : {check1_[1], check1_[0]}) {
+    for (QCheckBox* c : {yearPage_, check1_[1], check1_[0]}) {
         x -= widthOf(c);
         c->setGeometry(x, 0, widthOf(c), stripHeight);
         x -= TwipsToPixels(150, this);
@@ -394,12 +399,15 @@ void frmPrintPreview::Print() {
     if (zoomed_) ZoomClick();
     const std::vector<int> months = TickedMonths();
     const bool summary = check1_[1]->isChecked();
-    if (months.empty() && !summary) return;
+    const bool yearPage = yearPage_->isChecked();
+    if (months.empty() && !summary && !yearPage) return;
     const WaitCursor busy;
     const YearSchedules schedules = CollectSchedules(session_, months);
     ReportUnreadParts(schedules, prompts_);
     std::unique_ptr<QTextDocument> summaryDocument;
     if (summary) summaryDocument = BuildSummaryDocument(SummaryValuesOf(session_));
+    std::optional<YearGlance> year;
+    if (yearPage) year = GlanceOfYear(session_);
     const PrintErrorHandler onError = [this](const std::string& source,
                                              const std::string& description) {
         ReportPrintingError(source, description);
@@ -418,10 +426,13 @@ void frmPrintPreview::Print() {
             job.AddSummary(*summaryDocument);
             summaryDocument.reset();
         }
+        // The year's page follows the summary, in the summary's job when it has one.
+        if (!summaryDocument && year) job.AddYearPage(*year);
         job.End();
         if (summaryDocument) {
             PrintJobWriter summaryJob(printer_.Device(), onError);
             summaryJob.AddSummary(*summaryDocument);
+            if (year) summaryJob.AddYearPage(*year);
             summaryJob.End();
         }
     } catch (const std::exception& e) {
@@ -449,7 +460,8 @@ bool frmPrintPreview::ExportPdf(const QString& path) {
     }
     const std::vector<int> months = TickedMonths();
     const bool summary = check1_[1]->isChecked();
-    if (months.empty() && !summary) {
+    const bool yearPage = yearPage_->isChecked();
+    if (months.empty() && !summary && !yearPage) {
         prompts_.MessageBox("Tick the months to export, or Include Summary, first.", Buttons::Ok,
                             Icon::Information, "");
         return false;
@@ -461,9 +473,12 @@ bool frmPrintPreview::ExportPdf(const QString& path) {
         ReportUnreadParts(schedules, prompts_);
         std::unique_ptr<QTextDocument> summaryDocument;
         if (summary) summaryDocument = BuildSummaryDocument(SummaryValuesOf(session_));
+        std::optional<YearGlance> year;
+        if (yearPage) year = GlanceOfYear(session_);
         try {
-            WritePdfPack(MakePdfPack(session_, schedules, summaryDocument.get()),
-                         file.toStdString(),
+            PdfPack pack = MakePdfPack(session_, schedules, summaryDocument.get());
+            if (year) pack.year = &*year;
+            WritePdfPack(pack, file.toStdString(),
                          [this](const std::string& source, const std::string& description) {
                              ReportPrintingError(source, description);
                          });

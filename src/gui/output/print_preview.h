@@ -64,6 +64,8 @@ public:
     QPushButton* ExportPdfButton() const { return exportPdf_; }
     QCheckBox* EntireYear() const { return check1_[0]; }
     QCheckBox* IncludeSummary() const { return check1_[1]; }
+    // The year at a glance page after the summary.
+    QCheckBox* IncludeYearPage() const { return yearPage_; }
     // Check2(k - 1) stands for calendar month k.
     QCheckBox* MonthBox(int month) const { return check2_[month - 1]; }
     QFrame* SelectMonthsPanel() const { return frame1_; }
@@ -81,9 +83,9 @@ public:
     void ShowPreview();
     void Print();
     void Setup();
-    // Writes the ticked months (and the summary when "Include Summary" is ticked) as one
-    // PDF; asks where with a save dialog unless `path` is given. False when nothing was
-    // written.
+    // Writes the ticked months (and the summary when "Include Summary" is ticked, and the
+    // year at a glance when "Include Year at a Glance" is) as one PDF; asks where with a save
+    // dialog unless `path` is given. False when nothing was written.
     bool ExportPdf(const QString& path = {});
     // A click on the page: zooms in towards `clickPoint` (inches on the page), or back out.
     void ZoomClick();
@@ -118,6 +120,7 @@ private:
     std::array<QPushButton*, 3> command1_{};
     QPushButton* exportPdf_ = nullptr;
     std::array<QCheckBox*, 2> check1_{};
+    QCheckBox* yearPage_ = nullptr;
     QLabel* sheetLabel_ = nullptr;
     PreviewPage* picture1_ = nullptr;
     QWidget* picture3_ = nullptr;

@@ -31,6 +31,7 @@ class QPushButton;
 class QStackedWidget;
 class QTabBar;
 class QTextEdit;
+class QTimer;
 class QToolBar;
 
 namespace venquil {
@@ -43,6 +44,7 @@ class OptionsPanel;
 class OutputCommands;
 class ScheduleGridView;
 class TopStrip;
+class frmYearGlance;
 
 // The window's questions: the dialogs of QtPrompts, after whatever must step aside first
 // (the splash, while the window loads).
@@ -122,6 +124,9 @@ public:
     qint64 LastCaptureFirstPageMs() const { return lastCaptureFirstPageMs_; }
     void OpenOptions();      // View > Options
     void ShowCorrections();  // View > Corrections...
+    // View > Year at a Glance, toolbar "Year": the year's window, made on first use.
+    void ShowYearAtAGlance();
+    frmYearGlance* YearWindow() const;  // null until first shown, and once closed
     // View > Roster Line: the Roster tab with the line the current row came from highlighted.
     void ShowRosterLine();
     void ChooseTab(Tab tab);      // the tab strip
@@ -204,6 +209,9 @@ private:
     void ApplyPlacementFromSettings();
     std::optional<WindowPlacement> PlacementNow() const;
     GridModel* ModelOf(Grid grid) const;
+    // The year's window follows every change the session announces, a moment later and
+    // once for a burst of them.
+    void FollowYear();
     void UpdateWriteActions();
     // Runs a command; whatever it throws is told to the user and goes no further.
     void Guard(const std::function<void()>& command) { RunGuarded(prompts_, command); }
@@ -234,6 +242,8 @@ private:
     QAction* mnuFilePrintRoster_ = nullptr;
     QAction* mnuViewRosterLine_ = nullptr;
     QAction* mnuViewCorrections_ = nullptr;
+    QPointer<frmYearGlance> yearWindow_;
+    QTimer* yearRefresh_ = nullptr;
     QAction* tbLoad_ = nullptr;
     QAction* tbSave_ = nullptr;
     QAction* button4_ = nullptr;

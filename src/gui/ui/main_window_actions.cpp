@@ -14,12 +14,14 @@
 #include <QTabBar>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 
 #include "gui/editing/extract_grid_view.h"
 #include "gui/editing/grid_model.h"
 #include "gui/editing/schedule_grid_view.h"
 #include "gui/import/import_frame.h"
+#include "gui/output/year_window.h"
 #include "gui/store/load_tax_year_dialog.h"
 #include "gui/ui/about_dialog.h"
 #include "gui/ui/corrections_dialog.h"
@@ -119,6 +121,8 @@ void frmMain::BuildMenus() {
     OnTriggered(mnuViewCorrections_, [this] { ShowCorrections(); });
     mnuViewRosterLine_ = add(view, "mnuViewRosterLine", "Roster &Line", QKeySequence("Ctrl+L"));
     OnTriggered(mnuViewRosterLine_, [this] { ShowRosterLine(); });
+    OnTriggered(add(view, "mnuViewYearAtAGlance", "Year at a &Glance", QKeySequence("Ctrl+G")),
+                [this] { ShowYearAtAGlance(); });
     view->addSeparator();
     connect(add(view, "mnuViewOptions", "&Options", QKeySequence("F12")), &QAction::triggered, this,
             &frmMain::OpenOptions);
@@ -178,6 +182,12 @@ void frmMain::BuildToolbar() {
         fg2_->CommitPendingEdit();
         output_->ShowSummary();
     });
+    auto* year = toolbar1_->addAction(
+        StyleIcon(s, "office-chart-bar", QStyle::SP_FileDialogContentsView), "Year");
+    year->setObjectName("tbYearAtAGlance");
+    year->setData("Year");
+    year->setToolTip("Year at a Glance");
+    OnTriggered(year, [this] { ShowYearAtAGlance(); });
     SetButton4(Button4::Revert);
     // The buttons keep one width, so the toolbar stays put as button 4 changes.
     for (QAction* action : toolbar1_->actions())
@@ -371,6 +381,48 @@ void frmMain::ShowCorrections() {
     CorrectionsDialog dialog(session_.Context().CurrentMonthYear, session_.CorrectionsOf(month),
                              this);
     dialog.exec();
+}
+
+void frmMain::ShowYearAtAGlance() {
+    fg1_->CommitPendingEdit();
+    fg2_->CommitPendingEdit();
+    if (!yearWindow_) {
+        const WaitCursor busy;  // the charts module loads with the first window
+        yearWindow_ = new frmYearGlance(session_, prompts_, this);
+        yearWindow_->setAttribute(Qt::WA_DeleteOnClose);
+        yearWindow_->OnMonthChosen([this](int index) {
+            ChooseMonth(index);
+            activateWindow();
+            raise();
+        });
+    } else {
+        yearWindow_->Refresh();
+    }
+    yearWindow_->show();
+    yearWindow_->raise();
+    yearWindow_->activateWindow();
+}
+
+frmYearGlance* frmMain::YearWindow() const {
+    return yearWindow_;
+}
+
+void frmMain::FollowYear() {
+    if (!yearWindow_) return;
+    if (!yearRefresh_) {
+        yearRefresh_ = new QTimer(this);
+        yearRefresh_->setSingleShot(true);
+        yearRefresh_->setInterval(150);
+        connect(yearRefresh_, &QTimer::timeout, this, [this] {
+            // The proportion pass visits the months; the year is read once it has finished.
+            if (recalculating_ || busyDepth_ > 0) {
+                yearRefresh_->start();
+                return;
+            }
+            if (yearWindow_) Guard([this] { yearWindow_->Refresh(); });
+        });
+    }
+    yearRefresh_->start();
 }
 
 void frmMain::ShowRosterLine() {

@@ -21,25 +21,30 @@ void frmMain::GridAboutToBeReset(Grid grid) {
 }
 void frmMain::GridReset(Grid grid) {
     ModelOf(grid)->Reset();
+    FollowYear();
 }
 void frmMain::RowsAboutToBeInserted(Grid grid, int first, int last) {
     ModelOf(grid)->AboutToInsertRows(first, last);
 }
 void frmMain::RowsInserted(Grid grid, int, int) {
     ModelOf(grid)->RowsInserted();
+    FollowYear();
 }
 void frmMain::RowsAboutToBeRemoved(Grid grid, int first, int last) {
     ModelOf(grid)->AboutToRemoveRows(first, last);
 }
 void frmMain::RowsRemoved(Grid grid, int, int) {
     ModelOf(grid)->RowsRemoved();
+    FollowYear();
 }
 void frmMain::CellsChanged(Grid grid, int top, int left, int bottom, int right) {
     ModelOf(grid)->CellsChanged(top, left, bottom, right);
+    FollowYear();
 }
 
 void frmMain::UnsavedChangesChanged(bool unsaved) {
     setWindowModified(unsaved);
+    FollowYear();
 }
 
 void frmMain::CurrentMonthChanged(int listIndex) {
@@ -48,8 +53,12 @@ void frmMain::CurrentMonthChanged(int listIndex) {
     if (isVisible() && !recalculating_) cmbMonthYr_->setFocus(Qt::OtherFocusReason);
 }
 
-void frmMain::TaxYearChanged(std::string_view) {}
-void frmMain::ProportionChanged(std::string_view) {}
+void frmMain::TaxYearChanged(std::string_view) {
+    FollowYear();
+}
+void frmMain::ProportionChanged(std::string_view) {
+    FollowYear();
+}
 
 void frmMain::SelectTab(Tab tab) {
     ApplyTab(tab);
