@@ -23,7 +23,10 @@ TEST(RosterChanges, DutiesMatchedByDateCodeAndStations) {
          april,
          {april[0], april[1], "05 MON    0500 EDI 1100 LHR 1225", april[2]},
          "Changes:\r\n+ 05 Apr 0500 EDI-LHR 11:00-12:25"},
-        {"a duty removed", april, {april[0], april[2]}, "Changes:\r\n- 03 Apr 0300 LHR-EDI 09:00-10:25"},
+        {"a duty removed",
+         april,
+         {april[0], april[2]},
+         "Changes:\r\n- 03 Apr 0300 LHR-EDI 09:00-10:25"},
         {"a duty retimed",
          april,
          {april[0], "03 SAT    0300 LHR 0930 EDI 1055", april[2]},
@@ -70,8 +73,8 @@ TEST(RosterChanges, UnreadableOldRosterAndLongListsAreSaidSo) {
     for (int day = 10; day <= 28; day += 2)
         many.push_back(std::to_string(day) + " TUE    0" + std::to_string(day) +
                        "0 LHR 0900 EDI 1025");
-    const RosterChanges added = CompareRosters(roster, RosterText("Apr", "2010", many), "April ",
-                                               "10", SmallTables());
+    const RosterChanges added =
+        CompareRosters(roster, RosterText("Apr", "2010", many), "April ", "10", SmallTables());
     ASSERT_EQ(added.changes.size(), 11u);  // ten added, the one of 1 April removed
     EXPECT_EQ(DescribeRosterChanges(added, 3),
               "Changes:\r\n- 01 Apr 0100 LHR-EDI 09:00-10:25\r\n+ 10 Apr 0100 LHR-EDI "

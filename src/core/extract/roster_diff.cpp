@@ -30,8 +30,7 @@ std::string Clock(const std::string& t) {
 std::vector<Duty> DutiesOf(std::string_view roster, std::string_view monthName,
                            std::string_view yearText, const StationTables& tables) {
     TextGrid grid = NewExtractGrid();
-    ParseDuties(CleanRoster(roster, RosterSectionStart(roster)), monthName, yearText, tables,
-                grid);
+    ParseDuties(CleanRoster(roster, RosterSectionStart(roster)), monthName, yearText, tables, grid);
     std::vector<Duty> duties;
     for (int r = 1; r < grid.Rows(); ++r) {
         Duty d{grid.At(r, kColDate), grid.At(r, kColDuty), grid.At(r, kColFrom),
@@ -77,9 +76,8 @@ RosterChanges CompareRosters(std::string_view oldRoster, std::string_view newRos
     // the same duty: a flight flown twice a day is matched in turn.
     std::vector<const Duty*> matchOf;
     for (const Duty& d : after) {
-        const auto old = std::find_if(before.begin(), before.end(), [&](const Duty& o) {
-            return !o.matched && o.SameDuty(d);
-        });
+        const auto old = std::find_if(before.begin(), before.end(),
+                                      [&](const Duty& o) { return !o.matched && o.SameDuty(d); });
         if (old != before.end()) old->matched = true;
         matchOf.push_back(old == before.end() ? nullptr : &*old);
     }
@@ -115,7 +113,9 @@ std::string DescribeRosterChanges(const RosterChanges& r, size_t mostLines) {
     const size_t shown = r.changes.size() > mostLines ? mostLines : r.changes.size();
     for (size_t i = 0; i < shown; ++i) {
         const DutyChange& c = r.changes[i];
-        const char mark = c.kind == DutyChange::Added ? '+' : c.kind == DutyChange::Removed ? '-' : '~';
+        const char mark = c.kind == DutyChange::Added     ? '+'
+                          : c.kind == DutyChange::Removed ? '-'
+                                                          : '~';
         text += "\r\n";
         text += mark;
         text += " " + c.date + " " + c.duty + " " + c.from + "-" + c.to + " ";

@@ -12,15 +12,15 @@ namespace venquil {
 
 struct DutyChange {
     enum Kind { Added, Removed, Retimed } kind = Added;
-    std::string date;        // "12 Apr"
-    std::string duty;        // the duty or flight code
-    std::string from, to;    // stations
-    std::string times;       // "09:00-17:10": the new times, or the old for a removed duty
-    std::string oldTimes;    // a retimed duty's times before
+    std::string date;      // "12 Apr"
+    std::string duty;      // the duty or flight code
+    std::string from, to;  // stations
+    std::string times;     // "09:00-17:10": the new times, or the old for a removed duty
+    std::string oldTimes;  // a retimed duty's times before
 };
 
 struct RosterChanges {
-    bool oldUnreadable = false;  // the roster replaced is no roster the parser can read
+    bool oldUnreadable = false;       // the roster replaced is no roster the parser can read
     std::vector<DutyChange> changes;  // in date order
 };
 
