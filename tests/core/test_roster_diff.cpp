@@ -4,6 +4,7 @@
 
 #include "extract/roster_diff.h"
 #include "session_fixture.h"
+#include "store/month_files.h"
 
 using namespace venquil;
 using namespace venquil::test;
@@ -79,4 +80,24 @@ TEST(RosterChanges, UnreadableOldRosterAndLongListsAreSaidSo) {
     EXPECT_EQ(DescribeRosterChanges(added, 3),
               "Changes:\r\n- 01 Apr 0100 LHR-EDI 09:00-10:25\r\n+ 10 Apr 0100 LHR-EDI "
               "09:00-10:25\r\n+ 12 Apr 0120 LHR-EDI 09:00-10:25\r\nand 8 more");
+}
+
+TEST(RosterVersions, OnlyTheMonthsOwnVersionsLatestFirstAndNamesNeverReused) {
+    TempDir dir;
+    const std::filesystem::path roster = dir.path() / "0410.ros";
+    for (const char* name :
+         {"0410 replaced 2010-06-15.txt", "0410 replaced 2010-07-01.txt",
+          "0410 replaced 2010-06-15 (2).txt",
+          // Not versions of April 10's roster.
+          "0510 replaced 2010-06-15.txt", "0410 replaced 2010-06-15.ros",
+          "0410 replaced 2010-6-15.txt", "0410 replaced 2010-06-15 (x).txt", "0410.txt"})
+        WriteFileAtomic(dir.path() / name, "text");
+    std::vector<std::string> labels;
+    for (const RosterVersion& v : RosterVersions(roster)) labels.push_back(v.label);
+    EXPECT_EQ(labels, (std::vector<std::string>{"Replaced 1 Jul 2010", "Replaced 15 Jun 2010 (2)",
+                                                "Replaced 15 Jun 2010"}));
+    EXPECT_EQ(FreeRosterVersionName(roster, SerialFromYmd({2010, 6, 15})).filename(),
+              "0410 replaced 2010-06-15 (3).txt");
+    EXPECT_EQ(FreeRosterVersionName(roster, SerialFromYmd({2010, 8, 2})).filename(),
+              "0410 replaced 2010-08-02.txt");
 }
