@@ -121,8 +121,11 @@ Answer CliPrompts::MessageBox(std::string_view text, Buttons buttons, Icon,
         return Answer::Ok;
     }
     if (answers_.yes) {
-        err_ << ForTerminal(title.empty() ? kAppTitle : title) << ": " << ForTerminal(text)
-             << " Yes\n";
+        // The answer follows the question, before any lines that go with it.
+        const std::string shown = ForTerminal(text);
+        const size_t end = shown.find('\n');
+        err_ << ForTerminal(title.empty() ? kAppTitle : title) << ": " << shown.substr(0, end)
+             << " Yes" << (end == std::string::npos ? "" : shown.substr(end)) << "\n";
         return Answer::Yes;
     }
     throw CliStop(4, ForTerminal(title) + ": " + ForTerminal(text) +

@@ -124,6 +124,10 @@ public:
     void UnsavedChangesChanged(bool u) override { unsaved.push_back(u); }
     void CurrentMonthChanged(int index) override { currentMonths.push_back(index); }
     void TaxYearChanged(std::string_view label) override { taxYears.emplace_back(label); }
+    std::vector<std::vector<std::string>> rosterVersions;  // each list the roster tab was given
+    void ShowRosterVersions(const std::vector<std::string>& labels) override {
+        rosterVersions.push_back(labels);
+    }
 
     void GridAboutToBeReset(Grid g) override { Log("reset?", g, -1, -1); }
     void GridReset(Grid g) override { Log("reset!", g, -1, -1); }

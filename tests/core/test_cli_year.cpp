@@ -14,6 +14,7 @@
 
 #include "cli_runner.h"
 #include "output/calendar_export.h"
+#include "store/month_files.h"
 
 namespace venquil {
 namespace {
@@ -125,6 +126,14 @@ TEST_F(CliYearTest, QuestionsNeedYesAndInvalidFieldsStopTheImport) {
         Run({"import", (dir_ / "changed.txt").string(), "--tax-year", "10-11", "--yes"});
     EXPECT_EQ(replaced.exitCode, 0) << replaced.err;
     EXPECT_EQ(ReadBytes(home_ / "User" / "10-11" / "0510.ros"), changed + "\r\n");
+    // The answer follows the question; what the new roster changes comes under it.
+    EXPECT_NE(replaced.err.find("Roster Already On File: Save this roster in place of the "
+                                "existing roster file for May 10? Yes\n\nChanges:\n"
+                                "- 05 May 0117 LHR-JFK 10:30-18:00\n"
+                                "+ 05 May 0118 LHR-JFK 10:30-18:00\n"),
+              std::string::npos)
+        << replaced.err;
+    EXPECT_NE(asked.err.find("May 10?\n\nChanges:\n- 05 May 0117"), std::string::npos);
 
     // Invalid fields: listed, exit 3, nothing saved.
     const std::string before = ReadBytes(home_ / "User" / "10-11" / "0510.ext");
@@ -139,6 +148,30 @@ TEST_F(CliYearTest, QuestionsNeedYesAndInvalidFieldsStopTheImport) {
     EXPECT_EQ(ReadBytes(home_ / "User" / "10-11" / "0510.ros"), changed + "\r\n");
     EXPECT_FALSE(fs::exists(home_ / "User" / "10-11" / "0510.ros.edt"));
     EXPECT_FALSE(fs::exists(home_ / "User" / "10-11" / "0510.edt"));
+}
+
+TEST_F(CliYearTest, ImportOfARevisedRosterTellsItsChangesAndKeepsTheOldOne) {
+    fs::create_directories(home_ / "User");
+    const fs::path roster = kFixtures / "may-worked-example.txt";
+    ASSERT_EQ(Run({"import", roster.string(), "--tax-year", "10-11"}).exitCode, 0);
+    const test::CliRun revised =
+        Run({"import", (kFixtures / "may-worked-example-revised.txt").string(), "--tax-year",
+             "10-11", "--yes"});
+    ASSERT_EQ(revised.exitCode, 0) << revised.err;
+    EXPECT_NE(revised.err.find("for May 10? Yes\n\nChanges:\n"
+                               "~ 05 May 0117 LHR-JFK 10:30-18:00 -> 11:00-18:30\n"
+                               "- 06 May 0112 JFK-LHR 19:00-02:00\n"
+                               "+ 08 May 0119 LHR-DUB 09:00-10:15\n"),
+              std::string::npos)
+        << revised.err;
+    const std::vector<RosterVersion> kept = RosterVersions(home_ / "User" / "10-11" / "0510.ros");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(ReadBytes(kept[0].path), ReadBytes(roster) + "\r\n");
+    // The version is no roster of a month: the rosters saved as text are the months' own.
+    fs::create_directories(dir_ / "out");
+    const test::CliRun rosters =
+        Run({"save-rosters", (dir_ / "out").string(), "--tax-year", "10-11"});
+    EXPECT_EQ(rosters.out, " 1 roster(s) saved to " + (dir_ / "out").string() + "\n");
 }
 
 TEST_F(CliYearTest, BackupAndSaveRosters) {

@@ -1,6 +1,8 @@
 // Whole user stories on a Session in a temporary program folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "extract/duty_parser.h"
 #include "session_fixture.h"
 #include "store/correction_log.h"
@@ -765,4 +767,62 @@ TEST(SessionMonths, ScheduleOfAnyMonthLeavesTheMonthShownAlone) {
     EXPECT_NE(problems[0].text.find("0610.edt is not a file"), std::string::npos)
         << problems[0].text;
     EXPECT_EQ(f.prompts.messages.size(), messages);
+}
+
+TEST(SessionStory, ReplacedRostersAreKeptAsVersionsAndBackedUp) {
+    SessionFixture f;
+    const std::string a =
+        RosterText("Apr", "2010",
+                   {"07 WED    0700 LHR 0800 JFK 1600", "09 FRI    0900 LHR 0900 EDI 1025",
+                    "12 MON    1200 EDI 1100 LHR 1225"});
+    // 7 April retimed, 9 April gone.
+    const std::string b = RosterText(
+        "Apr", "2010", {"07 WED    0700 LHR 0830 JFK 1630", "12 MON    1200 EDI 1100 LHR 1225"});
+    const std::string c = RosterText("Apr", "2010", {"07 WED    0700 LHR 0800 JFK 1600"});
+    const fs::path year = f.dir.path() / "User" / "10-11";
+    const fs::path first = year / "0410 replaced 2010-06-15.txt";
+    const fs::path second = year / "0410 replaced 2010-06-15 (2).txt";
+
+    f.prompts.answers = {Answer::Yes};  // the clipboard's roster
+    ASSERT_EQ(f.session->ImportCommand(a), ImportOutcome::Extracted);
+    ASSERT_TRUE(f.session->SaveToDisk().complete);
+    EXPECT_TRUE(f.session->RosterVersionsShown().empty());
+    EXPECT_EQ(f.view.rosterVersions.back(), std::vector<std::string>{});
+
+    // The question tells what changes, under its own line.
+    f.prompts.messages.clear();
+    f.prompts.answers = {Answer::Yes, Answer::Yes};  // the clipboard's roster, replace it
+    ASSERT_EQ(f.session->ImportCommand(b), ImportOutcome::Extracted);
+    const auto asked =
+        std::find_if(f.prompts.messages.begin(), f.prompts.messages.end(),
+                     [](const auto& m) { return m.title == "Roster Already On File"; });
+    ASSERT_NE(asked, f.prompts.messages.end());
+    EXPECT_EQ(asked->text,
+              "Save this roster in place of the existing roster file for April 10?\r\n\r\n"
+              "Changes:\r\n~ 07 Apr 0700 LHR-JFK 08:00-16:00 -> 08:30-16:30\r\n"
+              "- 09 Apr 0900 LHR-EDI 09:00-10:25");
+    // Nothing is kept until the save replaces the roster.
+    EXPECT_FALSE(f.Exists(first));
+    ASSERT_TRUE(f.session->SaveToDisk().complete);
+    EXPECT_EQ(*ReadRosterFile(f.MonthFile(4, ".ros")), b);
+    EXPECT_EQ(*ReadRosterFile(first), a);
+
+    f.prompts.answers = {Answer::Yes, Answer::Yes};
+    ASSERT_EQ(f.session->ImportCommand(c), ImportOutcome::Extracted);
+    ASSERT_TRUE(f.session->SaveToDisk().complete);
+    EXPECT_EQ(*ReadRosterFile(first), a);  // never overwritten
+    EXPECT_EQ(*ReadRosterFile(second), b);
+    const std::vector<std::string> labels = {"Replaced 15 Jun 2010 (2)", "Replaced 15 Jun 2010"};
+    EXPECT_EQ(f.view.rosterVersions.back(), labels);
+    ASSERT_EQ(f.session->RosterVersionsShown().size(), 2u);
+    EXPECT_EQ(f.session->RosterVersionText(0), b);
+    EXPECT_EQ(f.session->RosterVersionText(1), a);
+    EXPECT_EQ(f.session->RosterView(), c);  // the roster shown and acted on is the current one
+    // The versions are no month: the year still shows April's own roster and rows only.
+    EXPECT_EQ(f.session->ExtractGrid().Cell(1, kColDate), "07/APR/10");
+
+    f.session->BackUpData();
+    const fs::path backup = f.dir.path() / "Backup" / "Backup10-11";
+    EXPECT_EQ(Bytes(backup / first.filename()), Bytes(first));
+    EXPECT_EQ(Bytes(backup / second.filename()), Bytes(second));
 }

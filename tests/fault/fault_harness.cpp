@@ -15,6 +15,8 @@
 #include <sstream>
 #include <thread>
 
+#include "store/month_files.h"
+
 extern char** environ;
 
 namespace venquil::fault {
@@ -431,6 +433,16 @@ Verdict Lab::Check(const fs::path& home, const fs::path& scratch) const {
         } else {
             v.problems.push_back(key + ": roster " + Component(n.roster, a.roster, b.roster) +
                                  ", extract " + Component(n.extract, a.extract, b.extract));
+        }
+        // A month saved with its new roster keeps the old one as one version, byte for
+        // byte; a month still old keeps none.
+        const bool replaced = n == b && n != a && a.roster && b.roster && *a.roster != *b.roster;
+        const std::vector<RosterVersion> versions = RosterVersions(home / "User" / (key + ".ros"));
+        if (versions.size() != (replaced ? 1u : 0u)) {
+            v.problems.push_back(key + ": " + std::to_string(versions.size()) +
+                                 " kept versions of its roster, not " + (replaced ? "1" : "0"));
+        } else if (replaced && ReadBytes(versions[0].path) != *a.roster) {
+            v.problems.push_back(key + ": the kept version is not the roster it replaced");
         }
     }
     for (const std::string& other : now.others) {

@@ -887,6 +887,53 @@ private slots:
         QCOMPARE(f.Stored("Settings", "SMonth"), std::optional<std::string>("November "));
         QCOMPARE(f.Stored("Settings", "Tab"), std::optional<std::string>("1"));
     }
+
+    void RosterTabShowsAKeptVersionReadOnly() {
+        ProgramFixture f;
+        f.KnownUser();
+        // May's roster on file replaced an earlier one, which a save kept beside it.
+        const QByteArray old = test::CliFixture("may-worked-example.txt");
+        const QByteArray current = test::CliFixture("may-worked-example-revised.txt");
+        QDir().mkpath(f.home + "/User/10-11");
+        for (const auto& [name, bytes] :
+             {std::pair{QString("0510.ros"), current},
+              std::pair{QString("0510 replaced 2011-01-10.txt"), old}}) {
+            QFile file(f.YearFile(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes + "\r\n");
+        }
+        auto program = f.Start();
+        frmMain* window = program->Window();
+        QComboBox* versions = window->RosterVersionBox();
+        QCOMPARE(versions->accessibleName(), QString("Roster version"));
+
+        window->ChooseMonth(1);  // May 10
+        QTest::keyClick(window, Qt::Key_1, Qt::ControlModifier);
+        QVERIFY(versions->isVisible());
+        QStringList items;
+        for (int i = 0; i < versions->count(); ++i) items << versions->itemText(i);
+        QCOMPARE(items, QStringList({"Current", "Replaced 10 Jan 2011"}));
+        QCOMPARE(versions->currentIndex(), 0);
+        QVERIFY(window->Rt1()->toPlainText().contains("05 WED    0117 LHR 1100 JFK 1830"));
+
+        // From the keyboard: the label's mnemonic reaches the box, Down picks the version.
+        ProgramFixture::Activate(window);
+        QTest::keyClick(window, Qt::Key_N, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), versions);
+        QTest::keyClick(versions, Qt::Key_Down);
+        QCOMPARE(versions->currentIndex(), 1);
+        QVERIFY(window->Rt1()->toPlainText().contains("05 WED    0117 LHR 1030 JFK 1800"));
+        QVERIFY(window->Rt1()->isReadOnly());
+        // The roster the commands act on is still the current one.
+        QVERIFY(window->GetSession().RosterView().find("0117 LHR 1100 JFK 1830") !=
+                std::string::npos);
+        QTest::keyClick(versions, Qt::Key_Up);
+        QVERIFY(window->Rt1()->toPlainText().contains("05 WED    0117 LHR 1100 JFK 1830"));
+
+        // A month that keeps no version shows no selector.
+        window->ChooseMonth(2);
+        QVERIFY(!versions->isVisible());
+    }
 };
 
 // Not a test: the screenshot tool (`venquil_gui_tests --screenshots <folder>`). Pictures of

@@ -9,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace venquil {
 
@@ -50,6 +51,9 @@ public:
     // ---- what the window shows
     virtual void SelectTab(Tab) {}
     virtual void ShowRosterText(std::string_view /*text*/) {}
+    // The kept versions of the month's roster (Session::RosterVersionsShown), latest first;
+    // none when it has none. The roster text shown is the current roster.
+    virtual void ShowRosterVersions(const std::vector<std::string>& /*labels*/) {}
     virtual void SetStatusPanel(StatusPanel, std::string_view /*text*/) {}
     virtual void ShowSavedState() {}
     virtual void ShowEditedState() {}

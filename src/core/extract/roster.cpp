@@ -4,12 +4,16 @@
 
 namespace venquil {
 
-void FindRosterMonth(std::string_view text, ProgramContext& ctx, Prompts& prompts) {
+int RosterSectionStart(std::string_view text) {
     const size_t marker = text.find(kSequenceMarker);
-    ctx.SectionStart = marker == std::string_view::npos
-                           ? static_cast<int>(kSequenceMarker.size())
-                           : static_cast<int>(marker + 1 + kSequenceMarker.size());
-    if (ctx.SectionStart <= static_cast<int>(kSequenceMarker.size())) {
+    return marker == std::string_view::npos ? 0
+                                            : static_cast<int>(marker + 1 + kSequenceMarker.size());
+}
+
+void FindRosterMonth(std::string_view text, ProgramContext& ctx, Prompts& prompts) {
+    const int start = RosterSectionStart(text);
+    ctx.SectionStart = start == 0 ? static_cast<int>(kSequenceMarker.size()) : start;
+    if (start == 0) {
         ctx.RosterFound = false;
         return;
     }

@@ -12,6 +12,10 @@ namespace venquil {
 
 inline constexpr std::string_view kSequenceMarker = "S  E  Q  U  E  N  C  E";
 
+// The 1-based position just after the sequence marker, 0 when the text has none (it is no
+// roster).
+int RosterSectionStart(std::string_view text);
+
 // Sets the recognition values of `ctx` (RosterFound, RosterMonth, ...). A roster without a
 // month key makes the user supply the month through `prompts` (AskRosterDate).
 void FindRosterMonth(std::string_view text, ProgramContext& ctx, Prompts& prompts);

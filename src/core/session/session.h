@@ -192,6 +192,11 @@ public:
     // ---- month files
     void LoadExtractGrid();
     void LoadRosterText();
+    // The rosters that new ones replaced in the month shown, kept beside its files at the
+    // save (store/month_files.h), the latest first; and the text of one of them, or why it
+    // cannot be read. The current roster is RosterView.
+    std::vector<RosterVersion> RosterVersionsShown() const;
+    std::string RosterVersionText(size_t index) const;
     // Stores a new roster, asking before replacing a different one; empties `roster` on
     // Cancel (no problem) and when it could not be stored (the problem).
     Outcome<> SaveRosterFile(std::string& roster);
@@ -335,6 +340,10 @@ private:
     // written for it are added to `staged`. Throws FileError when they cannot be written.
     // `lines` are the roster lines of the extract's records as the save leaves them; without
     // them the last save's are kept when the extract is the one that save left.
+    // Keeps the month's roster on file, which the save's next step replaces, as a version:
+    // staged under a temporary name, named by a step of the save.
+    void StageRosterVersion(const MonthPaths& p, std::vector<SaveStep>& steps,
+                            std::vector<std::filesystem::path>& staged) const;
     void StageLog(const MonthPaths& p, std::vector<CorrectionEntry> entries,
                   std::vector<SaveStep>& steps, std::vector<std::filesystem::path>& staged,
                   const std::vector<int>* lines = nullptr) const;

@@ -200,6 +200,24 @@ std::vector<int> Session::SavedRowSources(int m) const {
     return last->lines;
 }
 
+void Session::StageRosterVersion(const MonthPaths& p, std::vector<SaveStep>& steps,
+                                 std::vector<fs::path>& staged) const {
+    const fs::path version = FreeRosterVersionName(p.strRosterPath, ctx.today);
+    const fs::path stagedVersion = StagedFor(version);
+    std::error_code ec;
+    fs::remove(stagedVersion, ec);
+    // A second name for the roster's own bytes; a copy where the folder takes no links.
+    fs::create_hard_link(p.strRosterPath, stagedVersion, ec);
+    if (ec) {
+        const auto bytes = ReadWholeFile(p.strRosterPath);
+        if (!bytes) throw FileError("Cannot read " + p.strRosterPath.string() + ".");
+        WriteFileAtomic(stagedVersion, *bytes, FolderFlush::Later);
+    }
+    FlushFolderLater(stagedVersion.parent_path());
+    staged.push_back(stagedVersion);
+    steps.push_back({SaveStep::Replace, stagedVersion, version});
+}
+
 void Session::StageLog(const MonthPaths& p, std::vector<CorrectionEntry> entries,
                        std::vector<SaveStep>& steps, std::vector<fs::path>& staged,
                        const std::vector<int>* lines) const {

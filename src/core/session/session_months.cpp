@@ -5,6 +5,7 @@
 #include "app/dates.h"
 #include "extract/duty_parser.h"
 #include "extract/roster.h"
+#include "extract/roster_diff.h"
 #include "session/overlap.h"
 #include "session/session.h"
 #include "store/extract_record.h"
@@ -410,6 +411,22 @@ void Session::LoadRosterText() {
         rosterView = "No Roster On File.";
     }
     view_.ShowRosterText(rosterView);
+    std::vector<std::string> labels;
+    for (const RosterVersion& v : RosterVersionsShown()) labels.push_back(v.label);
+    view_.ShowRosterVersions(labels);
+}
+
+std::vector<RosterVersion> Session::RosterVersionsShown() const {
+    return RosterVersions(paths.strRosterPath);
+}
+
+std::string Session::RosterVersionText(size_t index) const {
+    const std::vector<RosterVersion> versions = RosterVersionsShown();
+    if (index >= versions.size()) return "That version of the roster is no longer on file.";
+    const RosterRead read = ReadRosterFile(versions[index].path);
+    if (read && *read) return **read;
+    return "The roster version " + versions[index].path.string() + " cannot be read" +
+           (read ? std::string(": it is no longer on file.") : " (" + read.problem().text + ").");
 }
 
 Outcome<> Session::SaveRosterFile(std::string& roster) {
@@ -422,9 +439,14 @@ Outcome<> Session::SaveRosterFile(std::string& roster) {
         if (stored && **stored == roster) return {};
         ShowTab(Tab::Roster);
         view_.ShowRosterText(roster);
+        // What the new roster changes, duty by duty, goes under the question.
+        const std::string changes =
+            stored ? DescribeRosterChanges(CompareRosters(**stored, roster, ctx.RosterMonthName,
+                                                          ctx.RosterYearText, tables))
+                   : std::string(UnreadableRosterOnFileText());
         const Answer a =
             prompts_.MessageBox("Save this roster in place of the existing roster file for " +
-                                    ctx.CurrentMonthYear + "?",
+                                    ctx.CurrentMonthYear + "?\r\n\r\n" + changes,
                                 Buttons::YesNoCancel, Icon::Question, "Roster Already On File");
         ShowTab(Tab::Extract);
         if (a == Answer::Cancel) {
@@ -618,6 +640,18 @@ SaveResult Session::SaveToDisk() {
                                                p.strRosterEditPath.string() +
                                                " has gone; the saved month was kept.");
                 continue;
+            }
+            // The roster replaced is kept as a version, named before the new one takes its
+            // place.
+            if (FileExists(p.strRosterPath)) {
+                try {
+                    StageRosterVersion(p, monthSteps, staged);
+                } catch (const std::exception& e) {
+                    problem(ProblemKind::Unwritable,
+                            name + ": the roster it replaces could not be kept: " + e.what() +
+                                "  The saved month was kept.");
+                    continue;
+                }
             }
             monthSteps.push_back({SaveStep::Replace, p.strRosterEditPath, p.strRosterPath});
         }

@@ -1,11 +1,14 @@
 #include "store/month_files.h"
 
+#include <algorithm>
 #include <array>
 
 #include "app/calendar.h"
+#include "app/dates.h"
 #include "extract/duty_parser.h"
 #include "store/extract_record.h"
 #include "util/files.h"
+#include "util/text.h"
 
 namespace fs = std::filesystem;
 
@@ -29,6 +32,73 @@ RosterRead ReadRosterFile(const fs::path& path) {
     if (text->size() >= 2 && text->compare(text->size() - 2, 2, "\r\n") == 0)
         text->resize(text->size() - 2);
     return text;
+}
+
+namespace {
+constexpr std::string_view kReplaced = " replaced ";
+constexpr std::string_view kVersionExtension = ".txt";
+}  // namespace
+
+fs::path FreeRosterVersionName(const fs::path& rosterPath, int serial) {
+    const Ymd d = YmdFromSerial(serial);
+    const std::string base = rosterPath.stem().string() + std::string(kReplaced) +
+                             std::to_string(d.year) + "-" + TwoDigits(d.month) + "-" +
+                             TwoDigits(d.day);
+    std::error_code ec;
+    for (int n = 1;; ++n) {
+        const fs::path name =
+            rosterPath.parent_path() / (base + (n == 1 ? "" : " (" + std::to_string(n) + ")") +
+                                        std::string(kVersionExtension));
+        if (!fs::exists(fs::symlink_status(name, ec))) return name;
+    }
+}
+
+std::vector<RosterVersion> RosterVersions(const fs::path& rosterPath) {
+    struct Found {
+        int serial, n;
+        RosterVersion version;
+    };
+    std::vector<Found> found;
+    const std::string prefix = rosterPath.stem().string() + std::string(kReplaced);
+    std::error_code ec;
+    for (fs::directory_iterator it(rosterPath.parent_path(), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        std::error_code typeEc;
+        if (!it->is_regular_file(typeEc)) continue;
+        const std::string name = it->path().filename().string();
+        // "<MMYY> replaced yyyy-mm-dd[ (n)].txt"
+        if (name.size() < prefix.size() + 10 + kVersionExtension.size() ||
+            name.compare(0, prefix.size(), prefix) != 0 ||
+            !std::string_view(name).ends_with(kVersionExtension))
+            continue;
+        const std::string_view date = std::string_view(name).substr(prefix.size(), 10);
+        std::string_view rest = std::string_view(name).substr(
+            prefix.size() + 10, name.size() - prefix.size() - 10 - kVersionExtension.size());
+        if (date[4] != '-' || date[7] != '-' || !AllDigits(date.substr(0, 4)) ||
+            !AllDigits(date.substr(5, 2)) || !AllDigits(date.substr(8, 2)))
+            continue;
+        int n = 1;
+        if (!rest.empty()) {
+            if (rest.size() < 4 || !rest.starts_with(" (") || !rest.ends_with(")") ||
+                !AllDigits(rest.substr(2, rest.size() - 3)))
+                continue;
+            n = static_cast<int>(LeadingNumber(rest.substr(2)));
+        }
+        const Ymd d{static_cast<int>(LeadingNumber(date.substr(0, 4))),
+                    static_cast<int>(LeadingNumber(date.substr(5, 2))),
+                    static_cast<int>(LeadingNumber(date.substr(8, 2)))};
+        if (d.month < 1 || d.month > 12 || d.day < 1 || d.day > 31) continue;
+        std::string label = "Replaced " + std::to_string(d.day) + " " +
+                            std::string(MonthAbbrev(d.month)) + " " + std::to_string(d.year);
+        if (n != 1) label += " (" + std::to_string(n) + ")";
+        found.push_back({SerialFromYmd(d), n, {it->path(), std::move(label)}});
+    }
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        return a.serial != b.serial ? a.serial > b.serial : a.n > b.n;
+    });
+    std::vector<RosterVersion> versions;
+    for (Found& f : found) versions.push_back(std::move(f.version));
+    return versions;
 }
 
 TextGrid LoadExtractFile(const fs::path& path, const MonthWindow* month,

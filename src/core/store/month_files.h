@@ -27,6 +27,18 @@ void WriteRosterFile(const std::filesystem::path& path, std::string_view text);
 using RosterRead = Outcome<std::optional<std::string>>;
 RosterRead ReadRosterFile(const std::filesystem::path& path);
 
+// A roster that a new one replaced at a save, kept beside the month files as
+// "0410 replaced 2026-12-14.txt" (a later one of the same day "0410 replaced 2026-12-14
+// (2).txt"): not a ".ros", so nothing that looks for month files takes it for one.
+struct RosterVersion {
+    std::filesystem::path path;
+    std::string label;  // "Replaced 14 Dec 2026", "Replaced 14 Dec 2026 (2)"
+};
+// The first free name for a version of the roster `rosterPath` replaced on day `serial`.
+std::filesystem::path FreeRosterVersionName(const std::filesystem::path& rosterPath, int serial);
+// The versions kept of the roster `rosterPath`, the latest first.
+std::vector<RosterVersion> RosterVersions(const std::filesystem::path& rosterPath);
+
 struct MonthWindow;  // store/extract_record.h
 
 // The extract grid of a file: heading row and one row per record; the placeholder row when

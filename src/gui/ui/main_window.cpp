@@ -142,7 +142,8 @@ frmMain::frmMain(ProgramContext& ctx, StationTables& tables, SettingsStore& sett
 
     QWidget::setTabOrder(cmbMonthYr_, ts1_);
     QWidget::setTabOrder(ts1_, command2_);
-    QWidget::setTabOrder(command2_, rt1_);
+    QWidget::setTabOrder(command2_, rosterVersion_);
+    QWidget::setTabOrder(rosterVersion_, rt1_);
     ApplyTab(Tab::Extract);
     UpdateWriteActions();
 }
@@ -273,9 +274,26 @@ QWidget* frmMain::BuildViews() {
     rt1_->setLineWrapMode(QTextEdit::WidgetWidth);
     rt1_->setFont(NamedFont("Courier New", 10));
     rt1_->installEventFilter(this);
+    // Which roster the text shows: the current one, or one a new roster replaced.
+    rosterVersionRow_ = new QWidget(rosterPage_);
+    rosterVersion_ = new QComboBox(rosterVersionRow_);
+    rosterVersion_->setObjectName("RosterVersion");
+    rosterVersion_->setAccessibleName("Roster version");
+    rosterVersion_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    auto* versionLabel = new QLabel("Versio&n:", rosterVersionRow_);
+    versionLabel->setBuddy(rosterVersion_);
+    auto* versionRow = new QHBoxLayout(rosterVersionRow_);
+    versionRow->setContentsMargins(0, 0, 0, 0);
+    versionRow->addWidget(versionLabel);
+    versionRow->addWidget(rosterVersion_);
+    versionRow->addStretch(1);
+    rosterVersionRow_->hide();
+    connect(rosterVersion_, &QComboBox::activated, this,
+            [this](int index) { Guard([&] { ChooseRosterVersion(index); }); });
     auto* roster = new QVBoxLayout(rosterPage_);
     roster->setContentsMargins(4, 4, 4, 4);
     roster->addWidget(frame2_);
+    roster->addWidget(rosterVersionRow_);
     roster->addWidget(rt1_, 1);
 
     fg1_ = new ExtractGridView(extractModel_, editing_.get(), views_);

@@ -136,6 +136,8 @@ public:
     QTabBar* Ts1() const { return ts1_; }
     QComboBox* cmbMonthYr() const { return cmbMonthYr_; }
     QTextEdit* Rt1() const { return rt1_; }
+    // The roster version shown: "Current" or a kept one; hidden when the month keeps none.
+    QComboBox* RosterVersionBox() const { return rosterVersion_; }
     ExtractGridView* Fg1() const { return fg1_; }
     ScheduleGridView* Fg2() const { return fg2_; }
     GridModel* ExtractModel() const { return extractModel_; }
@@ -171,6 +173,7 @@ public:
     void ProportionChanged(std::string_view panelText) override;
     void SelectTab(Tab tab) override;
     void ShowRosterText(std::string_view text) override;
+    void ShowRosterVersions(const std::vector<std::string>& labels) override;
     void SetStatusPanel(StatusPanel panel, std::string_view text) override;
     void ShowSavedState() override;
     void ShowEditedState() override;
@@ -255,6 +258,10 @@ private:
     QStackedWidget* views_ = nullptr;
     QWidget* rosterPage_ = nullptr;
     QTextEdit* rt1_ = nullptr;
+    QWidget* rosterVersionRow_ = nullptr;
+    QComboBox* rosterVersion_ = nullptr;
+    void SetRosterShown(std::string_view text);
+    void ChooseRosterVersion(int index);
     ExtractGridView* fg1_ = nullptr;
     ScheduleGridView* fg2_ = nullptr;
     QGroupBox* frame2_ = nullptr;

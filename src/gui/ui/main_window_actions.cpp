@@ -442,6 +442,11 @@ void frmMain::ShowRosterLine() {
     }
     ChooseTab(Tab::Roster);
     if (shownTab_ != Tab::Roster) return;
+    // The line is one of the current roster's.
+    if (rosterVersion_->currentIndex() > 0) {
+        rosterVersion_->setCurrentIndex(0);
+        ChooseRosterVersion(0);
+    }
     const QTextBlock block = rt1_->document()->findBlockByNumber(line - 1);
     if (!block.isValid()) return;
     QTextCursor cursor(block);

@@ -1,5 +1,6 @@
 // frmMain's CrewLink Online: the capture in the browser window, and the import of the
 // rosters it captured.
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QTextEdit>
@@ -27,8 +28,10 @@ void frmMain::CrewLinkOnline() {
         // The browser stands over the roster view, whose text box steps aside meanwhile.
         const QRect area(rosterPage_->mapToGlobal(QPoint(0, 0)), rosterPage_->size());
         rt1_->hide();
+        rosterVersionRow_->hide();
         const ScopeExit restore([this] {
             rt1_->show();
+            rosterVersionRow_->setVisible(rosterVersion_->count() > 0);
             command2_->setEnabled(!readOnly_);
         });
 

@@ -65,6 +65,27 @@ void frmMain::SelectTab(Tab tab) {
 }
 
 void frmMain::ShowRosterText(std::string_view text) {
+    // What the session shows is the current roster (or the new one it asks about).
+    if (rosterVersion_->count() > 0) rosterVersion_->setCurrentIndex(0);
+    SetRosterShown(text);
+}
+
+void frmMain::ShowRosterVersions(const std::vector<std::string>& labels) {
+    rosterVersion_->clear();
+    if (!labels.empty()) {
+        rosterVersion_->addItem("Current");
+        for (const std::string& label : labels) rosterVersion_->addItem(FromCore(label));
+    }
+    rosterVersionRow_->setVisible(!labels.empty());
+}
+
+void frmMain::ChooseRosterVersion(int index) {
+    // A kept version is only read: the roster the commands act on stays the current one.
+    SetRosterShown(index <= 0 ? session_.RosterView()
+                              : session_.RosterVersionText(static_cast<size_t>(index - 1)));
+}
+
+void frmMain::SetRosterShown(std::string_view text) {
     // One paragraph a line, however the roster ends its lines, so that paragraph n - 1 is
     // the roster's line n.
     QString shown = FromCore(text);
