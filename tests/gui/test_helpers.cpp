@@ -1,13 +1,16 @@
 // The small pieces every window relies on: text crossing from the core, the faces that
 // stand in for the named fonts, twips, the version texts and the titles windows carry.
+#include <QDir>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "gui/app/terms_window.h"
+#include "gui/util/documents_folder.h"
 #include "gui/util/twips.h"
 #include "gui/util/version.h"
 #include "print/fonts.h"
@@ -143,6 +146,23 @@ private slots:
         const QIcon icon = AppIcon();
         QVERIFY(!icon.isNull());
         QVERIFY(icon.availableSizes().contains(QSize(256, 256)));
+    }
+
+    // The export dialogs start in Documents, or in the home folder of an account that has
+    // none: never in the folder the program was started from.
+    void ExportsStartInDocumentsOrHome() {
+        QTemporaryDir home;
+        const QByteArray savedHome = qgetenv("HOME"), savedConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", home.path().toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toLocal8Bit());
+        QCOMPARE(DocumentsFolder(), home.path());
+        QVERIFY(QDir(home.path()).mkdir("Documents"));
+        QCOMPARE(DocumentsFolder(), home.path() + "/Documents");
+        qputenv("HOME", savedHome);
+        if (savedConfig.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", savedConfig);
     }
 };
 

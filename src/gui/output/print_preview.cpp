@@ -13,7 +13,6 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTextDocument>
 #include <memory>
 #include <optional>
@@ -21,6 +20,7 @@
 #include "app/calendar.h"
 #include "app/prompts.h"
 #include "gui/output/printer_plugin.h"
+#include "gui/util/documents_folder.h"
 #include "gui/util/guards.h"
 #include "gui/util/twips.h"
 #include "print/fonts.h"
@@ -450,7 +450,7 @@ void frmPrintPreview::Setup() {
 bool frmPrintPreview::ExportPdf(const QString& path) {
     QString file = path;
     if (file.isEmpty()) {
-        const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        const QString folder = DocumentsFolder();
         const QString name =
             QStringLiteral("Tax Year %1.pdf").arg(FromCore(session_.Context().TaxYearLabel));
         file = QFileDialog::getSaveFileName(this, "Export PDF", QDir(folder).filePath(name),

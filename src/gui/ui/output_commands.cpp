@@ -6,7 +6,6 @@
 #include <QFileDialog>
 #include <QItemSelectionModel>
 #include <QPagedPaintDevice>
-#include <QStandardPaths>
 #include <QTableView>
 #include <QTextDocument>
 #include <algorithm>
@@ -17,6 +16,7 @@
 #include "gui/output/printer_loader.h"
 #include "gui/output/save_rosters_dialog.h"
 #include "gui/output/summary_window.h"
+#include "gui/util/documents_folder.h"
 #include "gui/util/guards.h"
 #include "output/csv_export.h"
 #include "output/roster_output.h"
@@ -31,15 +31,6 @@
 #include "util/files.h"
 
 namespace venquil {
-
-namespace {
-
-QString DocumentsFolder() {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return folder.isEmpty() ? QDir::homePath() : folder;
-}
-
-}  // namespace
 
 OutputCommands::OutputCommands(Session& session, Prompts& prompts, QWidget* window)
     : session_(session), prompts_(prompts), window_(window) {}
