@@ -256,8 +256,7 @@ bool Session::ExtractLoneRoster(int m) {
             MoveOverlapDuties(grid, c, p.strOverlapPath, nobody, nullptr, &failure);
             if (!failure.empty()) return false;
         }
-        WriteExtractFile(p.strEditPath, grid, true);
-        draftLines_[m] = StoredRowSources(grid);
+        WriteExtractFile(p.strEditPath, grid, true, &draftLines_[m]);
     } catch (const std::exception&) {
         return false;
     }
@@ -497,9 +496,8 @@ Outcome<> Session::WriteWorkingCopy(bool emptied) {
         return refused;
     }
     try {
-        if (WriteExtractFile(paths.strEditPath, Fg1, emptied) == 0 && !emptied)
+        if (WriteExtractFile(paths.strEditPath, Fg1, emptied, &draftLines_[m]) == 0 && !emptied)
             return {};  // nothing storable and nothing to empty: no working copy
-        draftLines_[m] = StoredRowSources(Fg1);
     } catch (const std::exception& e) {
         const Problem failed =
             Fail(ProblemKind::Unwritable,
@@ -523,8 +521,7 @@ void Session::KeepDraft() {
     if (m == 0 || options_.readOnly) return;
     try {
         // The month stays edited: its rows are checked and sorted when it is left.
-        WriteExtractFile(paths.strEditPath, Fg1, true);
-        draftLines_[m] = StoredRowSources(Fg1);
+        WriteExtractFile(paths.strEditPath, Fg1, true, &draftLines_[m]);
         hasWorkingCopy_[m] = true;
         draftFailed_ = false;
     } catch (const std::exception& e) {

@@ -141,33 +141,33 @@ TextGrid LoadExtractFile(const fs::path& path, std::vector<Problem>* problems) {
 }
 
 namespace {
-std::vector<ExtractRecord> StorableRecords(const TextGrid& grid) {
+// The rows that make records, and the roster line of each.
+std::vector<ExtractRecord> StorableRecords(const TextGrid& grid, std::vector<int>* sources) {
     std::vector<ExtractRecord> records;
     records.reserve(grid.Rows());
+    if (sources) {
+        sources->clear();
+        sources->reserve(grid.Rows());
+    }
     ExtractRecord r;
     for (int row = 1; row < grid.Rows(); ++row) {
-        if (RecordFromCells(grid, row, r)) records.push_back(r);
+        if (!RecordFromCells(grid, row, r)) continue;
+        records.push_back(r);
+        if (sources) sources->push_back(grid.RowSource(row));
     }
     return records;
 }
 }  // namespace
-
-std::vector<int> StoredRowSources(const TextGrid& grid) {
-    std::vector<int> sources;
-    sources.reserve(grid.Rows());
-    ExtractRecord r;
-    for (int row = 1; row < grid.Rows(); ++row)
-        if (RecordFromCells(grid, row, r)) sources.push_back(grid.RowSource(row));
-    return sources;
-}
 
 void AttachRowSources(TextGrid& grid, const std::vector<int>& sources) {
     if (ShowsNoExtractData(grid) || sources.size() != static_cast<size_t>(grid.Rows() - 1)) return;
     for (int row = 1; row < grid.Rows(); ++row) grid.SetRowSource(row, sources[row - 1]);
 }
 
-int WriteExtractFile(const fs::path& path, const TextGrid& grid, bool keepEmpty) {
-    const std::vector<ExtractRecord> records = StorableRecords(grid);
+int WriteExtractFile(const fs::path& path, const TextGrid& grid, bool keepEmpty,
+                     std::vector<int>* sources) {
+    std::vector<int> lines;
+    const std::vector<ExtractRecord> records = StorableRecords(grid, sources ? &lines : nullptr);
     if (records.empty() && !keepEmpty) return 0;
     // A file that every later read would refuse is never written.
     if (records.size() > kMostExtractRecords)
@@ -175,6 +175,7 @@ int WriteExtractFile(const fs::path& path, const TextGrid& grid, bool keepEmpty)
                         " duty rows are more than a month can hold (at most " +
                         std::to_string(kMostExtractRecords) + ").");
     WriteFileAtomic(path, EncodeRecords(records), FolderFlush::Later);
+    if (sources) *sources = std::move(lines);
     return static_cast<int>(records.size());
 }
 

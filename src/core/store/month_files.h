@@ -54,13 +54,11 @@ TextGrid LoadExtractFile(const std::filesystem::path& path, std::vector<Problem>
 
 // Writes every row of the grid that converts to a record, in grid order, atomically.
 // Returns the number of records written. With none, an empty file is written when
-// `keepEmpty` (an emptied month's working copy), else nothing is touched.
+// `keepEmpty` (an emptied month's working copy), else nothing is touched. When a file was
+// written, `sources` (when given) receives the roster line (TextGrid::RowSource) of each
+// record stored, in its order: what a reload of the file knows of each record only from this.
 int WriteExtractFile(const std::filesystem::path& path, const TextGrid& grid,
-                     bool keepEmpty = false);
-
-// The roster lines (TextGrid::RowSource) of the rows WriteExtractFile stores, in its order:
-// what a reload of the file knows of each record only from this.
-std::vector<int> StoredRowSources(const TextGrid& grid);
+                     bool keepEmpty = false, std::vector<int>* sources = nullptr);
 // Gives the rows of `grid`, as loaded from an extract file, the roster lines `sources` kept
 // for its records; leaves them unknown when `sources` does not hold one for each row.
 void AttachRowSources(TextGrid& grid, const std::vector<int>& sources);
