@@ -46,6 +46,20 @@ void SetUpPdfPage(QPagedPaintDevice& device) {
                                      QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch));
 }
 
+void PrintOneSheet(QPagedPaintDevice& device, const std::string& what,
+                   const std::function<void(QPainter&, const QRectF&, qreal dpi)>& paint) {
+    QPainter painter;
+    if (!painter.begin(&device))
+        throw std::runtime_error(what +
+                                 " could not be printed.  The printer could not be started.");
+    const qreal dpi = device.logicalDpiX();
+    const QRectF area = device.pageLayout().paintRectPixels(int(dpi));
+    paint(painter, QRectF(QPointF(0, 0), area.size()), dpi);
+    if (!painter.end())
+        throw std::runtime_error(what +
+                                 " could not be printed.  The printer did not finish the page.");
+}
+
 PrintJobWriter::PrintJobWriter(QPagedPaintDevice& device, PrintErrorHandler onError)
     : device_(device), onError_(std::move(onError)) {}
 

@@ -3,6 +3,7 @@
 // the summary, and the year's pack written as one PDF file.
 #pragma once
 
+#include <QRectF>
 #include <QString>
 #include <filesystem>
 #include <functional>
@@ -26,6 +27,12 @@ PrinterMetrics MetricsOf(QPagedPaintDevice& device);
 
 // Turns the device's page to landscape when it is not.
 void MakeLandscape(QPagedPaintDevice& device);
+
+// One print job of one sheet on `device`: `paint` draws into the printable area (device
+// pixels, at the device's resolution). Throws std::runtime_error, naming `what` ("The
+// summary"), when the device cannot be started or does not finish the page.
+void PrintOneSheet(QPagedPaintDevice& device, const std::string& what,
+                   const std::function<void(QPainter&, const QRectF&, qreal dpi)>& paint);
 
 // One print job on a paged device: months and the summary, each starting a new sheet.
 // Nothing reaches the device until the first page; End finishes the document.

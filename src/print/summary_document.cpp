@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "print/fonts.h"
+#include "print/schedule_pack.h"
 #include "print/text_codec.h"
 
 namespace venquil {
@@ -144,16 +145,9 @@ void PaintSummaryPage(QTextDocument& doc, QPainter& painter, const QRectF& pageR
 }
 
 void PrintSummary(QTextDocument& doc, QPagedPaintDevice& device) {
-    QPainter painter;
-    if (!painter.begin(&device))
-        throw std::runtime_error(
-            "The summary could not be printed.  The printer could not be started.");
-    const qreal dpi = device.logicalDpiX();
-    const QRectF paint = device.pageLayout().paintRectPixels(int(dpi));
-    PaintSummaryPage(doc, painter, QRectF(QPointF(0, 0), paint.size()), dpi);
-    if (!painter.end())
-        throw std::runtime_error(
-            "The summary could not be printed.  The printer did not finish the page.");
+    PrintOneSheet(device, "The summary", [&](QPainter& painter, const QRectF& area, qreal dpi) {
+        PaintSummaryPage(doc, painter, area, dpi);
+    });
 }
 
 }  // namespace venquil

@@ -302,16 +302,10 @@ void PaintYearPage(const YearGlance& year, QPainter& painter, const QRectF& page
 
 void PrintYearPage(const YearGlance& year, QPagedPaintDevice& device) {
     MakeLandscape(device);
-    QPainter painter;
-    if (!painter.begin(&device))
-        throw std::runtime_error(
-            "The year at a glance could not be printed.  The printer could not be started.");
-    const qreal dpi = device.logicalDpiX();
-    const QRectF paint = device.pageLayout().paintRectPixels(int(dpi));
-    PaintYearPage(year, painter, QRectF(QPointF(0, 0), paint.size()), dpi);
-    if (!painter.end())
-        throw std::runtime_error(
-            "The year at a glance could not be printed.  The printer did not finish the page.");
+    PrintOneSheet(device, "The year at a glance",
+                  [&](QPainter& painter, const QRectF& area, qreal dpi) {
+                      PaintYearPage(year, painter, area, dpi);
+                  });
 }
 
 }  // namespace venquil
