@@ -26,6 +26,8 @@ public:
         setRenderHint(QPainter::Antialiasing);
         setMinimumHeight(260);
         setFocusPolicy(Qt::NoFocus);  // the table beside it is the keyboard's way in
+        // The title is what a screen reader names the chart by, as a reader sees it.
+        chart()->setTitle("Duty time by month");
         chart()->legend()->setAlignment(Qt::AlignBottom);
         chart()->setMargins(QMargins(4, 4, 4, 4));
         chart()->setBackgroundRoundness(0);

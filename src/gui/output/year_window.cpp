@@ -113,7 +113,13 @@ frmYearGlance::frmYearGlance(const Session& session, Prompts& prompts, QWidget* 
         layout->addWidget(chartMissing_);
     }
 
+    auto* tableLabel = new QLabel("&Months of the tax year", this);
+    QFont labelFont = tableLabel->font();
+    labelFont.setBold(true);
+    tableLabel->setFont(labelFont);
+    layout->addWidget(tableLabel);
     table_ = new QTableWidget(13, kColumns, this);
+    tableLabel->setBuddy(table_);
     table_->setObjectName("tblYearMonths");
     table_->setAccessibleName("Months of the tax year");
     table_->setHorizontalHeaderLabels({"Month", "UK", "Non-UK", "Sectors", "Layover days",
