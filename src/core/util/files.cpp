@@ -144,27 +144,28 @@ std::string Key(const fs::path& path) {
     return path.lexically_normal().string();
 }
 
-// A file that waits in a joined batch for its name reads as what the batch wrote for it.
-fs::path WhereToRead(const fs::path& path) {
-    if (joinedBatches.empty()) return path;
-    return FlushBatch::WaitingTemporary(path).value_or(path);
-}
 }  // namespace
+
+// A file that waits in a joined batch for its name reads as what the batch wrote for it.
+fs::path FlushBatch::AsWritten(const fs::path& path) {
+    if (joinedBatches.empty()) return path;
+    return WaitingTemporary(path).value_or(path);
+}
 
 std::optional<std::string> ReadWholeFile(const fs::path& path) {
     std::string why;
     ReadFault fault;
-    return ReadRegular(WhereToRead(path), static_cast<size_t>(-1) / 2, why, fault);
+    return ReadRegular(FlushBatch::AsWritten(path), static_cast<size_t>(-1) / 2, why, fault);
 }
 
 std::optional<std::string> ReadUserFile(const fs::path& path, size_t maxBytes, std::string& why) {
     ReadFault fault;
-    return ReadRegular(WhereToRead(path), maxBytes, why, fault);
+    return ReadRegular(FlushBatch::AsWritten(path), maxBytes, why, fault);
 }
 
 std::optional<std::string> ReadUserFile(const fs::path& path, size_t maxBytes, std::string& why,
                                         ReadFault& fault) {
-    return ReadRegular(WhereToRead(path), maxBytes, why, fault);
+    return ReadRegular(FlushBatch::AsWritten(path), maxBytes, why, fault);
 }
 
 namespace {
