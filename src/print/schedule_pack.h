@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "output/schedule_page.h"
+#include "print/painter_surface.h"
 
 class QPagedPaintDevice;
 class QPainter;
@@ -50,6 +51,7 @@ private:
     QPagedPaintDevice& device_;
     PrintErrorHandler onError_;
     std::unique_ptr<QPainter> painter_;
+    TextMeasures measures_;  // what the pages measured, for the pages after them
     int sheets_ = 0;
 };
 
