@@ -268,9 +268,13 @@ void FlushBatch::Write(const fs::path& path, std::string_view bytes) {
     e.temp = WriteUnflushed(path, bytes, e.fd);
     struct stat st {};
     if (::fstat(e.fd, &st) == 0) e.device = st.st_dev;
-    // The write-back starts now, beside the program's other work, so that the commit's
-    // flush finds little left to do. Its errors come back from the commit's flush.
-    ::sync_file_range(e.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    // The write-back of the file written before this one starts now, beside the program's
+    // other work, so that the commit's flush finds little left to do; its errors come back
+    // from the commit's flush. A file is most often written again at once (a change record
+    // that grows by an entry at a time): its write-back waits until another file is
+    // written, since removing a file whose write-back is under way waits for the disk.
+    if (!entries_.empty() && entries_.back().key != e.key)
+        ::sync_file_range(entries_.back().fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     // A file written again is named once, with its last bytes.
     for (auto it = entries_.begin(); it != entries_.end(); ++it) {
         if (it->key != e.key) continue;
