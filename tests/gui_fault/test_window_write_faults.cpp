@@ -2,9 +2,9 @@
 // unsaved months, changing the tax year and importing captured rosters, each run once
 // cleanly (tracing the program folder's file operations) and then once for each write,
 // rename, flush (fsync, or a batch's syncfs) and open-for-write of the step, that one
-// operation failing with ENOSPC or EIO through the fault library. Every run must tell the user with the system's reason,
-// leave each saved file whole (the old or the new version), keep the window running, and
-// save everything once the fault is gone, exactly as the clean run did.
+// operation failing with ENOSPC or EIO through the fault library. Every run must tell the user with
+// the system's reason, leave each saved file whole (the old or the new version), keep the window
+// running, and save everything once the fault is gone, exactly as the clean run did.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>

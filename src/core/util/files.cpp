@@ -140,8 +140,19 @@ namespace {
 // The batches this thread has joined, the innermost last.
 thread_local std::vector<FlushBatch*> joinedBatches;
 
+// The name as compared: the path made normal. A save asks after its files many times over,
+// by names that are most often normal already (no "." or ".." part, no doubled separator):
+// those are taken as they are.
 std::string Key(const fs::path& path) {
-    return path.lexically_normal().string();
+    const std::string& name = path.native();
+    bool normal = !name.empty() && name.find("//") == std::string::npos;
+    for (size_t at = 0; normal && at <= name.size();) {
+        const size_t end = std::min(name.find('/', at), name.size());
+        const std::string_view part(name.data() + at, end - at);
+        normal = part != "." && part != "..";
+        at = end + 1;
+    }
+    return normal ? name : path.lexically_normal().string();
 }
 
 }  // namespace
