@@ -94,8 +94,10 @@ void CommitSave(const fs::path& userFolder, const std::vector<SaveStep>& steps,
     try {
         if (steps.empty()) {
             // Nothing to replace: what waits in `staged` is only named.
-            batch.Commit();
-            FlushFolders();
+            if (!batch.Empty()) {
+                batch.Commit();
+                FlushFolders();
+            }
             return;
         }
         batch.Write(journal, Encode(userFolder, steps));

@@ -74,6 +74,8 @@ public:
 
     // Throws FileError when the temporary file cannot be written.
     void Write(const std::filesystem::path& path, std::string_view bytes);
+    // Whether no file waits in the batch.
+    bool Empty() const { return entries_.empty(); }
 
     // Where the last file written stands in the order of names.
     enum class Last {
