@@ -15,9 +15,19 @@ QString ScheduleFontFamily() {
     return InstalledFamily("Arial");
 }
 
+TextMeasures::Face& TextMeasures::Of(const QFont& font, const QPaintDevice* device) {
+    const int dpi = device ? device->logicalDpiY() : 0;
+    return faces_.try_emplace({font.key(), dpi}, font, device).first->second;
+}
+
 PainterSurface::PainterSurface(QPainter& painter, QSizeF size, QPagedPaintDevice* paged,
-                               QColor background)
-    : painter_(painter), size_(size), paged_(paged), background_(background) {
+                               QColor background, TextMeasures* measures)
+    : painter_(painter),
+      size_(size),
+      paged_(paged),
+      background_(background),
+      ownMeasures_(measures ? nullptr : std::make_unique<TextMeasures>()),
+      measures_(measures ? measures : ownMeasures_.get()) {
     CheckActive();
     QPaintDevice* device = painter_.device();
     dpiX_ = device->logicalDpiX();
@@ -44,32 +54,49 @@ void PainterSurface::Clear() {
     painter_.fillRect(QRectF(0, 0, size_.width() * dpiX_, size_.height() * dpiY_), background_);
 }
 
+// A page sets each cell's size and weight before drawing it, most often as they already
+// are: the painter is given the font only when it changed, so that it keeps the face it
+// has found for it.
 void PainterSurface::SetFontSize(double points) {
     if (!(points > 0)) throw std::runtime_error("Invalid font size.");
+    if (points == font_.pointSizeF()) return;
     font_.setPointSizeF(points);
-    painter_.setFont(font_);
+    FontChanged();
 }
 
 void PainterSurface::SetBold(bool bold) {
+    if (bold == font_.bold()) return;
     font_.setBold(bold);
+    FontChanged();
+}
+
+void PainterSurface::FontChanged() {
     painter_.setFont(font_);
+    face_ = nullptr;
+}
+
+TextMeasures::Face& PainterSurface::Face() {
+    if (!face_) face_ = &measures_->Of(font_, painter_.device());
+    return *face_;
 }
 
 double PainterSurface::TextWidth(std::string_view text) {
-    const QFontMetricsF metrics(font_, painter_.device());
-    return metrics.horizontalAdvance(FromCore(text)) / dpiX_;
+    if (text.empty()) return 0;  // an empty cell, as most of a page's are
+    TextMeasures::Face& face = Face();
+    auto it = face.widths.find(std::string(text));
+    if (it == face.widths.end())
+        it = face.widths.emplace(text, face.metrics.horizontalAdvance(FromCore(text))).first;
+    return it->second / dpiX_;
 }
 
 double PainterSurface::TextHeight(std::string_view) {
-    const QFontMetricsF metrics(font_, painter_.device());
-    return metrics.height() / dpiY_;
+    return Face().metrics.height() / dpiY_;
 }
 
 void PainterSurface::DrawText(double x, double y, std::string_view text) {
     CheckActive();
     if (text.empty()) return;
-    const QFontMetricsF metrics(font_, painter_.device());
-    painter_.drawText(QPointF(x * dpiX_, y * dpiY_ + metrics.ascent()), FromCore(text));
+    painter_.drawText(QPointF(x * dpiX_, y * dpiY_ + Face().metrics.ascent()), FromCore(text));
 }
 
 void PainterSurface::DrawLine(double x1, double y1, double x2, double y2) {

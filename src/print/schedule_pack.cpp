@@ -82,7 +82,7 @@ void PrintJobWriter::AddMonth(const TextGrid& schedule, const PageText& text) {
     StartSheet();
     const PrinterMetrics metrics = MetricsOf(device_);
     PainterSurface surface(*painter_, QSizeF(metrics.printableWidth, metrics.printableHeight),
-                           &device_);
+                           &device_, QColor(), &measures_);
     PrintJob job;
     job.schedule = &schedule;
     job.printer = metrics;

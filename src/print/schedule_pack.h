@@ -13,6 +13,7 @@
 
 #include "output/schedule_page.h"
 #include "output/year_glance.h"
+#include "print/painter_surface.h"
 
 class QPagedPaintDevice;
 class QPainter;
@@ -60,6 +61,7 @@ private:
     QPagedPaintDevice& device_;
     PrintErrorHandler onError_;
     std::unique_ptr<QPainter> painter_;
+    TextMeasures measures_;  // what the pages measured, for the pages after them
     int sheets_ = 0;
 };
 

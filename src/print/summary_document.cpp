@@ -115,6 +115,10 @@ void PaintSummaryPage(QTextDocument& doc, QPainter& painter, const QRectF& pageR
         throw std::runtime_error("The summary cannot be drawn: the page is not open.");
 
     std::unique_ptr<QTextDocument> copy(doc.clone());
+    // The copy is laid out once, for the paper, when its width is set last: while its page
+    // has no size, its layout (made now, for the device) does nothing as the settings below
+    // change.
+    copy->setPageSize(QSizeF(0, 0));
     copy->documentLayout()->setPaintDevice(device);
     // Type follows the device's resolution by itself; indents stay in the pixels they were
     // given in, and tab stops are scaled by the device's vertical resolution, so both are set

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "store/save_journal.h"
 #include "support.h"
 #include "util/files.h"
 
@@ -120,6 +121,36 @@ TEST(FlushBatch, AJournalNamedLastComesAfterTheFilesItNames) {
     batch.Commit(FlushBatch::Last::AfterTheOthers);
     EXPECT_EQ(ReadWholeFile(staged), "log");
     EXPECT_EQ(ReadWholeFile(journal), "replace\t.0410.log.venquil-tmp-save\t0410.log\nend\n");
+}
+
+// A save given the batch its files wait in (an import's working copies) flushes them with
+// its journal and names them before the journal; with nothing to replace it only names them.
+TEST(FlushBatch, ASaveNamesTheFilesWaitingInItsBatchBeforeItsSteps) {
+    TempDir dir;
+    const fs::path user = dir.path() / "User", month = user / "10-11";
+    fs::create_directories(month);
+    const fs::path extract = month / "0410.ext", copy = month / "0410.edt";
+    WriteFileAtomic(extract, "old");
+    {
+        FlushBatch batch;
+        const FlushBatch::Joined join(batch);
+        WriteFileAtomic(copy, "new", FolderFlush::Later);
+        EXPECT_FALSE(fs::exists(copy));
+        CommitSave(user, {{SaveStep::Replace, copy, extract}}, {}, &batch);
+        EXPECT_TRUE(batch.Empty());
+    }
+    EXPECT_EQ(ReadWholeFile(extract), "new");
+    EXPECT_FALSE(fs::exists(copy));
+    EXPECT_FALSE(fs::exists(SaveJournalPath(user)));
+    EXPECT_EQ(TemporaryFiles(month), 0);
+    EXPECT_EQ(TemporaryFiles(user), 0);
+
+    FlushBatch batch;
+    batch.Write(copy, "waiting");
+    CommitSave(user, {}, {}, &batch);
+    EXPECT_EQ(ReadWholeFile(copy), "waiting");
+    EXPECT_FALSE(fs::exists(SaveJournalPath(user)));
+    EXPECT_EQ(TemporaryFiles(month), 0);
 }
 
 }  // namespace

@@ -78,7 +78,8 @@ struct KillTally {
 };
 
 // The numbers of the file operations of a clean import from each syncfs (a batch's flush)
-// through the renames and folder flushes right after it.
+// through the renames and folder flushes after it: the files' names, the folders flushed,
+// the journal's name and the save's steps, up to the journal's removal.
 std::vector<long> PointsAfterBatchFlushes(const Lab& lab, const fs::path& scratch) {
     const fs::path home = lab.FreshHomeWithYearA("kill-trace");
     const fs::path trace = scratch / "clean-trace";
@@ -90,18 +91,28 @@ std::vector<long> PointsAfterBatchFlushes(const Lab& lab, const fs::path& scratc
     EXPECT_EQ(run.exitCode, 0) << "the traced clean import failed: " << run.err;
     std::vector<long> points;
     bool inBatch = false;
+    int flushes = 0;
     std::ifstream in(trace);
     for (std::string line; std::getline(in, line);) {
         const size_t t1 = line.find('\t');
         const size_t t2 = line.find('\t', t1 + 1);
         if (t1 == std::string::npos || t2 == std::string::npos) continue;
         const std::string call = line.substr(t1 + 1, t2 - t1 - 1);
-        if (call == "syncfs")
+        const size_t t3 = line.find('\t', t2 + 1);
+        const fs::path path = line.substr(t2 + 1, t3 == std::string::npos ? t3 : t3 - t2 - 1);
+        // A folder is opened to be flushed.
+        const bool folderOpened = call.rfind("open", 0) == 0 && fs::is_directory(path, ec);
+        if (call == "syncfs") {
+            ++flushes;
             inBatch = true;
-        else if (call != "rename" && call != "fsync" && call != "close")
+        } else if (call != "rename" && call != "fsync" && !folderOpened) {
             inBatch = false;
+        }
         if (inBatch) points.push_back(std::stol(line.substr(0, t1)));
     }
+    // The import's files and its save's wait for one flush: the one tax year of the import
+    // is made durable at once, before any of its names is given.
+    EXPECT_EQ(flushes, 1) << "the import of one tax year flushed its files more than once";
     return points;
 }
 

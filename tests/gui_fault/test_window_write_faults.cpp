@@ -1,10 +1,10 @@
 // Write errors under the desktop program's main window: saving the year, closing it with
 // unsaved months, changing the tax year and importing captured rosters, each run once
 // cleanly (tracing the program folder's file operations) and then once for each write,
-// rename, fsync and open-for-write of the step, that one operation failing with ENOSPC or
-// EIO through the fault library. Every run must tell the user with the system's reason,
-// leave each saved file whole (the old or the new version), keep the window running, and
-// save everything once the fault is gone, exactly as the clean run did.
+// rename, flush (fsync, or a batch's syncfs) and open-for-write of the step, that one
+// operation failing with ENOSPC or EIO through the fault library. Every run must tell the user with
+// the system's reason, leave each saved file whole (the old or the new version), keep the window
+// running, and save everything once the fault is gone, exactly as the clean run did.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -188,7 +188,8 @@ std::string KindOf(const Call& call) {
     if (f.rfind("write", 0) == 0 || f.rfind("pwrite", 0) == 0 || f.rfind("sendfile", 0) == 0 ||
         f == "copy_file_range")
         return "write";
-    if (f == "fsync" || f == "fdatasync") return "fsync";
+    // syncfs is the one flush of a batch of files (util/files.h: FlushBatch).
+    if (f == "fsync" || f == "fdatasync" || f == "syncfs") return "fsync";
     if (f.rfind("rename", 0) == 0) return "rename";
     // Every file the program writes is first written as a hidden temporary file.
     if ((f.rfind("open", 0) == 0 || f.rfind("creat", 0) == 0 || f.rfind("fopen", 0) == 0) &&

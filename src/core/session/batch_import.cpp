@@ -103,17 +103,19 @@ BatchResult ImportRosterBatch(RosterBatch& batch, const std::vector<fs::path>& p
     std::error_code ec;
     fs::create_directories(UserFolder(batch.base.programFolder), ec);
     std::vector<std::unique_ptr<WindowlessYear>> years;
-    // The files the extraction writes (new rosters, working copies, change records) wait in
-    // one batch and are flushed to the disk together before the years are saved.
-    std::optional<FlushBatch> written(std::in_place);
+    // The files a year's extraction writes (new rosters, working copies, change records)
+    // wait in the year's batch, unnamed, for its save: the save's own files join them and
+    // one flush makes them all durable before any is named.
+    std::vector<std::unique_ptr<FlushBatch>> written;
     auto abandon = [&] {
-        written.reset();  // what was never named is removed
+        written.clear();  // what was never named is removed
         for (auto& y : years) y->session->AbandonChanges();
     };
     try {
-        const FlushBatch::Joined join(*written);
         std::set<std::pair<std::string, std::string>> monthsWritten;
         for (const auto& [label, rosters] : byYear) {
+            written.push_back(std::make_unique<FlushBatch>());
+            const FlushBatch::Joined join(*written.back());
             MakeTaxYearFolder(batch.base.programFolder, label);
             years.push_back(std::make_unique<WindowlessYear>(batch.base, label, batch.tables,
                                                              batch.settings, batch.prompts,
@@ -123,7 +125,7 @@ BatchResult ImportRosterBatch(RosterBatch& batch, const std::vector<fs::path>& p
             for (const RosterFile& r : rosters) {
                 // A month's files are written once per batch: a second roster of the month
                 // finds the first's under their names, as the session expects.
-                if (!monthsWritten.insert({label, r.monthYear}).second) written->Commit();
+                if (!monthsWritten.insert({label, r.monthYear}).second) written.back()->Commit();
                 if (batch.beforeRoster) batch.beforeRoster(r.path, r.monthYear);
                 const ImportReport report =
                     s.ImportRosterFiles({r.path}, r.path.parent_path(), true);
@@ -165,21 +167,19 @@ BatchResult ImportRosterBatch(RosterBatch& batch, const std::vector<fs::path>& p
             return result;
         }
     }
-    try {
-        written->Commit();
-    } catch (const FileError& e) {
-        abandon();
-        result.outcome = BatchOutcome::NotExtracted;
-        result.problems.push_back({ProblemKind::Unwritable, e.what()});
-        return result;
-    }
-    for (auto& y : years) {
-        const SaveResult r = y->session->SaveToDisk();
+    for (size_t i = 0; i < years.size(); ++i) {
+        WindowlessYear& y = *years[i];
+        SaveResult r;
+        {
+            const FlushBatch::Joined join(*written[i]);
+            r = y.session->SaveToDisk(written[i].get());
+        }
+        written[i].reset();  // what a failed save left unnamed is removed
         if (r.complete) {
-            result.savedYears.push_back(y->ctx.TaxYearLabel);
+            result.savedYears.push_back(y.ctx.TaxYearLabel);
         } else {
             result.problems.insert(result.problems.end(), r.problems.begin(), r.problems.end());
-            y->session->AbandonChanges();
+            y.session->AbandonChanges();
         }
     }
     if (!result.problems.empty()) result.outcome = BatchOutcome::NotSavedWhole;

@@ -172,7 +172,10 @@ public:
     void ClickTheRightMonth();
     // The user picks list entry `index` (0 = April).
     void SelectMonth(int index);
-    SaveResult SaveToDisk();
+    // Saves every month with changes. `staged`, when given, is a batch the caller has joined
+    // whose files (an import's working copies) wait for their names: the save's own files
+    // join it, and one flush makes them all durable before any is named (see CommitSave).
+    SaveResult SaveToDisk(FlushBatch* staged = nullptr);
     // True when the year should be saved; `cancel` set when the user cancelled.
     bool CheckChanges(bool& cancel);
     // Asks whether to save the year's changes, then saves or discards them. False when the

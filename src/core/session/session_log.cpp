@@ -265,7 +265,8 @@ void Session::StageLog(const MonthPaths& p, std::vector<CorrectionEntry> entries
     staged.push_back(stagedLog);
     steps.push_back({SaveStep::Replace, stagedLog, p.strLogPath});
     std::error_code ec;
-    if (!p.strLogEditPath.empty() && fs::is_regular_file(p.strLogEditPath, ec))
+    if (!p.strLogEditPath.empty() &&
+        (FlushBatch::Waiting(p.strLogEditPath) || fs::is_regular_file(p.strLogEditPath, ec)))
         steps.push_back({SaveStep::Remove, p.strLogEditPath, p.strLogEditPath});
 }
 

@@ -1,5 +1,6 @@
 // Moving between months, the month files of the month shown, and saving the tax year.
 #include <algorithm>
+#include <optional>
 #include <system_error>
 
 #include "app/dates.h"
@@ -545,7 +546,7 @@ MonthPaths Session::PathsOfMonth(int month) const {
     return SetMonthPaths(monthCtx);
 }
 
-SaveResult Session::SaveToDisk() {
+SaveResult Session::SaveToDisk(FlushBatch* staged) {
     SaveResult result;
     if (options_.readOnly) {
         result.complete = false;
@@ -596,9 +597,10 @@ SaveResult Session::SaveToDisk() {
     // stopped at any point is finished from that list (see store/save_journal.h).
     std::vector<SaveStep> steps;
     std::vector<int> committed;
-    std::vector<fs::path> staged;  // files written for the save's replacements
+    std::vector<fs::path> stagedFiles;  // files written for the save's replacements
     // The months' new logs wait for the journal's flush and are named with it.
-    FlushBatch logs;
+    std::optional<FlushBatch> own;
+    FlushBatch& logs = staged ? *staged : own.emplace();
     for (int m = 1; m <= 12 && result.complete; ++m) {
         if (!hasWorkingCopy_[m] && !stagedRoster_[m] && pending_[m].empty()) continue;
         const MonthPaths p = PathsOfMonth(m);
@@ -627,7 +629,8 @@ SaveResult Session::SaveToDisk() {
                                                " has gone; the saved extract was kept.");
                 continue;
             }
-            const bool emptied = fs::file_size(p.strEditPath, ec) == 0 && !ec;
+            const bool emptied =
+                fs::file_size(FlushBatch::AsWritten(p.strEditPath), ec) == 0 && !ec;
             monthSteps.push_back(
                 {emptied ? SaveStep::Remove : SaveStep::Replace, p.strEditPath, p.strExtractPath});
         }
@@ -672,7 +675,7 @@ SaveResult Session::SaveToDisk() {
                     WriteFileAtomic(stagedExtract,
                                     MarchWithOverlap(*marchBytes, *overlap,
                                                      YearOfMonthInLabel(4, ctx.TaxYearLabel)));
-                    staged.push_back(stagedExtract);
+                    stagedFiles.push_back(stagedExtract);
                     monthSteps.push_back({SaveStep::Replace, stagedExtract, march});
                     // March's log tells of the duties that came in, and of its new digests.
                     std::vector<CorrectionEntry> arrived;
@@ -691,7 +694,7 @@ SaveResult Session::SaveToDisk() {
                     marchPaths.strRosterPath = fs::path(march).replace_extension(".ros");
                     marchPaths.strLogPath = fs::path(march).replace_extension(".log");
                     const FlushBatch::Joined join(logs);
-                    StageLog(marchPaths, std::move(arrived), monthSteps, staged);
+                    StageLog(marchPaths, std::move(arrived), monthSteps, stagedFiles);
                 } catch (const std::exception& e) {
                     problem(ProblemKind::Unwritable,
                             name + ": the duties of 1 to 5 April could not be added to March: " +
@@ -705,7 +708,7 @@ SaveResult Session::SaveToDisk() {
         // the digests of the files as this save leaves them.
         try {
             const FlushBatch::Joined join(logs);
-            StageLog(p, pending_[m], monthSteps, staged,
+            StageLog(p, pending_[m], monthSteps, stagedFiles,
                      hasWorkingCopy_[m] ? &draftLines_[m] : nullptr);
         } catch (const std::exception& e) {
             problem(ProblemKind::Unwritable,
@@ -740,7 +743,7 @@ SaveResult Session::SaveToDisk() {
         committed.clear();
     }
     if (!journalNamesStaged) {
-        for (const fs::path& p : staged) {
+        for (const fs::path& p : stagedFiles) {
             std::error_code ec;
             fs::remove(p, ec);
         }

@@ -84,7 +84,6 @@ fs::path SaveJournalPath(const fs::path& userFolder) {
 
 void CommitSave(const fs::path& userFolder, const std::vector<SaveStep>& steps,
                 const std::function<void(const SaveStep&)>& beforeStep, FlushBatch* staged) {
-    if (steps.empty()) return;
     const fs::path journal = SaveJournalPath(userFolder);
     // The files the journal names are on the disk, under their names, before it is; each
     // folder is flushed once however many files it got. The files still waiting in
@@ -93,6 +92,14 @@ void CommitSave(const fs::path& userFolder, const std::vector<SaveStep>& steps,
     std::optional<FlushBatch> own;
     FlushBatch& batch = staged ? *staged : own.emplace();
     try {
+        if (steps.empty()) {
+            // Nothing to replace: what waits in `staged` is only named.
+            if (!batch.Empty()) {
+                batch.Commit();
+                FlushFolders();
+            }
+            return;
+        }
         batch.Write(journal, Encode(userFolder, steps));
         batch.Commit(FlushBatch::Last::AfterTheOthers);
     } catch (const FileError& e) {

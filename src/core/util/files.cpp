@@ -140,31 +140,43 @@ namespace {
 // The batches this thread has joined, the innermost last.
 thread_local std::vector<FlushBatch*> joinedBatches;
 
+// The name as compared: the path made normal. A save asks after its files many times over,
+// by names that are most often normal already (no "." or ".." part, no doubled separator):
+// those are taken as they are.
 std::string Key(const fs::path& path) {
-    return path.lexically_normal().string();
+    const std::string& name = path.native();
+    bool normal = !name.empty() && name.find("//") == std::string::npos;
+    for (size_t at = 0; normal && at <= name.size();) {
+        const size_t end = std::min(name.find('/', at), name.size());
+        const std::string_view part(name.data() + at, end - at);
+        normal = part != "." && part != "..";
+        at = end + 1;
+    }
+    return normal ? name : path.lexically_normal().string();
 }
 
-// A file that waits in a joined batch for its name reads as what the batch wrote for it.
-fs::path WhereToRead(const fs::path& path) {
-    if (joinedBatches.empty()) return path;
-    return FlushBatch::WaitingTemporary(path).value_or(path);
-}
 }  // namespace
+
+// A file that waits in a joined batch for its name reads as what the batch wrote for it.
+fs::path FlushBatch::AsWritten(const fs::path& path) {
+    if (joinedBatches.empty()) return path;
+    return WaitingTemporary(path).value_or(path);
+}
 
 std::optional<std::string> ReadWholeFile(const fs::path& path) {
     std::string why;
     ReadFault fault;
-    return ReadRegular(WhereToRead(path), static_cast<size_t>(-1) / 2, why, fault);
+    return ReadRegular(FlushBatch::AsWritten(path), static_cast<size_t>(-1) / 2, why, fault);
 }
 
 std::optional<std::string> ReadUserFile(const fs::path& path, size_t maxBytes, std::string& why) {
     ReadFault fault;
-    return ReadRegular(WhereToRead(path), maxBytes, why, fault);
+    return ReadRegular(FlushBatch::AsWritten(path), maxBytes, why, fault);
 }
 
 std::optional<std::string> ReadUserFile(const fs::path& path, size_t maxBytes, std::string& why,
                                         ReadFault& fault) {
-    return ReadRegular(WhereToRead(path), maxBytes, why, fault);
+    return ReadRegular(FlushBatch::AsWritten(path), maxBytes, why, fault);
 }
 
 namespace {
@@ -267,9 +279,13 @@ void FlushBatch::Write(const fs::path& path, std::string_view bytes) {
     e.temp = WriteUnflushed(path, bytes, e.fd);
     struct stat st {};
     if (::fstat(e.fd, &st) == 0) e.device = st.st_dev;
-    // The write-back starts now, beside the program's other work, so that the commit's
-    // flush finds little left to do. Its errors come back from the commit's flush.
-    ::sync_file_range(e.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    // The write-back of the file written before this one starts now, beside the program's
+    // other work, so that the commit's flush finds little left to do; its errors come back
+    // from the commit's flush. A file is most often written again at once (a change record
+    // that grows by an entry at a time): its write-back waits until another file is
+    // written, since removing a file whose write-back is under way waits for the disk.
+    if (!entries_.empty() && entries_.back().key != e.key)
+        ::sync_file_range(entries_.back().fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     // A file written again is named once, with its last bytes.
     for (auto it = entries_.begin(); it != entries_.end(); ++it) {
         if (it->key != e.key) continue;

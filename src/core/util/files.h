@@ -74,6 +74,8 @@ public:
 
     // Throws FileError when the temporary file cannot be written.
     void Write(const std::filesystem::path& path, std::string_view bytes);
+    // Whether no file waits in the batch.
+    bool Empty() const { return entries_.empty(); }
 
     // Where the last file written stands in the order of names.
     enum class Last {
@@ -99,6 +101,10 @@ public:
     static bool Waiting(const std::filesystem::path& path);
     // The temporary file that holds what a joined batch waits to name `path`.
     static std::optional<std::filesystem::path> WaitingTemporary(const std::filesystem::path& path);
+    // The file that holds what `path` reads as: its waiting temporary file, else `path`.
+    // Code that looks at a file other than through ReadWholeFile and ReadUserFile (its size,
+    // its digest, whether it is there) looks at this one.
+    static std::filesystem::path AsWritten(const std::filesystem::path& path);
 
 private:
     struct Entry {
