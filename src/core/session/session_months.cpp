@@ -645,7 +645,8 @@ SaveResult Session::SaveToDisk(FlushBatch* staged) {
             // place.
             if (FileExists(p.strRosterPath)) {
                 try {
-                    StageRosterVersion(p, monthSteps, staged);
+                    const FlushBatch::Joined join(logs);
+                    StageRosterVersion(p, monthSteps, stagedFiles);
                 } catch (const std::exception& e) {
                     problem(ProblemKind::Unwritable,
                             name + ": the roster it replaces could not be kept: " + e.what() +
