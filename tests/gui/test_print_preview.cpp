@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPdfWriter>
 #include <QProcess>
@@ -207,6 +208,20 @@ struct ModalWatch {
         timer.start(15);
     }
 };
+
+// Answers a save dialog with `path`, typed into its file name box as a user would. (Its
+// selectFile leaves the box alone once the box has the focus, which on a loaded machine it
+// may already have: the dialog then answered with the name it proposed.)
+void ChooseFile(QFileDialog* dialog, const QString& path) {
+    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    if (name)
+        name->setText(path);
+    else
+        dialog->selectFile(path);
+    if (!QTest::qWaitFor([&] { return dialog->selectedFiles().value(0) == path; }, 10000))
+        qWarning() << "the dialog still chooses" << dialog->selectedFiles();
+    QMetaObject::invokeMethod(dialog, "accept");
+}
 
 // The words of each page, in reading order.
 std::vector<QStringList> PageTexts(const QString& pdf) {
@@ -708,8 +723,7 @@ private slots:
         QString title;
         auto dialog = OnNextModal<QFileDialog>([&](QFileDialog* d) {
             title = d->windowTitle();
-            d->selectFile(pdf);
-            QMetaObject::invokeMethod(d, "accept");
+            ChooseFile(d, pdf);
         });
         action->trigger();
         QVERIFY(dialog->answered);
@@ -757,8 +771,7 @@ private slots:
         auto dialog = OnNextModal<QFileDialog>([&](QFileDialog* d) {
             title = d->windowTitle();
             proposed = d->selectedFiles().value(0);
-            d->selectFile(ics);
-            QMetaObject::invokeMethod(d, "accept");
+            ChooseFile(d, ics);
         });
         action->trigger();
         QVERIFY(dialog->answered);
