@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -202,6 +203,20 @@ const char* SystemText(const std::string& errnoName) {
     return std::strerror(errnoName == "ENOSPC" ? ENOSPC : EIO);
 }
 
+// Whether `path` of a run in `root` is the file `cleanPath` of the clean run in `cleanRoot`:
+// the same place below the run's folder, temporary names alike whatever their process and
+// number.
+bool SameFile(const std::string& path, const std::string& cleanPath, const fs::path& root,
+              const fs::path& cleanRoot) {
+    static const std::regex unique("\\.venquil-tmp-[0-9]+-[0-9]+");
+    auto below = [](const std::string& p, const fs::path& r) {
+        const std::string prefix = r.string() + "/";
+        const std::string rest = p.rfind(prefix, 0) == 0 ? p.substr(prefix.size()) : p;
+        return std::regex_replace(rest, unique, ".venquil-tmp-N");
+    };
+    return below(path, root) == below(cleanPath, cleanRoot);
+}
+
 class WindowWriteFaultTest : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(WindowWriteFaultTest, EveryFailingWriteIsToldAndLosesNoMonth) {
@@ -240,10 +255,31 @@ TEST_P(WindowWriteFaultTest, EveryFailingWriteIsToldAndLosesNoMonth) {
         ++runs;
         SCOPED_TRACE(step + ": " + kind + " " + error + " at call " + std::to_string(target.n) +
                      " (" + target.function + " " + target.path + ")");
+        // The failing call is found by its number in the clean run. Should a run number its
+        // calls differently (the trace shows another call failed), it is run again: what is
+        // checked is the failure of this call.
         Work work(base / "fault");
-        const Child run = RunChild(
-            work, step,
-            {{"VENQUIL_FAULT_NTH", std::to_string(target.n)}, {"VENQUIL_FAULT_ERRNO", error}});
+        const fs::path faultTrace = base / "fault-trace.txt";
+        Child run;
+        for (int attempt = 1;; ++attempt) {
+            work = Work(base / "fault");
+            fs::remove(faultTrace);
+            run = RunChild(work, step,
+                           {{"VENQUIL_FAULT_NTH", std::to_string(target.n)},
+                            {"VENQUIL_FAULT_ERRNO", error},
+                            {"VENQUIL_FAULT_TRACE", faultTrace.string()}});
+            const std::vector<Call> calls = ReadTrace(faultTrace);
+            const bool same = std::any_of(calls.begin(), calls.end(), [&](const Call& c) {
+                return c.n == target.n && c.function == target.function &&
+                       SameFile(c.path, target.path, work.root, clean.root);
+            });
+            if (same || attempt == 3) {
+                EXPECT_TRUE(same) << "call " << target.n << " is another call in every run";
+                break;
+            }
+            std::cout << "[ " << step << " ] call " << target.n
+                      << " was another call in this run; run again\n";
+        }
         ASSERT_EQ(run.status, 0) << run.describe;
         const std::vector<std::string> told = Lines(Slurp(work.out / "step-messages.txt"));
 
