@@ -9,10 +9,12 @@
 #include <stdexcept>
 #include <vector>
 
+#include "app/dates.h"
 #include "print/fonts.h"
 #include "print/schedule_pack.h"
 #include "print/text_codec.h"
 #include "schedule/proportion.h"
+#include "util/text.h"
 
 namespace venquil {
 
@@ -22,10 +24,6 @@ QString YearPageTitle(const YearGlance& year) {
     const QString full =
         label.size() == 5 ? QStringLiteral("20%1-%2").arg(label.left(2), label.right(2)) : label;
     return QStringLiteral("Year at a Glance - Tax Year %1").arg(full);
-}
-
-QString ShortMonth(const std::string& caption) {
-    return FromCore(caption.substr(0, 3));
 }
 
 namespace {
@@ -121,7 +119,8 @@ void DrawChart(Page& page, const YearGlance& year, const QRectF& box) {
         const GlanceMonth& m = year.months[i];
         const qreal x = plot.left() + slot * i;
         const QRectF barSlot(x + slot * 0.2, plot.top(), slot * 0.6, plot.height());
-        page.Text(QRectF(x, plot.bottom() + 2, slot, 10), Qt::AlignCenter, ShortMonth(m.name));
+        page.Text(QRectF(x, plot.bottom() + 2, slot, 10), Qt::AlignCenter,
+                  FromCore(MonthAbbrev(m.month)));
         if (!m.hasData) {
             if (!lines.back().isEmpty()) lines.emplace_back();
             // A gap, never a zero: an outline saying there is nothing to show.

@@ -29,8 +29,6 @@ inline QColor ProportionColour() {
 
 // "Year at a Glance - Tax Year 2010-11".
 QString YearPageTitle(const YearGlance& year);
-// Three-letter month of a caption: "April 10" gives "Apr".
-QString ShortMonth(const std::string& caption);
 
 // Draws the page into `pageRectInDevicePixels` on an active painter whose device has
 // `deviceDpi` dots to the inch. Throws std::runtime_error when the painter is not open.

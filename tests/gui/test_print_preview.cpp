@@ -24,6 +24,7 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <QXmlStreamReader>
+#include <optional>
 
 #include "app/calendar.h"
 #include "app/dates.h"
@@ -190,6 +191,14 @@ struct YearFixture {
 bool Mapped(const char* name) {
     QFile maps("/proc/self/maps");
     return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(name);
+}
+
+// What ldd says the desktop program is linked with; nullopt when ldd did not finish.
+std::optional<QString> LinkedLibraries() {
+    QProcess ldd;
+    ldd.start("ldd", {VENQUIL_PROGRAM});
+    if (!ldd.waitForFinished(30000)) return std::nullopt;
+    return QString::fromLocal8Bit(ldd.readAllStandardOutput());
 }
 
 // Every modal window that opens while it watches, closed at once and named in `seen`.
@@ -382,13 +391,11 @@ private slots:
     // the same run may have loaded it already.
     void PrintingIsLoadedWithTheFirstPreview() {
         if (Mapped("libvenquil_printer.so")) QSKIP("an earlier test of this run loaded printing");
-        QProcess ldd;
-        ldd.start("ldd", {VENQUIL_PROGRAM});
-        QVERIFY(ldd.waitForFinished(30000));
-        const QString needed = QString::fromLocal8Bit(ldd.readAllStandardOutput());
-        QVERIFY2(needed.contains("libQt6Widgets"), qPrintable(needed));
-        QVERIFY2(!needed.contains("PrintSupport") && !needed.contains("libcups"),
-                 qPrintable(needed));
+        const std::optional<QString> needed = LinkedLibraries();
+        QVERIFY(needed);
+        QVERIFY2(needed->contains("libQt6Widgets"), qPrintable(*needed));
+        QVERIFY2(!needed->contains("PrintSupport") && !needed->contains("libcups"),
+                 qPrintable(*needed));
 
         YearFixture f({"april-overlap.txt"}, 4);
         auto program = f.Start();
@@ -952,10 +959,9 @@ private slots:
     // First of the class: another test of the same run may have loaded the module already.
     void ChartsLoadWithTheFirstWindowAndAgreeWithTheSummary() {
         if (Mapped("libvenquil_charts.so")) QSKIP("an earlier test of this run loaded the charts");
-        QProcess ldd;
-        ldd.start("ldd", {VENQUIL_PROGRAM});
-        QVERIFY(ldd.waitForFinished(30000));
-        QVERIFY(!QString::fromLocal8Bit(ldd.readAllStandardOutput()).contains("Charts"));
+        const std::optional<QString> needed = LinkedLibraries();
+        QVERIFY(needed);
+        QVERIFY2(!needed->contains("Charts"), qPrintable(*needed));
 
         YearFixture f({"may-layovers.txt", "june-turnround.txt", "january-parser.txt"}, 5);
         auto program = f.Start();

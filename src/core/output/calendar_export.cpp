@@ -74,13 +74,7 @@ std::string CreditOf(const TextGrid& schedule, int row) {
         if (c != kSeparatorCol && ParseHm(schedule.At(row, c), hm))
             minutes += hm.hours * 60 + hm.minutes;
     }
-    char text[32];
-    std::snprintf(text, sizeof text, "%d:%02d", minutes / 60, minutes % 60);
-    return text;
-}
-
-bool IsLayoverRow(const TextGrid& schedule, int row) {
-    return schedule.At(row, kSchedFlightNo) == "Layover";
+    return MinutesText(minutes);
 }
 
 class Writer {
@@ -126,18 +120,14 @@ CalendarFile MakeCalendar(const std::vector<CalendarMonth>& months, const std::s
             while (scheduleRow < month.schedule.Rows() && IsLayoverRow(month.schedule, scheduleRow))
                 ++scheduleRow;
             const int credited = scheduleRow++;
-            const std::optional<int> day = ParseDateText(x.Cell(r, kColDate));
-            const std::optional<int> dep = MinutesOfDay(x.Cell(r, kColDep));
-            const std::optional<int> arr = MinutesOfDay(x.Cell(r, kColArr));
-            if (!day || !dep || !arr) continue;  // nothing of a duty to put in a calendar
+            const std::optional<DutySpan> span = DutySpanOf(x, r);
+            if (!span) continue;  // nothing of a duty to put in a calendar
             const std::string& duty = x.Cell(r, kColDuty);
             const std::string& from = x.Cell(r, kColFrom);
             const std::string& to = x.Cell(r, kColTo);
-            // A duty ending before it began ends the next day.
-            const int endDay = *arr < *dep ? *day + 1 : *day;
-            const std::string start = DateTime(*day, *dep);
+            const std::string start = DateTime(span->day, span->dep);
             w.Event(w.Uid("venquil-" + start + "-" + duty + "-" + from + "-" + to),
-                    {"DTSTART:" + start, "DTEND:" + DateTime(endDay, *arr),
+                    {"DTSTART:" + start, "DTEND:" + DateTime(span->endDay, span->arr),
                      "SUMMARY:" + CalendarText(duty + " " + from + "-" + to),
                      "LOCATION:" + CalendarText(from),
                      "DESCRIPTION:" + CalendarText(month.name + "; credited " +

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "schedule/schedule.h"
 #include "util/text_grid.h"
 
 namespace venquil {

@@ -1,7 +1,6 @@
 #include "output/year_glance.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 #include <set>
 
@@ -19,12 +18,6 @@ bool YearGlance::AnyData() const {
                        [](const GlanceMonth& m) { return m.hasData; });
 }
 
-std::string MinutesText(long minutes) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%ld:%02ld", minutes / 60, minutes % 60);
-    return text;
-}
-
 namespace {
 
 // A duty of the extract as the day counts need it.
@@ -36,14 +29,10 @@ struct Duty {
 
 std::vector<Duty> DutiesOf(const TextGrid& extract) {
     std::vector<Duty> duties;
-    for (int r = 1; r < extract.Rows(); ++r) {
-        const std::optional<int> day = ParseDateText(extract.Cell(r, kColDate));
-        const std::optional<int> dep = MinutesOfDay(extract.Cell(r, kColDep));
-        const std::optional<int> arr = MinutesOfDay(extract.Cell(r, kColArr));
-        if (!day || !dep || !arr) continue;
-        duties.push_back({*day, *arr < *dep ? *day + 1 : *day, extract.Cell(r, kColFrom),
-                          extract.Cell(r, kColTo)});
-    }
+    for (int r = 1; r < extract.Rows(); ++r)
+        if (const std::optional<DutySpan> span = DutySpanOf(extract, r))
+            duties.push_back(
+                {span->day, span->endDay, extract.Cell(r, kColFrom), extract.Cell(r, kColTo)});
     return duties;
 }
 
@@ -85,7 +74,7 @@ YearGlance MakeYearGlance(const std::string& label, const std::vector<GlanceInpu
         m.nonUkMinutes = Minutes(in.totals.nonUk);
         // The duty and layover rows: below the headings, above the four closing rows.
         for (int r = 2; r < in.schedule.Rows() - 4; ++r) {
-            if (in.schedule.Cell(r, kSchedFlightNo) == "Layover")
+            if (IsLayoverRow(in.schedule, r))
                 ++m.layoverDays;
             else if (!in.schedule.Cell(r, kSchedUkFlight).empty() ||
                      !in.schedule.Cell(r, kSchedIntFlight).empty())

@@ -67,9 +67,6 @@ struct YearGlance {
     bool AnyData() const;
 };
 
-// Minutes as the schedule writes them: "36:30", "0:05".
-std::string MinutesText(long minutes);
-
 // The year from its months (in any order; months not given are gaps).
 YearGlance MakeYearGlance(const std::string& label, const std::vector<GlanceInput>& months,
                           const StationTables& tables);

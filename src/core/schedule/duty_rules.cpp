@@ -80,6 +80,18 @@ std::vector<Leg> ReadLegs(const TextGrid& extract) {
     return legs;
 }
 
+std::optional<DutySpan> DutySpanOf(const TextGrid& extract, int row) {
+    const std::optional<int> day = ParseDateText(extract.Cell(row, kColDate));
+    const std::optional<int> dep = MinutesOfDay(extract.Cell(row, kColDep));
+    const std::optional<int> arr = MinutesOfDay(extract.Cell(row, kColArr));
+    if (!day || !dep || !arr) return std::nullopt;
+    return DutySpan{*day, *arr < *dep ? *day + 1 : *day, *dep, *arr};
+}
+
+bool IsLayoverRow(const TextGrid& schedule, int row) {
+    return schedule.At(row, kSchedFlightNo) == kLayoverFlightNo;
+}
+
 int SectorTime(const Leg& l) {
     int ah = l.arrH;
     if (ah < l.depH || (ah == l.depH && l.arrM < l.depM)) ah += 24;
@@ -310,7 +322,7 @@ void FillLayoverRows(std::vector<LayoverDay>::iterator day, std::vector<LayoverD
                      int after, std::string_view destination, TextGrid& g, int at) {
     for (; day != end && day->after == after; ++day, ++at) {
         g.Cell(at, kSchedDate) = FormatGridDate(day->date);
-        g.Cell(at, kSchedFlightNo) = "Layover";
+        g.Cell(at, kSchedFlightNo) = kLayoverFlightNo;
         g.Cell(at, kSchedDestination) = destination;
         g.Cell(at, kSchedIntLayover) = std::move(day->credit);
     }

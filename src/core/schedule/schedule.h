@@ -2,6 +2,7 @@
 // column totals and the month's UK and Non-UK totals.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,19 @@ struct Leg {
     int source = kRowSourceUnknown;              // the roster line of the row
 };
 std::vector<Leg> ReadLegs(const TextGrid& extract);
+
+// When an extract row's duty was worked: its start day and the day it ends (the next one when
+// it arrives before it departs), with its times as minutes of the day; nullopt when its date
+// or times cannot be read.
+struct DutySpan {
+    int day = 0, endDay = 0;
+    int dep = 0, arr = 0;
+};
+std::optional<DutySpan> DutySpanOf(const TextGrid& extract, int row);
+
+// The Flight No. of a schedule's layover day rows, and whether `row` is one.
+inline constexpr std::string_view kLayoverFlightNo = "Layover";
+bool IsLayoverRow(const TextGrid& schedule, int row);
 
 // Minutes from the arrival of leg r to the departure of leg r+1 (0 for the last leg).
 int GroundTimeAfter(const std::vector<Leg>& legs, size_t r);

@@ -1,5 +1,7 @@
 #include "util/text.h"
 
+#include <cstdio>
+
 namespace venquil {
 
 std::string UpperCase(std::string_view s) {
@@ -74,6 +76,12 @@ bool ParseHm(std::string_view cell, HoursMinutes& out) {
     out.minutes =
         static_cast<int>(LeadingNumber(cell.size() >= 2 ? cell.substr(cell.size() - 2) : cell));
     return true;
+}
+
+std::string MinutesText(long minutes) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%ld:%02ld", minutes / 60, minutes % 60);
+    return text;
 }
 
 }  // namespace venquil

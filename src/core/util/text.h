@@ -100,5 +100,7 @@ struct HoursMinutes {
     int minutes = 0;
 };
 bool ParseHm(std::string_view cell, HoursMinutes& out);
+// Minutes as the schedule writes them: "36:30", "0:05".
+std::string MinutesText(long minutes);
 
 }  // namespace venquil

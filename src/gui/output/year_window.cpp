@@ -11,6 +11,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "app/dates.h"
 #include "app/prompts.h"
 #include "gui/output/printer_loader.h"
 #include "gui/output/printer_plugin.h"
@@ -22,6 +23,7 @@
 #include "schedule/proportion.h"
 #include "session/session.h"
 #include "session/year_glance_of.h"
+#include "util/text.h"
 
 namespace venquil {
 
@@ -55,7 +57,7 @@ YearChartData ChartDataOf(const YearGlance& year) {
     YearChartData data;
     QStringList words;
     for (const GlanceMonth& m : year.months) {
-        data.months << ShortMonth(m.name);
+        data.months << FromCore(MonthAbbrev(m.month));
         data.captions << FromCore(m.name);
         data.hasData << m.hasData;
         data.ukHours << m.ukMinutes / 60.0;
