@@ -18,12 +18,18 @@
 
 namespace venquil {
 
-QString YearPageTitle(const YearGlance& year) {
+QString TaxYearTitle(const YearGlance& year) {
     const QString label = FromCore(year.label);
     // "10-11" is the tax year 2010-11.
-    const QString full =
-        label.size() == 5 ? QStringLiteral("20%1-%2").arg(label.left(2), label.right(2)) : label;
-    return QStringLiteral("Year at a Glance - Tax Year %1").arg(full);
+    return QStringLiteral("Tax Year %1").arg(label.size() == 5 ? "20" + label : label);
+}
+
+QString YearPageTitle(const YearGlance& year) {
+    return QStringLiteral("Year at a Glance - ") + TaxYearTitle(year);
+}
+
+QString PercentText(const std::optional<float>& fraction) {
+    return fraction ? FromCore(FormatPercent(*fraction)) : QString();
 }
 
 namespace {
@@ -74,10 +80,6 @@ private:
 
 QString Hours(long minutes) {
     return FromCore(MinutesText(minutes));
-}
-
-QString Percent(const std::optional<float>& fraction) {
-    return fraction ? FromCore(FormatPercent(*fraction)) : QString();
 }
 
 void DrawChart(Page& page, const YearGlance& year, const QRectF& box) {
@@ -228,7 +230,7 @@ void DrawTable(Page& page, const YearGlance& year, const QRectF& box) {
             page.Text(cellRect(row, 3), right, QString::number(m.sectors));
             page.Text(cellRect(row, 4), right, QString::number(m.layoverDays));
             page.Text(cellRect(row, 5), right, QString::number(m.dutyDays));
-            page.Text(cellRect(row, 6), right, Percent(m.runningProportion));
+            page.Text(cellRect(row, 6), right, PercentText(m.runningProportion));
             sectors += m.sectors;
             layovers += m.layoverDays;
         }
@@ -250,7 +252,7 @@ void DrawTable(Page& page, const YearGlance& year, const QRectF& box) {
         page.Text(cellRect(13, 3), right, QString::number(sectors));
         page.Text(cellRect(13, 4), right, QString::number(layovers));
         page.Text(cellRect(13, 5), right, QString::number(year.days.dutyDays));
-        page.Text(cellRect(13, 6), right, Percent(year.proportion));
+        page.Text(cellRect(13, 6), right, PercentText(year.proportion));
     }
 }
 
@@ -268,7 +270,7 @@ void PaintYearPage(const YearGlance& year, QPainter& painter, const QRectF& page
     page.Font(10, true);
     page.Text(QRectF(0, 0, w, 20), Qt::AlignRight | Qt::AlignVCenter,
               year.proportion
-                  ? QStringLiteral("Non-UK Duty Proportion: ") + Percent(year.proportion)
+                  ? QStringLiteral("Non-UK Duty Proportion: ") + PercentText(year.proportion)
                   : QStringLiteral("Non-UK Duty Proportion: NO DATA"));
     if (!year.AnyData()) {
         page.Font(11);

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QRectF>
 #include <QString>
+#include <optional>
 
 #include "output/year_glance.h"
 
@@ -27,8 +28,12 @@ inline QColor ProportionColour() {
     return QColor(0x20, 0x20, 0x20);
 }
 
+// "Tax Year 2010-11".
+QString TaxYearTitle(const YearGlance& year);
 // "Year at a Glance - Tax Year 2010-11".
 QString YearPageTitle(const YearGlance& year);
+// A proportion as the status bar shows it ("40.00%"); empty for none.
+QString PercentText(const std::optional<float>& fraction);
 
 // Draws the page into `pageRectInDevicePixels` on an active painter whose device has
 // `deviceDpi` dots to the inch. Throws std::runtime_error when the painter is not open.

@@ -49,10 +49,6 @@ namespace {
 
 enum Column { kMonth, kUk, kNonUk, kSectors, kLayovers, kDutyDays, kSoFar, kNote, kColumns };
 
-QString Percent(const std::optional<float>& fraction) {
-    return fraction ? FromCore(FormatPercent(*fraction)) : QString();
-}
-
 YearChartData ChartDataOf(const YearGlance& year) {
     YearChartData data;
     QStringList words;
@@ -66,7 +62,7 @@ YearChartData ChartDataOf(const YearGlance& year) {
         words << (m.hasData ? QStringLiteral("%1: UK %2, Non-UK %3%4")
                                   .arg(FromCore(m.name), FromCore(m.ukText), FromCore(m.nonUkText),
                                        m.runningProportion
-                                           ? ", " + Percent(m.runningProportion) + " so far"
+                                           ? ", " + PercentText(m.runningProportion) + " so far"
                                            : QString())
                             : QStringLiteral("%1: no data").arg(FromCore(m.name)));
     }
@@ -181,10 +177,10 @@ QWidget* frmYearGlance::Chart() const {
 void frmYearGlance::Refresh() {
     year_ = GlanceOfYear(session_);
     const bool any = year_.AnyData();
-    heading_->setText(YearPageTitle(year_).mid(QStringLiteral("Year at a Glance - ").size()) +
-                      (year_.proportion ? QStringLiteral("    Non-UK Duty Proportion: ") +
-                                              Percent(year_.proportion)
-                                        : QString()));
+    heading_->setText(TaxYearTitle(year_) + (year_.proportion
+                                                 ? QStringLiteral("    Non-UK Duty Proportion: ") +
+                                                       PercentText(year_.proportion)
+                                                 : QString()));
     empty_->setVisible(!any);
     empty_->setText(QStringLiteral("No month of tax year %1 holds any duties yet.  Import a "
                                    "roster (File > Import) and its month shows here.")
@@ -207,7 +203,7 @@ void frmYearGlance::Refresh() {
         table_->setItem(i, kSectors, Cell(m.hasData ? QString::number(m.sectors) : QString()));
         table_->setItem(i, kLayovers, Cell(m.hasData ? QString::number(m.layoverDays) : QString()));
         table_->setItem(i, kDutyDays, Cell(m.hasData ? QString::number(m.dutyDays) : QString()));
-        table_->setItem(i, kSoFar, Cell(Percent(m.runningProportion)));
+        table_->setItem(i, kSoFar, Cell(PercentText(m.runningProportion)));
         QTableWidgetItem* noteItem = Cell(note, false);
         noteItem->setToolTip(note);
         table_->setItem(i, kNote, noteItem);
@@ -226,7 +222,7 @@ void frmYearGlance::Refresh() {
                                      any ? QString::number(sectors) : none,
                                      any ? QString::number(layovers) : none,
                                      any ? QString::number(year_.days.dutyDays) : none,
-                                     Percent(year_.proportion),
+                                     PercentText(year_.proportion),
                                      any ? QString() : QStringLiteral("no data")};
     for (int c = 0; c < kColumns; ++c) {
         QTableWidgetItem* item = Cell(cells[c], c != kMonth && c != kNote);
