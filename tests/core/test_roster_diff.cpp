@@ -92,6 +92,8 @@ TEST(RosterVersions, OnlyTheMonthsOwnVersionsLatestFirstAndNamesNeverReused) {
           "0510 replaced 2010-06-15.txt", "0410 replaced 2010-06-15.ros",
           "0410 replaced 2010-6-15.txt", "0410 replaced 2010-06-15 (x).txt", "0410.txt"})
         WriteFileAtomic(dir.path() / name, "text");
+    // Only files count: a folder with a version's name is none.
+    std::filesystem::create_directory(dir.path() / "0410 replaced 2010-08-01.txt");
     std::vector<std::string> labels;
     for (const RosterVersion& v : RosterVersions(roster)) labels.push_back(v.label);
     EXPECT_EQ(labels, (std::vector<std::string>{"Replaced 1 Jul 2010", "Replaced 15 Jun 2010 (2)",

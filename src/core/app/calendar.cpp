@@ -59,11 +59,10 @@ fs::path TaxYearFolder(const fs::path& programFolder, const std::string& label) 
     return UserFolder(programFolder) / label;
 }
 
-MonthPaths SetMonthPaths(const ProgramContext& ctx) {
-    const std::string label = TaxYearLabelOfMonth(ctx.CurrentMonth, ctx.CurrentYear);
+MonthPaths MonthPathsOf(const fs::path& programFolder, int month, int twoDigitYear) {
+    const std::string label = TaxYearLabelOfMonth(month, twoDigitYear);
     MonthPaths p;
-    p.strMonthPath =
-        TaxYearFolder(ctx.programFolder, label) / MonthCode(ctx.CurrentMonth, ctx.CurrentYear);
+    p.strMonthPath = TaxYearFolder(programFolder, label) / MonthCode(month, twoDigitYear);
     const std::string base = p.strMonthPath.string();
     p.strRosterPath = base + ".ros";
     p.strExtractPath = base + ".ext";
@@ -73,6 +72,10 @@ MonthPaths SetMonthPaths(const ProgramContext& ctx) {
     p.strLogPath = base + ".log";
     p.strLogEditPath = base + ".log.edt";
     return p;
+}
+
+MonthPaths SetMonthPaths(const ProgramContext& ctx) {
+    return MonthPathsOf(ctx.programFolder, ctx.CurrentMonth, ctx.CurrentYear);
 }
 
 bool RosterOutsideTaxYear(const ProgramContext& ctx) {

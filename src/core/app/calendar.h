@@ -44,6 +44,9 @@ struct MonthPaths {
     // (".log.edt"), which go with the working copy.
     std::filesystem::path strLogPath, strLogEditPath;
 };
+// The files of calendar month `month` (1..12) of two-digit year `twoDigitYear`.
+MonthPaths MonthPathsOf(const std::filesystem::path& programFolder, int month, int twoDigitYear);
+// The files of the context's current month.
 MonthPaths SetMonthPaths(const ProgramContext& ctx);
 
 bool RosterOutsideTaxYear(const ProgramContext& ctx);

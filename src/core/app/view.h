@@ -54,6 +54,8 @@ public:
     // The kept versions of the month's roster (Session::RosterVersionsShown), latest first;
     // none when it has none. The roster text shown is the current roster.
     virtual void ShowRosterVersions(const std::vector<std::string>& /*labels*/) {}
+    // Whether the view shows them at all: the month's folder is read for them otherwise.
+    virtual bool ShowsRosterVersions() const { return true; }
     virtual void SetStatusPanel(StatusPanel, std::string_view /*text*/) {}
     virtual void ShowSavedState() {}
     virtual void ShowEditedState() {}
@@ -73,7 +75,8 @@ public:
     virtual void FillMonthList(const std::string* /*labels*/, int /*count*/) {}
 };
 
-// A view of no window (venquil-cli, a tax year opened to import into): it shows no grid.
+// A view of no window (venquil-cli, a tax year opened to import into): it shows no grid
+// and no roster versions.
 class WindowlessView : public View {
 public:
     void GridAboutToBeReset(Grid) override {}
@@ -83,6 +86,7 @@ public:
     void RowsAboutToBeRemoved(Grid, int, int) override {}
     void RowsRemoved(Grid, int, int) override {}
     void CellsChanged(Grid, int, int, int, int) override {}
+    bool ShowsRosterVersions() const override { return false; }
 };
 
 }  // namespace venquil

@@ -411,6 +411,7 @@ void Session::LoadRosterText() {
         rosterView = "No Roster On File.";
     }
     view_.ShowRosterText(rosterView);
+    if (!view_.ShowsRosterVersions()) return;
     std::vector<std::string> labels;
     for (const RosterVersion& v : RosterVersionsShown()) labels.push_back(v.label);
     view_.ShowRosterVersions(labels);
@@ -541,9 +542,7 @@ void Session::KeepDraft() {
 }
 
 MonthPaths Session::PathsOfMonth(int month) const {
-    ProgramContext monthCtx = ctx;
-    SetCurrentMonth(monthCtx, month, YearOfMonthInLabel(month, ctx.TaxYearLabel));
-    return SetMonthPaths(monthCtx);
+    return MonthPathsOf(ctx.programFolder, month, YearOfMonthInLabel(month, ctx.TaxYearLabel));
 }
 
 SaveResult Session::SaveToDisk(FlushBatch* staged) {

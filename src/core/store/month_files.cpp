@@ -1,7 +1,10 @@
 #include "store/month_files.h"
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <array>
+#include <memory>
 
 #include "app/calendar.h"
 #include "app/dates.h"
@@ -60,17 +63,24 @@ std::vector<RosterVersion> RosterVersions(const fs::path& rosterPath) {
     };
     std::vector<Found> found;
     const std::string prefix = rosterPath.stem().string() + std::string(kReplaced);
-    std::error_code ec;
-    for (fs::directory_iterator it(rosterPath.parent_path(), ec), end; !ec && it != end;
-         it.increment(ec)) {
-        std::error_code typeEc;
-        if (!it->is_regular_file(typeEc)) continue;
-        const std::string name = it->path().filename().string();
+    const fs::path folder = rosterPath.parent_path();
+    // The folder is read on every load of a month, and holds the whole year's files: each
+    // name is matched before anything else is asked of it.
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+    if (!dir) return {};
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const std::string_view name = entry->d_name;
         // "<MMYY> replaced yyyy-mm-dd[ (n)].txt"
         if (name.size() < prefix.size() + 10 + kVersionExtension.size() ||
-            name.compare(0, prefix.size(), prefix) != 0 ||
-            !std::string_view(name).ends_with(kVersionExtension))
+            !name.starts_with(prefix) || !name.ends_with(kVersionExtension))
             continue;
+        const fs::path path = folder / name;
+        if (entry->d_type != DT_REG) {
+            // Not known from the folder alone (a link, or a file system that does not say).
+            std::error_code typeEc;
+            if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) continue;
+            if (!fs::is_regular_file(path, typeEc)) continue;
+        }
         const std::string_view date = std::string_view(name).substr(prefix.size(), 10);
         std::string_view rest = std::string_view(name).substr(
             prefix.size() + 10, name.size() - prefix.size() - 10 - kVersionExtension.size());
@@ -91,7 +101,7 @@ std::vector<RosterVersion> RosterVersions(const fs::path& rosterPath) {
         std::string label = "Replaced " + std::to_string(d.day) + " " +
                             std::string(MonthAbbrev(d.month)) + " " + std::to_string(d.year);
         if (n != 1) label += " (" + std::to_string(n) + ")";
-        found.push_back({SerialFromYmd(d), n, {it->path(), std::move(label)}});
+        found.push_back({SerialFromYmd(d), n, {path, std::move(label)}});
     }
     std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
         return a.serial != b.serial ? a.serial > b.serial : a.n > b.n;
