@@ -86,6 +86,30 @@ TEST(Sha256, StandardVectorsPiecesAndARealFile) {
     EXPECT_EQ(Sha256OfFile(dir.path() / "none"), std::nullopt);
 }
 
+// Where the processor has SHA extensions they compress the blocks; the portable rounds must
+// give the same digest for every length, whole blocks and pieces alike.
+TEST(Sha256, ProcessorExtensionsAgreeWithThePortableRounds) {
+    if (!Sha256::ProcessorHasExtensions()) GTEST_SKIP() << "this processor has no SHA extensions";
+    struct PortableOnly {
+        PortableOnly() { Sha256::portableOnly = true; }
+        ~PortableOnly() { Sha256::portableOnly = false; }
+    };
+    std::string text;
+    for (int i = 0; i < 1100; ++i) text += static_cast<char>((i * 131) ^ (i >> 3));
+    for (size_t length = 0; length <= text.size(); length += length < 200 ? 1 : 61) {
+        const std::string_view part(text.data(), length);
+        const std::string fast = Sha256Hex(part);
+        std::string portable;
+        {
+            PortableOnly only;
+            portable = Sha256Hex(part);
+        }
+        ASSERT_EQ(fast, portable) << length;
+    }
+    PortableOnly only;
+    EXPECT_EQ(Sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+}
+
 TEST(CorrectionLogFormat, EveryKindComesBackAsWritten) {
     std::vector<CorrectionEntry> entries;
     entries.reserve(16);  // the references below stay good

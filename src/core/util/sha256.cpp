@@ -4,6 +4,12 @@
 #include <fstream>
 #include <system_error>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <cpuid.h>
+#include <immintrin.h>
+#define VENQUIL_SHA_EXTENSIONS 1
+#endif
+
 #include "util/files.h"
 
 namespace venquil {
@@ -23,11 +29,85 @@ constexpr std::uint32_t Rotr(std::uint32_t x, int n) {
     return (x >> n) | (x << (32 - n));
 }
 
+#ifdef VENQUIL_SHA_EXTENSIONS
+// The processor's SHA extensions compress a block in a few dozen instructions where the
+// portable rounds take about four thousand. Four rounds at a time: each step takes four
+// words of the message schedule, extends it by four more, and runs them with their
+// constants through two double rounds. The state is held as ABEF and CDGH, the order the
+// instructions want.
+__attribute__((target("sha,sse4.1"))) void BlocksWithShaExtensions(std::uint32_t* state,
+                                                                   const unsigned char* p,
+                                                                   size_t blocks) {
+    const __m128i byteSwap = _mm_set_epi64x(0x0c0d0e0f08090a0bULL, 0x0405060700010203ULL);
+    __m128i cdab =
+        _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(state)), 0xB1);
+    __m128i efgh =
+        _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(state + 4)), 0x1B);
+    __m128i abef = _mm_alignr_epi8(cdab, efgh, 8);
+    __m128i cdgh = _mm_blend_epi16(efgh, cdab, 0xF0);
+    for (; blocks > 0; --blocks, p += 64) {
+        const __m128i abefBefore = abef, cdghBefore = cdgh;
+        __m128i w[4];  // words 4k..4k+3 of the schedule, in w[k % 4]
+        for (int k = 0; k < 16; ++k) {
+            __m128i& now = w[k % 4];
+            if (k < 4) {
+                now = _mm_shuffle_epi8(
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k)), byteSwap);
+            } else {
+                // w[t] = s1(w[t-2]) + w[t-7] + s0(w[t-15]) + w[t-16]
+                const __m128i& before1 = w[(k + 3) % 4];  // words of step k-1
+                const __m128i& before2 = w[(k + 2) % 4];  // of step k-2
+                const __m128i& before3 = w[(k + 1) % 4];  // of step k-3
+                now = _mm_add_epi32(_mm_sha256msg1_epu32(now, before3),
+                                    _mm_alignr_epi8(before1, before2, 4));
+                now = _mm_sha256msg2_epu32(now, before1);
+            }
+            __m128i message = _mm_add_epi32(
+                now, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kRound.data() + 4 * k)));
+            cdgh = _mm_sha256rnds2_epu32(cdgh, abef, message);
+            message = _mm_shuffle_epi32(message, 0x0E);
+            abef = _mm_sha256rnds2_epu32(abef, cdgh, message);
+        }
+        abef = _mm_add_epi32(abef, abefBefore);
+        cdgh = _mm_add_epi32(cdgh, cdghBefore);
+    }
+    const __m128i feba = _mm_shuffle_epi32(abef, 0x1B);
+    const __m128i dchg = _mm_shuffle_epi32(cdgh, 0xB1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(state), _mm_blend_epi16(feba, dchg, 0xF0));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(state + 4), _mm_alignr_epi8(dchg, feba, 8));
+}
+#endif
+
 }  // namespace
+
+bool Sha256::ProcessorHasExtensions() {
+#ifdef VENQUIL_SHA_EXTENSIONS
+    static const bool has = [] {
+        unsigned a = 0, b = 0, c = 0, d = 0;
+        if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_SSE4_1)) return false;
+        return __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_SHA) != 0;
+    }();
+    return has;
+#else
+    return false;
+#endif
+}
+
+bool Sha256::portableOnly = false;
 
 Sha256::Sha256()
     : h_{0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
          0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19} {}
+
+void Sha256::Blocks(const unsigned char* p, size_t blocks) {
+#ifdef VENQUIL_SHA_EXTENSIONS
+    if (!portableOnly && ProcessorHasExtensions()) {
+        BlocksWithShaExtensions(h_.data(), p, blocks);
+        return;
+    }
+#endif
+    for (; blocks > 0; --blocks, p += 64) Block(p);
+}
 
 void Sha256::Block(const unsigned char* p) {
     std::uint32_t w[64];
@@ -76,10 +156,13 @@ void Sha256::Update(std::string_view bytes) {
         p += take;
         n -= take;
         if (buffered_ < 64) return;
-        Block(buffer_.data());
+        Blocks(buffer_.data(), 1);
         buffered_ = 0;
     }
-    for (; n >= 64; p += 64, n -= 64) Block(p);
+    const size_t whole = n / 64;
+    Blocks(p, whole);
+    p += 64 * whole;
+    n -= 64 * whole;
     std::copy(p, p + n, buffer_.begin());
     buffered_ = n;
 }

@@ -17,8 +17,15 @@ public:
     // The digest of everything given; the object is spent afterwards.
     std::array<std::uint8_t, 32> Finish();
 
+    // Set by tests to check the portable rounds against the processor's SHA extensions,
+    // which are used wherever the processor has them.
+    static bool portableOnly;
+    // Whether this processor has the SHA extensions (x86-64 only).
+    static bool ProcessorHasExtensions();
+
 private:
-    void Block(const unsigned char* block);
+    void Blocks(const unsigned char* p, size_t blocks);
+    void Block(const unsigned char* block);  // the portable rounds
 
     std::array<std::uint32_t, 8> h_;
     std::array<unsigned char, 64> buffer_{};
