@@ -8,6 +8,7 @@
 #include "store/save_journal.h"
 #include "support.h"
 #include "util/files.h"
+#include "util/sha256.h"
 
 namespace venquil::test {
 namespace {
@@ -41,6 +42,20 @@ TEST(FlushBatch, FilesAreNamedByTheCommitAndReadAsWrittenUntilThen) {
         EXPECT_EQ(ReadWholeFile(a), "new a");
         std::string why;
         EXPECT_EQ(ReadUserFile(b, 100, why), "new b");
+        // The limit holds as for a file on the disk, and a digest is of what was written,
+        // which is what the temporary file holds.
+        ReadFault fault = ReadFault::None;
+        EXPECT_EQ(ReadUserFile(b, 3, why, fault), std::nullopt);
+        EXPECT_EQ(fault, ReadFault::TooLarge);
+        EXPECT_EQ(why, "it is larger than 3 bytes");
+        EXPECT_EQ(Sha256OfFile(a), Sha256Hex("new a"));
+        EXPECT_NE(FlushBatch::AsWritten(a), a);
+        EXPECT_EQ(ReadWholeFile(FlushBatch::AsWritten(a)), "new a");
+        // Written again, it reads as its last bytes.
+        WriteFileAtomic(a, "newer a", FolderFlush::Later);
+        EXPECT_EQ(ReadWholeFile(a), "newer a");
+        EXPECT_EQ(Sha256OfFile(a), Sha256Hex("newer a"));
+        WriteFileAtomic(a, "new a", FolderFlush::Later);
     }
     // Out of the batch a read sees the files on the disk.
     EXPECT_FALSE(FlushBatch::Waiting(a));

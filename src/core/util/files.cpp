@@ -160,23 +160,48 @@ std::string Key(const fs::path& path) {
 // A file that waits in a joined batch for its name reads as what the batch wrote for it.
 fs::path FlushBatch::AsWritten(const fs::path& path) {
     if (joinedBatches.empty()) return path;
-    return WaitingTemporary(path).value_or(path);
+    const Entry* e = WaitingEntry(path);
+    return e ? e->temp : path;
 }
+
+const std::string* FlushBatch::WaitingBytes(const fs::path& path) {
+    if (joinedBatches.empty()) return nullptr;
+    const Entry* e = WaitingEntry(path);
+    return e ? &e->bytes : nullptr;
+}
+
+namespace {
+// A file waiting in a joined batch is read from the bytes the batch keeps: they are what
+// its temporary file holds, and a save asks after its files many times over.
+std::optional<std::string> ReadAsWritten(const fs::path& path, size_t maxBytes, std::string& why,
+                                         ReadFault& fault) {
+    if (const std::string* bytes = FlushBatch::WaitingBytes(path)) {
+        if (bytes->size() > maxBytes) {
+            fault = ReadFault::TooLarge;
+            why = "it is larger than " + SizeText(maxBytes);
+            return std::nullopt;
+        }
+        fault = ReadFault::None;
+        return *bytes;
+    }
+    return ReadRegular(path, maxBytes, why, fault);
+}
+}  // namespace
 
 std::optional<std::string> ReadWholeFile(const fs::path& path) {
     std::string why;
     ReadFault fault;
-    return ReadRegular(FlushBatch::AsWritten(path), static_cast<size_t>(-1) / 2, why, fault);
+    return ReadAsWritten(path, static_cast<size_t>(-1) / 2, why, fault);
 }
 
 std::optional<std::string> ReadUserFile(const fs::path& path, size_t maxBytes, std::string& why) {
     ReadFault fault;
-    return ReadRegular(FlushBatch::AsWritten(path), maxBytes, why, fault);
+    return ReadAsWritten(path, maxBytes, why, fault);
 }
 
 std::optional<std::string> ReadUserFile(const fs::path& path, size_t maxBytes, std::string& why,
                                         ReadFault& fault) {
-    return ReadRegular(FlushBatch::AsWritten(path), maxBytes, why, fault);
+    return ReadAsWritten(path, maxBytes, why, fault);
 }
 
 namespace {
@@ -252,16 +277,22 @@ FlushBatch::Joined::~Joined() {
     joinedBatches.pop_back();
 }
 
-std::optional<fs::path> FlushBatch::WaitingTemporary(const fs::path& path) {
+const FlushBatch::Entry* FlushBatch::WaitingEntry(const fs::path& path) {
     const std::string key = Key(path);
     for (auto b = joinedBatches.rbegin(); b != joinedBatches.rend(); ++b)
         for (const Entry& e : (*b)->entries_)
-            if (e.key == key) return e.temp;
-    return std::nullopt;
+            if (e.key == key) return &e;
+    return nullptr;
+}
+
+std::optional<fs::path> FlushBatch::WaitingTemporary(const fs::path& path) {
+    const Entry* e = WaitingEntry(path);
+    if (!e) return std::nullopt;
+    return e->temp;
 }
 
 bool FlushBatch::Waiting(const fs::path& path) {
-    return !joinedBatches.empty() && WaitingTemporary(path).has_value();
+    return !joinedBatches.empty() && WaitingEntry(path) != nullptr;
 }
 
 void FlushBatch::Discard() {
@@ -277,6 +308,7 @@ void FlushBatch::Write(const fs::path& path, std::string_view bytes) {
     e.path = path;
     e.key = Key(path);
     e.temp = WriteUnflushed(path, bytes, e.fd);
+    e.bytes = bytes;
     struct stat st {};
     if (::fstat(e.fd, &st) == 0) e.device = st.st_dev;
     // The write-back of the file written before this one starts now, beside the program's

@@ -105,16 +105,22 @@ public:
     // Code that looks at a file other than through ReadWholeFile and ReadUserFile (its size,
     // its digest, whether it is there) looks at this one.
     static std::filesystem::path AsWritten(const std::filesystem::path& path);
+    // What a joined batch wrote for `path`, as its temporary file holds it; null when `path`
+    // waits in no joined batch. Valid until the batch writes `path` again or is done.
+    static const std::string* WaitingBytes(const std::filesystem::path& path);
 
 private:
     struct Entry {
         std::string key;  // the name as compared
         std::filesystem::path path, temp;
+        std::string bytes;            // what the temporary file holds
         int fd = -1;                  // the temporary file, open until the commit
         unsigned long long device{};  // the file system it is on
     };
     std::vector<Entry> entries_;
     void Discard();
+    // The entry of the innermost joined batch that waits to name `path`, if any.
+    static const Entry* WaitingEntry(const std::filesystem::path& path);
 };
 
 // As WriteFileAtomic, but never over another file: false, and nothing written, when `path`

@@ -203,6 +203,7 @@ std::string Sha256Hex(std::string_view bytes) {
 
 std::optional<std::string> Sha256OfFile(const std::filesystem::path& path) {
     // A file waiting in a joined batch for its name is read as written there.
+    if (const std::string* bytes = FlushBatch::WaitingBytes(path)) return Sha256Hex(*bytes);
     const std::filesystem::path file = FlushBatch::AsWritten(path);
     std::error_code ec;
     const auto status = std::filesystem::status(file, ec);
