@@ -2,6 +2,8 @@
 // written; read as written while the batch is joined; gone without a trace when the batch
 // is dropped or its commit fails.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <optional>
 
@@ -84,6 +86,28 @@ TEST(FlushBatch, AFileWrittenTwiceIsNamedOnceWithItsLastBytes) {
     }
     batch.Commit();
     EXPECT_EQ(ReadWholeFile(log), "one two three");
+    EXPECT_EQ(TemporaryFiles(dir.path()), 0);
+}
+
+// Temporary names carry the id of the process that wrote them, so that two processes never
+// take the same one: the child of a fork has its own.
+TEST(FlushBatch, TemporaryNamesCarryTheWritingProcessAlsoAfterAFork) {
+    TempDir dir;
+    const auto carriesThisProcess = [&](const char* name) {
+        FlushBatch batch;
+        const FlushBatch::Joined join(batch);
+        WriteFileAtomic(dir.path() / name, "x", FolderFlush::Later);
+        const std::string temp = FlushBatch::AsWritten(dir.path() / name).filename().string();
+        return temp.find("-" + std::to_string(::getpid()) + "-") != std::string::npos;
+    };
+    EXPECT_TRUE(carriesThisProcess("parent"));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(carriesThisProcess("child") ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(carriesThisProcess("parent again"));
     EXPECT_EQ(TemporaryFiles(dir.path()), 0);
 }
 

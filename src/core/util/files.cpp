@@ -1,6 +1,7 @@
 #include "util/files.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -94,10 +95,21 @@ std::optional<std::string> ReadRegular(const fs::path& path, size_t maxBytes, st
                     ".");
 }
 
+// This process's id, asked of the system once (it is a system call every time, and a save
+// names dozens of temporary files); the child of a fork asks again.
+pid_t ThisProcess() {
+    static std::atomic<pid_t> known{0};
+    static std::once_flag watching;
+    std::call_once(watching, [] { ::pthread_atfork(nullptr, nullptr, [] { known = 0; }); });
+    pid_t pid = known;
+    if (pid == 0) known = pid = ::getpid();
+    return pid;
+}
+
 fs::path TempPathFor(const fs::path& path) {
     static std::atomic<unsigned> counter{0};
     return path.parent_path() / ("." + path.filename().string() + std::string(kTempMark) +
-                                 std::to_string(::getpid()) + "-" + std::to_string(++counter));
+                                 std::to_string(ThisProcess()) + "-" + std::to_string(++counter));
 }
 
 // Folders whose new names wait for FlushFolders, shared by every thread of the process.
