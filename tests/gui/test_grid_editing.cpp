@@ -95,10 +95,14 @@ QPointer<QWidget> activeHost;
 // Keys go where the keyboard sends them: to the widget with the focus, once the window is
 // active again after a dialog.
 QWidget* Focused() {
-    if (!QApplication::activeWindow() && !QApplication::activeModalWidget() && activeHost)
-        activeHost->activateWindow();
+    // Asked again while waiting: once, with both cores busy, one request left the window
+    // without the focus for the whole wait.
+    const bool focused = QTest::qWaitFor([] {
+        if (!QApplication::activeWindow() && !QApplication::activeModalWidget() && activeHost)
+            activeHost->activateWindow();
+        return QApplication::focusWidget() != nullptr;
+    });
     // QVERIFY for a function that returns a value: the failure is the test's, here.
-    const bool focused = QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; });
     if (!QTest::qVerify(focused, "focused", "no widget took the keyboard focus", __FILE__,
                         __LINE__))
         return nullptr;
