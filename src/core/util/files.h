@@ -106,7 +106,7 @@ public:
     // its digest, whether it is there) looks at this one.
     static std::filesystem::path AsWritten(const std::filesystem::path& path);
     // What a joined batch wrote for `path`, as its temporary file holds it; null when `path`
-    // waits in no joined batch. Valid until the batch writes `path` again or is done.
+    // waits in no joined batch. Valid until the batch next writes a file or is done.
     static const std::string* WaitingBytes(const std::filesystem::path& path);
 
 private:
