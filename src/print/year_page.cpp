@@ -79,7 +79,7 @@ private:
 };
 
 QString Hours(long minutes) {
-    return FromCore(MinutesText(minutes));
+    return FromCore(FormatHm(minutes));
 }
 
 void DrawChart(Page& page, const YearGlance& year, const QRectF& box) {

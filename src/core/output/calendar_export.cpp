@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/dates.h"
+#include "schedule/schedule.h"
 #include "util/grid_columns.h"
 #include "util/text.h"
 #include "util/windows1252.h"
@@ -74,7 +75,7 @@ std::string CreditOf(const TextGrid& schedule, int row) {
         if (c != kSeparatorCol && ParseHm(schedule.At(row, c), hm))
             minutes += hm.hours * 60 + hm.minutes;
     }
-    return MinutesText(minutes);
+    return FormatHm(minutes);
 }
 
 class Writer {

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "schedule/schedule.h"
 #include "util/text_grid.h"
 
 namespace venquil {

@@ -1,7 +1,5 @@
 #include "util/text.h"
 
-#include <cstdio>
-
 namespace venquil {
 
 std::string UpperCase(std::string_view s) {
@@ -40,16 +38,16 @@ std::string TwoDigits(int value) {
     return std::string{static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
 }
 
-std::string FormatHm(int minutes) {
-    char buf[16];
+std::string FormatHm(long minutes) {
+    char buf[32];
     char* p = buf + sizeof buf;
     const bool negative = minutes < 0;
     if (negative) minutes = -minutes;
-    const int m = minutes % 60;
+    const int m = static_cast<int>(minutes % 60);
     *--p = static_cast<char>('0' + m % 10);
     *--p = static_cast<char>('0' + m / 10);
     *--p = ':';
-    int h = minutes / 60;
+    long h = minutes / 60;
     do {
         *--p = static_cast<char>('0' + h % 10);
         h /= 10;
@@ -76,12 +74,6 @@ bool ParseHm(std::string_view cell, HoursMinutes& out) {
     out.minutes =
         static_cast<int>(LeadingNumber(cell.size() >= 2 ? cell.substr(cell.size() - 2) : cell));
     return true;
-}
-
-std::string MinutesText(long minutes) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%ld:%02ld", minutes / 60, minutes % 60);
-    return text;
 }
 
 }  // namespace venquil

@@ -91,7 +91,7 @@ std::string PadCut(std::string_view s, size_t width);
 std::string TwoDigits(int value);
 
 // Durations as the schedule writes them: hours without leading zeros, ":", two-digit minutes.
-std::string FormatHm(int minutes);
+std::string FormatHm(long minutes);  // "36:30", "0:05", "-1:15"
 
 // A schedule cell "h:mm" read the way the totals read it: hours before the ":",
 // minutes from the last two characters. Empty or colon-less cells give nullopt.
@@ -100,7 +100,5 @@ struct HoursMinutes {
     int minutes = 0;
 };
 bool ParseHm(std::string_view cell, HoursMinutes& out);
-// Minutes as the schedule writes them: "36:30", "0:05".
-std::string MinutesText(long minutes);
 
 }  // namespace venquil

@@ -217,8 +217,8 @@ void frmYearGlance::Refresh() {
     bold.setBold(true);
     const QString none;
     const QString cells[kColumns] = {QStringLiteral("Year"),
-                                     any ? FromCore(MinutesText(year_.ukMinutes)) : none,
-                                     any ? FromCore(MinutesText(year_.nonUkMinutes)) : none,
+                                     any ? FromCore(FormatHm(year_.ukMinutes)) : none,
+                                     any ? FromCore(FormatHm(year_.nonUkMinutes)) : none,
                                      any ? QString::number(sectors) : none,
                                      any ? QString::number(layovers) : none,
                                      any ? QString::number(year_.days.dutyDays) : none,
