@@ -31,6 +31,13 @@ std::string SizeText(size_t bytes) {
     return std::to_string(bytes) + " bytes";
 }
 
+// The refusal of a file over `maxBytes`.
+std::nullopt_t TooLarge(size_t maxBytes, std::string& why, ReadFault& fault) {
+    fault = ReadFault::TooLarge;
+    why = "it is larger than " + SizeText(maxBytes);
+    return std::nullopt;
+}
+
 // Reads a regular file whole. Opening without blocking keeps a FIFO from stopping the
 // program; fstat on the open descriptor then refuses anything but a regular file.
 std::optional<std::string> ReadRegular(const fs::path& path, size_t maxBytes, std::string& why,
@@ -55,10 +62,8 @@ std::optional<std::string> ReadRegular(const fs::path& path, size_t maxBytes, st
         return std::nullopt;
     }
     if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
-        fault = ReadFault::TooLarge;
-        why = "it is larger than " + SizeText(maxBytes);
         ::close(fd);
-        return std::nullopt;
+        return TooLarge(maxBytes, why, fault);
     }
     std::string out;
     out.resize(static_cast<size_t>(st.st_size));
@@ -81,11 +86,7 @@ std::optional<std::string> ReadRegular(const fs::path& path, size_t maxBytes, st
     }
     ::close(fd);
     out.resize(done);
-    if (done > maxBytes) {
-        fault = ReadFault::TooLarge;
-        why = "it is larger than " + SizeText(maxBytes);
-        return std::nullopt;
-    }
+    if (done > maxBytes) return TooLarge(maxBytes, why, fault);
     fault = ReadFault::None;
     return out;
 }
@@ -188,11 +189,7 @@ namespace {
 std::optional<std::string> ReadAsWritten(const fs::path& path, size_t maxBytes, std::string& why,
                                          ReadFault& fault) {
     if (const std::string* bytes = FlushBatch::WaitingBytes(path)) {
-        if (bytes->size() > maxBytes) {
-            fault = ReadFault::TooLarge;
-            why = "it is larger than " + SizeText(maxBytes);
-            return std::nullopt;
-        }
+        if (bytes->size() > maxBytes) return TooLarge(maxBytes, why, fault);
         fault = ReadFault::None;
         return *bytes;
     }
@@ -295,12 +292,6 @@ const FlushBatch::Entry* FlushBatch::WaitingEntry(const fs::path& path) {
         for (const Entry& e : (*b)->entries_)
             if (e.key == key) return &e;
     return nullptr;
-}
-
-std::optional<fs::path> FlushBatch::WaitingTemporary(const fs::path& path) {
-    const Entry* e = WaitingEntry(path);
-    if (!e) return std::nullopt;
-    return e->temp;
 }
 
 bool FlushBatch::Waiting(const fs::path& path) {

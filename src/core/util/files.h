@@ -99,11 +99,9 @@ public:
     };
     // Whether `path` waits for its name in a batch the calling thread has joined.
     static bool Waiting(const std::filesystem::path& path);
-    // The temporary file that holds what a joined batch waits to name `path`.
-    static std::optional<std::filesystem::path> WaitingTemporary(const std::filesystem::path& path);
     // The file that holds what `path` reads as: its waiting temporary file, else `path`.
     // Code that looks at a file other than through ReadWholeFile and ReadUserFile (its size,
-    // its digest, whether it is there) looks at this one.
+    // whether it is there) looks at this one.
     static std::filesystem::path AsWritten(const std::filesystem::path& path);
     // What a joined batch wrote for `path`, as its temporary file holds it; null when `path`
     // waits in no joined batch. Valid until the batch next writes a file or is done.

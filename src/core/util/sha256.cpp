@@ -204,13 +204,12 @@ std::string Sha256Hex(std::string_view bytes) {
 std::optional<std::string> Sha256OfFile(const std::filesystem::path& path) {
     // A file waiting in a joined batch for its name is read as written there.
     if (const std::string* bytes = FlushBatch::WaitingBytes(path)) return Sha256Hex(*bytes);
-    const std::filesystem::path file = FlushBatch::AsWritten(path);
     std::error_code ec;
-    const auto status = std::filesystem::status(file, ec);
+    const auto status = std::filesystem::status(path, ec);
     if (!std::filesystem::exists(status)) return std::nullopt;
     if (!std::filesystem::is_regular_file(status))
         throw FileError("Cannot read " + path.string() + ": it is not a file.");
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(path, std::ios::binary);
     if (!in) throw FileError("Cannot read " + path.string() + ": " + SystemReason(errno) + ".");
     Sha256 sha;
     char piece[1 << 16];
