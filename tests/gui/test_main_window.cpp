@@ -905,7 +905,7 @@ private slots:
         auto program = f.Start();
         frmMain* window = program->Window();
         QComboBox* versions = window->RosterVersionBox();
-        QCOMPARE(versions->accessibleName(), QString("Roster version"));
+        QCOMPARE(versions->accessibleName(), QString("Version"));
 
         window->ChooseMonth(1);  // May 10
         QTest::keyClick(window, Qt::Key_1, Qt::ControlModifier);

@@ -278,7 +278,7 @@ QWidget* frmMain::BuildViews() {
     rosterVersionRow_ = new QWidget(rosterPage_);
     rosterVersion_ = new QComboBox(rosterVersionRow_);
     rosterVersion_->setObjectName("RosterVersion");
-    rosterVersion_->setAccessibleName("Roster version");
+    rosterVersion_->setAccessibleName("Version");  // as its label reads
     rosterVersion_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     auto* versionLabel = new QLabel("Versio&n:", rosterVersionRow_);
     versionLabel->setBuddy(rosterVersion_);
