@@ -21,9 +21,8 @@ constexpr size_t kMaxLogsKeptBytes = 64 * 1024;
 std::string MonthCodeOfLog(const fs::path& log) {
     if (log.extension() != ".log") return {};
     const std::string stem = log.stem().string();
-    if (stem.size() != 4 || !std::all_of(stem.begin(), stem.end(), [](char c) {
-            return c >= '0' && c <= '9';
-        }))
+    if (stem.size() != 4 ||
+        !std::all_of(stem.begin(), stem.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return {};
     return stem;
 }
@@ -105,7 +104,8 @@ MonthRecordCheck CheckMonthRecord(const MonthPaths& p, const CorrectionLogRead& 
         check.changedFiles.clear();
         return check;
     }
-    check.state = check.changedFiles.empty() ? MonthRecordCheck::AsSaved : MonthRecordCheck::Changed;
+    check.state =
+        check.changedFiles.empty() ? MonthRecordCheck::AsSaved : MonthRecordCheck::Changed;
     return check;
 }
 

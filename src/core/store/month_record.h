@@ -41,8 +41,7 @@ struct MonthRecordCheck {
 
 // `log` is the month's log as read from `p.strLogPath`; `logsKept` whether the tax-year
 // folder's list names the month.
-MonthRecordCheck CheckMonthRecord(const MonthPaths& p, const CorrectionLogRead& log,
-                                  bool logsKept);
+MonthRecordCheck CheckMonthRecord(const MonthPaths& p, const CorrectionLogRead& log, bool logsKept);
 
 // The list of a tax-year folder.
 std::filesystem::path LogsKeptPath(const std::filesystem::path& taxYearFolder);
