@@ -1,7 +1,7 @@
 // Any bytes as a month's correction log ("MMYY.log"), read as a month load and a save read
-// it: what reads is kept whole lines up to the first that does not, the rest is the damaged
-// part, and the two together are the file; every entry read writes back to a line that reads
-// as the same entry; the corrections' marks on an extract never point outside it.
+// it: every line is either read as an entry or set aside alone as damaged, and the file's
+// lines dealt out in order make the two parts; every entry read writes back to a line that
+// reads as the same entry; the corrections' marks on an extract never point outside it.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -26,8 +26,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(read.exists);
     FUZZ_CHECK(read.unreadable.empty());
     FUZZ_CHECK(!read.unread);  // the input is far smaller than the limit
-    FUZZ_CHECK(read.goodPart + read.damagedPart == bytes);
     FUZZ_CHECK(read.Damaged() == !read.damagedPart.empty());
+    FUZZ_CHECK(read.entryLines.size() == read.entries.size());
+    std::string good, damaged;
+    size_t entry = 0, bad = 0;
+    int line = 0;
+    for (size_t at = 0; at < bytes.size();) {
+        ++line;
+        const size_t end = bytes.find('\n', at);
+        const size_t next = end == std::string::npos ? bytes.size() : end + 1;
+        if (entry < read.entryLines.size() && read.entryLines[entry] == line) {
+            good += bytes.substr(at, next - at);
+            ++entry;
+        } else {
+            FUZZ_CHECK(bad < read.damaged.size() && read.damaged[bad].line == line);
+            damaged += bytes.substr(at, next - at);
+            ++bad;
+        }
+        at = next;
+    }
+    FUZZ_CHECK(entry == read.entries.size() && bad == read.damaged.size());
+    FUZZ_CHECK(good == read.goodPart && damaged == read.damagedPart);
 
     // What was read writes back and reads again as itself.
     for (const CorrectionEntry& entry : read.entries) {

@@ -11,6 +11,9 @@ enum ExitCode : int {
     kExitUsage = 2,        // a usage error, or a roster without a month and no --date
     kExitToCorrect = 3,    // fields Venquil would ask the user to correct
     kExitNeedsAnswer = 4,  // a question that needs an answer, and no --yes
+    // evidence: the pack was written, but the files of some months were changed outside
+    // Venquil or lack the record of their last save (the pack names them).
+    kExitUnverified = 5,
 };
 
 }  // namespace venquil::cli

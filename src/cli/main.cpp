@@ -700,12 +700,18 @@ int EvidenceCommand(const Args& args, int argc, char** argv, const fs::path& hom
         std::cerr << "No schedule, named as such in the pack:\n";
         PrintList(std::cerr, missing, 12);
     }
+    const std::vector<std::string> unverified = pack.UnverifiedMonths();
+    if (!unverified.empty()) {
+        std::cerr << "The files of these months are not as Venquil last saved them; the pack "
+                     "says so on its cover and their pages:\n";
+        PrintList(std::cerr, unverified, 12);
+    }
     if (!problems.empty()) {
         std::cerr << "Printing errors:\n";
         PrintList(std::cerr, problems);
         return kExitFailed;
     }
-    return kExitDone;
+    return unverified.empty() ? kExitDone : kExitUnverified;
 }
 
 #endif  // VENQUIL_CLI_PDF

@@ -33,6 +33,13 @@ std::vector<std::string> EvidencePack::MonthsWithoutSchedule() const {
     return out;
 }
 
+std::vector<std::string> EvidencePack::UnverifiedMonths() const {
+    std::vector<std::string> out;
+    for (const EvidenceMonthPart& m : months)
+        if (!m.evidence.unverified.empty()) out.push_back(m.caption + ": " + m.evidence.unverified);
+    return out;
+}
+
 bool EvidencePack::HasAnySchedule() const {
     for (const EvidenceMonthPart& m : months)
         if (m.schedule) return true;
@@ -100,6 +107,7 @@ EvidencePack CollectEvidence(const Session& session, const std::string& madeAt,
         part.evidence = evidenceOf
                             ? evidenceOf(month, paths)
                             : EvidenceOfLog(log, {paths.strRosterPath, paths.strExtractPath});
+        part.evidence.unverified = session.RecordCheckOf(month).Text();
         logs.insert(logs.end(), log.begin(), log.end());
         pack.months.push_back(std::move(part));
     }
@@ -175,6 +183,7 @@ private:
     QFont bodyFont_, monoFont_;
     int pages_ = 0;
     double y_ = 0;
+    std::string footNote_;  // the month's warning, on each of its sheets
 };
 
 void PackPainter::NewSheet(bool footer) {
@@ -198,6 +207,15 @@ void PackPainter::Footer() {
     const QFontMetricsF m(font, &writer_);
     painter_.drawText(
         QPointF(page_.right() - m.horizontalAdvance(text), page_.bottom() - m.descent()), text);
+    if (!footNote_.empty()) {
+        // Every sheet of a month whose files Venquil cannot vouch for says so.
+        const QFont bold = Font(8, true);
+        painter_.setFont(bold);
+        const QFontMetricsF b(bold, &writer_);
+        const QString note = b.elidedText(FromCore(footNote_), Qt::ElideRight,
+                                          page_.width() - m.horizontalAdvance(text) - 0.3 * dpi_);
+        painter_.drawText(QPointF(page_.left(), page_.bottom() - b.descent()), note);
+    }
 }
 
 void PackPainter::LineOut(const QString& line, const QFont& font, double x) {
@@ -260,6 +278,14 @@ void PackPainter::Cover() {
     Text(FromCore(pack_.proportion), Font(12, true), 0, 0.15);
     field("Made: ", pack_.madeAt);
     field("Venquil version: ", pack_.version);
+    if (const std::vector<std::string> unverified = pack_.UnverifiedMonths(); !unverified.empty()) {
+        Gap(0.15);
+        Text(QStringLiteral("Files not as Venquil last saved them"), Font(11, true), 0, 0.04);
+        Text(QStringLiteral("The figures of these months come from their files as they are now, "
+                            "which Venquil cannot vouch for:"),
+             Font(10), 0, 0.04);
+        for (const std::string& line : unverified) Text(FromCore(line), Font(10, true), 0.2, 0.02);
+    }
     Gap(0.15);
     Text(QStringLiteral("Month file digests (SHA-256)"), Font(11, true), 0, 0.04);
     bool any = false;
@@ -300,6 +326,9 @@ void PackPainter::Method() {
 
 void PackPainter::Month(const EvidenceMonthPart& month) {
     const std::string& caption = month.caption;
+    footNote_ = month.evidence.unverified.empty()
+                    ? std::string()
+                    : caption + ": files not as Venquil last saved them (see the cover)";
     if (month.schedule) {
         NewSheet(false);
         Mark(caption + ": tax schedule");
@@ -327,6 +356,9 @@ void PackPainter::Month(const EvidenceMonthPart& month) {
     NewSheet();
     Mark(caption + ": roster and corrections");
     Text(FromCore(caption), Font(16, true), 0, 0.1);
+    if (!month.evidence.unverified.empty())
+        Text(FromCore("Not as Venquil last saved it: " + month.evidence.unverified + "."),
+             Font(10, true), 0, 0.1);
     if (!month.schedule)
         Text(QStringLiteral("No schedule: this month has no extract data."), Font(10, true), 0,
              0.1);
@@ -341,6 +373,7 @@ void PackPainter::Month(const EvidenceMonthPart& month) {
     Heading("Corrections");
     for (const std::string& line : CorrectionTexts(month.evidence.corrections))
         Text(FromCore(line), bodyFont_, 0, 0.02);
+    footNote_.clear();
 }
 
 void PackPainter::Stations() {

@@ -47,6 +47,9 @@ struct EvidencePack {
 
     // Captions of the months without a schedule.
     std::vector<std::string> MonthsWithoutSchedule() const;
+    // The months whose files changed outside Venquil or lack the record of their last save,
+    // each with why: "June 10: its record 0610.log is missing".
+    std::vector<std::string> UnverifiedMonths() const;
     bool HasAnySchedule() const;
 };
 
@@ -56,7 +59,8 @@ using MonthEvidenceSource =
 
 // The pack of the session's tax year. Each month's corrections and digests come from
 // `evidenceOf`; without it, from the month's correction log (saved and unsaved entries) and
-// its saved roster and extract as they are on disk. Each station's filing time comes from
+// its saved roster and extract as they are on disk. Whether the files are those of the
+// month's last save always comes from the session. Each station's filing time comes from
 // the year's logs. Asks nothing and leaves the session
 // as it was.
 EvidencePack CollectEvidence(const Session& session, const std::string& madeAt,

@@ -79,8 +79,8 @@ TEST_F(BatchImportTest, EachRosterGoesIntoItsOwnTaxYearOrOnlyTheYearAskedFor) {
     ASSERT_EQ(first.skipped.size(), 3u);
     EXPECT_NE(first.skipped[0].find("belongs to tax year 10-11, not 11-12"), std::string::npos);
     EXPECT_NE(first.skipped[2].find("4.txt: it is not a roster"), std::string::npos);
-    EXPECT_EQ(UserFiles(),
-              (std::vector<std::string>{"11-12/0611.ext", "11-12/0611.log", "11-12/0611.ros"}));
+    EXPECT_EQ(UserFiles(), (std::vector<std::string>{"11-12/0611.ext", "11-12/0611.log",
+                                                     "11-12/0611.ros", "11-12/LogsKept.txt"}));
 
     RosterBatch all = Batch();
     std::vector<std::string> told;
@@ -109,8 +109,8 @@ TEST_F(BatchImportTest, ASecondRosterOfAMonthInOneImportReplacesTheFirst) {
         std::count_if(prompts_.messages.begin(), prompts_.messages.end(),
                       [](const AskedMessage& m) { return m.title == "Roster Already On File"; }),
         1);
-    EXPECT_EQ(UserFiles(),
-              (std::vector<std::string>{"10-11/0510.ext", "10-11/0510.log", "10-11/0510.ros"}));
+    EXPECT_EQ(UserFiles(), (std::vector<std::string>{"10-11/0510.ext", "10-11/0510.log",
+                                                     "10-11/0510.ros", "10-11/LogsKept.txt"}));
 
     // The second roster alone gives the same month.
     const fs::path may = home_ / "User" / "10-11" / "0510";

@@ -117,8 +117,8 @@ TEST_F(CliSafetyTest, LeftoversOfACrashAreClearedAndNeverBackedUp) {
     ASSERT_EQ(backup.exitCode, 0) << backup.err;
     EXPECT_FALSE(fs::exists(year / ".0510.ext.venquil-tmp-999-1"));
     EXPECT_FALSE(fs::exists(home_ / ".UKCodes.txt.venquil-tmp-999-2"));
-    // The month's roster, extract and correction log.
-    EXPECT_NE(backup.out.find("Backed up 3 files to "), std::string::npos) << backup.out;
+    // The month's roster, extract and correction log, and the year's list of logs kept.
+    EXPECT_NE(backup.out.find("Backed up 4 files to "), std::string::npos) << backup.out;
     // Station tables are written as they were read: no growth from import to import.
     const std::string uk = ReadBytes(home_ / "UKCodes.txt");
     for (int i = 0; i < 3; ++i) ASSERT_EQ(Run({"import", inbox_.string(), "--yes"}).exitCode, 0);
@@ -136,7 +136,7 @@ TEST_F(CliSafetyTest, BackupAndSaveRostersThatCannotWriteSaySoAndFail) {
     const test::CliRun backup = Run({"backup"});
     EXPECT_EQ(backup.exitCode, 1);
     EXPECT_EQ(backup.out, "");
-    EXPECT_NE(backup.err.find("0 files copied, 3 could not be copied"), std::string::npos)
+    EXPECT_NE(backup.err.find("0 files copied, 4 could not be copied"), std::string::npos)
         << backup.err;
 
     Write(dir_ / "blocked", "");

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <numeric>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -418,6 +419,61 @@ TEST_F(CliYearTest, EvidencePackOfTheYear) {
     EXPECT_FALSE(fs::exists(nowhere));
     for (const auto& entry : fs::directory_iterator(dir_))
         EXPECT_EQ(entry.path().filename().string().find("none.pdf"), std::string::npos);
+}
+
+TEST_F(CliYearTest, EvidenceOfMonthsChangedOutsideOrWithoutTheirRecordSaysSoAndFails) {
+    Drop("may-worked-example.txt", "1.txt");
+    Drop("january-parser.txt", "2.txt");
+    fs::create_directories(home_ / "User");
+    ASSERT_EQ(Run({"import", inbox_.string(), "--tax-year", "10-11"}).exitCode, 0);
+    const fs::path year = home_ / "User" / "10-11";
+    // May's record is taken away and January's extract changed, each by hand; one byte of a
+    // station code is all it takes.
+    fs::remove(year / "0510.log");
+    for (const char* ext : {"0510.ext", "0111.ext"}) {
+        std::string bytes = ReadBytes(year / ext);
+        ASSERT_GE(bytes.size(), 32u);
+        bytes[14] = 'X';  // the first record's From
+        std::ofstream(year / ext, std::ios::binary | std::ios::trunc) << bytes;
+    }
+
+    const test::CliRun months = Run({"months", "--tax-year", "10-11"});
+    EXPECT_NE(months.err.find("May 10 (its record 0510.log is missing)"), std::string::npos)
+        << months.err;
+    EXPECT_NE(months.err.find("January 11 (0111.ext)"), std::string::npos) << months.err;
+
+    const fs::path pack = dir_ / "evidence.pdf";
+    const test::CliRun run = Run({"evidence", "--tax-year", "10-11", "-o", pack.string()});
+    EXPECT_EQ(run.exitCode, 5) << run.err;
+    EXPECT_NE(run.out.find("Wrote the evidence pack of tax year 10-11"), std::string::npos);
+    EXPECT_NE(run.err.find("not as Venquil last saved them; the pack says so on its cover and "
+                           "their pages:\nMay 10: its record 0510.log is missing\nJanuary 11: "
+                           "0111.ext was changed outside Venquil since its last save\n"),
+              std::string::npos)
+        << run.err;
+    const std::vector<std::string> pages = PdfPages(pack, dir_);
+    ASSERT_GT(pages.size(), 5u);
+    const std::string cover = OneSpace(pages[0]);
+    EXPECT_NE(cover.find("Files not as Venquil last saved them"), std::string::npos) << cover;
+    EXPECT_NE(cover.find("May 10: its record 0510.log is missing"), std::string::npos) << cover;
+    EXPECT_NE(cover.find("January 11: 0111.ext was changed outside Venquil"), std::string::npos)
+        << cover;
+    // The sheets of those two months say so at their foot; the method statement does not.
+    int mayPages = 0, januaryPages = 0;
+    for (const std::string& page : pages) {
+        const std::string text = OneSpace(page);
+        if (text.find("May 10: files not as Venquil last saved them") != std::string::npos)
+            ++mayPages;
+        if (text.find("January 11: files not as Venquil last saved them") != std::string::npos)
+            ++januaryPages;
+    }
+    EXPECT_GE(mayPages, 2);  // its schedule and its roster
+    EXPECT_GE(januaryPages, 2);
+    const std::string all = OneSpace(std::accumulate(pages.begin(), pages.end(), std::string()));
+    EXPECT_NE(all.find("Not as Venquil last saved it: its record 0510.log is missing."),
+              std::string::npos);
+    const std::string method = OneSpace(pages[2]);
+    EXPECT_EQ(method.find("not as Venquil last saved"), std::string::npos) << method;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <cstdio>
+#include <functional>
 #include <regex>
 
 #include "cli_runner.h"
@@ -176,47 +177,67 @@ TEST(CorrectionLogFormat, EveryKindComesBackAsWritten) {
     EXPECT_EQ(LastSave(read.entries), &read.entries.back());
 }
 
-TEST(CorrectionLogFormat, DamageKeepsTheLinesBeforeIt) {
+TEST(CorrectionLogFormat, ADamagedLineIsSetAsideAloneAndTheLinesAroundItKept) {
     CorrectionEntry good(CorrectionKind::Insert);
     good.time = "2010-05-02T09:30:00Z";
     good.row = 1;
     const std::string line = EncodeCorrection(good) + "\n";
+    // Each case: two good lines, the damaged line (line 3), then `after` good lines.
     struct Case {
         const char* what;
-        std::string tail;
+        std::string damaged;
+        int after;
         const char* why;
     };
     const Case cases[] = {
-        {"cut short", line.substr(0, 30), "cut short"},
-        {"not JSON", "hello\n" + line, "JSON"},
-        {"unknown kind", "{\"time\":\"t\",\"by\":\"you\",\"kind\":\"teleport\"}\n" + line,
+        {"cut short", line.substr(0, 30), 0, "cut short"},
+        {"not JSON", "hello\n", 1, "JSON"},
+        {"unknown kind", "{\"time\":\"t\",\"by\":\"you\",\"kind\":\"teleport\"}\n", 2,
          "\"teleport\" is unknown"},
-        {"field missing", "{\"time\":\"t\",\"by\":\"you\",\"kind\":\"edit\",\"row\":1}\n",
+        {"field missing", "{\"time\":\"t\",\"by\":\"you\",\"kind\":\"edit\",\"row\":1}\n", 0,
          "\"column\""},
-        {"wrong type", "{\"time\":\"t\",\"by\":\"you\",\"kind\":\"insert\",\"row\":\"1\"}\n",
+        {"wrong type", "{\"time\":\"t\",\"by\":\"you\",\"kind\":\"insert\",\"row\":\"1\"}\n", 1,
          "\"row\""},
-        {"unknown maker", "{\"time\":\"t\",\"by\":\"robot\",\"kind\":\"revert\"}\n", "robot"},
-        {"trailing text", line.substr(0, line.size() - 1) + " x\n", "not JSON"},
-        {"raw control", "{\"time\":\"a\tb\",\"by\":\"you\",\"kind\":\"revert\"}\n", "not JSON"},
+        {"unknown maker", "{\"time\":\"t\",\"by\":\"robot\",\"kind\":\"revert\"}\n", 0, "robot"},
+        {"trailing text", line.substr(0, line.size() - 1) + " x\n", 1, "not JSON"},
+        {"one byte overwritten",
+         "{\"time\":\"2010-05-02T09:30:00Z\",\"by\":\"you\",\"kind\":\"insert\","
+         "\"row\":1]\n",
+         2, "not JSON"},
+        {"raw control", "{\"time\":\"a\tb\",\"by\":\"you\",\"kind\":\"revert\"}\n", 0, "not JSON"},
         {"lines not all numbers",
          "{\"time\":\"t\",\"by\":\"you\",\"kind\":\"saved\",\"roster\":null,\"extract\":null,"
          "\"lines\":[1,\"2\"]}\n",
-         "not JSON"},
+         1, "not JSON"},
         {"lines of text",
          "{\"time\":\"t\",\"by\":\"you\",\"kind\":\"saved\",\"roster\":null,\"extract\":null,"
          "\"lines\":[\"2\"]}\n",
-         "\"lines\""},
+         0, "\"lines\""},
     };
     TempDir dir;
     for (const Case& c : cases) {
-        WriteFileAtomic(dir.path() / "log", line + line + c.tail);
+        std::string after;
+        for (int i = 0; i < c.after; ++i) after += line;
+        WriteFileAtomic(dir.path() / "log", line + line + c.damaged + after);
         const CorrectionLogRead read = ReadCorrectionLog(dir.path() / "log");
-        EXPECT_EQ(read.entries.size(), 2u) << c.what;
+        EXPECT_EQ(read.entries.size(), size_t(2 + c.after)) << c.what;
         EXPECT_EQ(read.damagedLine, 3) << c.what;
+        ASSERT_EQ(read.damaged.size(), 1u) << c.what;
         EXPECT_NE(read.why.find(c.why), std::string::npos) << c.what << ": " << read.why;
-        EXPECT_EQ(read.goodPart, line + line) << c.what;
-        EXPECT_EQ(read.damagedPart, c.tail) << c.what;
+        EXPECT_EQ(read.goodPart, line + line + after) << c.what;
+        EXPECT_EQ(read.damagedPart, c.damaged) << c.what;
     }
+    // Two damaged lines among good ones: each is set aside, the rest read in order.
+    CorrectionEntry revert(CorrectionKind::Revert);
+    revert.time = good.time;
+    const std::string other = EncodeCorrection(revert) + "\n";
+    WriteFileAtomic(dir.path() / "log", "x\n" + line + "y\n" + other);
+    const CorrectionLogRead two = ReadCorrectionLog(dir.path() / "log");
+    EXPECT_EQ(KindsOf(two.entries), (std::vector{CorrectionKind::Insert, CorrectionKind::Revert}));
+    EXPECT_EQ(two.entryLines, (std::vector{2, 4}));
+    EXPECT_EQ(two.damagedPart, "x\ny\n");
+    ASSERT_EQ(two.damaged.size(), 2u);
+    EXPECT_EQ(two.damaged[1].line, 3);
     // A file of megabytes is refused unread.
     WriteFileAtomic(dir.path() / "log", std::string(kMaxCorrectionLogBytes + 1, '{'));
     const CorrectionLogRead big = ReadCorrectionLog(dir.path() / "log");
@@ -394,9 +415,13 @@ TEST(CorrectionLogStory, ADamagedLogNeverStopsTheMonthAndIsKeptAside) {
     std::string told;
     for (const auto& m : f.prompts.messages)
         if (m.title == "Correction Log...") told += m.text;
-    EXPECT_NE(told.find("June 10: 0610.log from line 2"), std::string::npos) << told;
-    EXPECT_NE(told.find("May 10: 0510.log from line 1 (it is larger than 4 MB)"), std::string::npos)
+    EXPECT_NE(told.find("June 10: 0610.log lines 2, 3 (it is not JSON); its last save may be "
+                        "among them"),
+              std::string::npos)
         << told;
+    EXPECT_NE(told.find("May 10: 0510.log (it is larger than 4 MB)"), std::string::npos) << told;
+    // A damaged record is told as such, never as changed files.
+    for (const auto& title : f.Titles()) EXPECT_NE(title, "Month Files Changed...");
     ASSERT_EQ(f.session->CorrectionsOf(6).size(), 1u);  // the readable part
 
     f.session->SelectMonth(ListIndexOfMonth(6));
@@ -426,6 +451,110 @@ TEST(CorrectionLogStory, ADamagedLogNeverStopsTheMonthAndIsKeptAside) {
     ASSERT_TRUE(f.session->SaveToDisk().complete);
     EXPECT_EQ(Bytes(f.MonthFile(6, ".log.damaged")), damage);
     EXPECT_EQ(Bytes(f.MonthFile(6, ".log.damaged-2")), "oops\n");
+}
+
+TEST(CorrectionLogStory, ADamagedLineBeforeLaterSavesIsNoChangeAndOnlyItGoesAside) {
+    SessionFixture f;
+    ImportYear(f);
+    f.session->SelectMonth(ListIndexOfMonth(6));
+    for (const char* dep : {"0815", "0820"}) {
+        ASSERT_TRUE(f.session->CommitEdit(1, kColDep, dep));
+        ASSERT_TRUE(f.session->SaveToDisk().complete);
+    }
+    // saved (import), edit, saved, edit, saved: one character of line 2 overwritten.
+    std::string log = Bytes(f.MonthFile(6, ".log"));
+    const size_t line2 = log.find('\n') + 1;
+    const std::string damagedLine = "x" + log.substr(line2 + 1, log.find('\n', line2) - line2);
+    log[line2] = 'x';
+    WriteFileAtomic(f.MonthFile(6, ".log"), log);
+    f.prompts.messages.clear();
+    Reopen(f);
+    for (const auto& title : f.Titles()) EXPECT_NE(title, "Month Files Changed...");
+    std::string told;
+    for (const auto& m : f.prompts.messages)
+        if (m.title == "Correction Log...") told += m.text;
+    EXPECT_NE(told.find("June 10: 0610.log line 2 (it is not a JSON object)"), std::string::npos)
+        << told;
+    EXPECT_EQ(told.find("last save"), std::string::npos) << told;
+    EXPECT_EQ(f.session->RecordCheckOf(6).state, MonthRecordCheck::AsSaved);
+    EXPECT_EQ(KindsOf(f.session->CorrectionsOf(6)),
+              (std::vector{CorrectionKind::Saved, CorrectionKind::Saved, CorrectionKind::Edit,
+                           CorrectionKind::Saved}));
+
+    // The next save sets the damaged line aside alone and keeps the later entries in order.
+    f.session->SelectMonth(ListIndexOfMonth(6));
+    ASSERT_TRUE(f.session->CommitEdit(1, kColDep, "0825"));
+    ASSERT_TRUE(f.session->SaveToDisk().complete);
+    EXPECT_EQ(Bytes(f.MonthFile(6, ".log.damaged")), damagedLine);
+    const CorrectionLogRead after = ReadCorrectionLog(f.MonthFile(6, ".log"));
+    EXPECT_FALSE(after.Damaged());
+    EXPECT_EQ(KindsOf(after.entries),
+              (std::vector{CorrectionKind::Saved, CorrectionKind::Saved, CorrectionKind::Edit,
+                           CorrectionKind::Saved, CorrectionKind::Edit, CorrectionKind::Saved}));
+    EXPECT_EQ(after.entries[2].after, "0820");
+    EXPECT_EQ(after.entries[4].after, "0825");
+}
+
+TEST(CorrectionLogStory, AMonthWhoseLogIsGoneEmptiedOrUnreadableIsToldAsChanged) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> harm;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"removed", [](const fs::path& log) { fs::remove(log); },
+         "June 10 (its record 0610.log is missing)"},
+        {"emptied", [](const fs::path& log) { WriteFileAtomic(log, ""); },
+         "June 10 (its record 0610.log holds no save)"},
+        {"made a folder",
+         [](const fs::path& log) {
+             fs::remove(log);
+             fs::create_directories(log);
+         },
+         "June 10 (its record 0610.log cannot be read: "},
+    };
+    for (const Case& c : cases) {
+        SessionFixture f;
+        ImportYear(f);
+        // A month saved before logs were kept: no log, no alarm.
+        WriteRosterFile(f.MonthFile(7, ".ros"), "an old July");
+        WriteExtractFile(f.MonthFile(7, ".ext"),
+                         ExtractOf({{"07/JUL/10", "0099", "EDI", "0900", "LHR", "1000"}}));
+        c.harm(f.MonthFile(6, ".log"));
+        // Then a station of June's extract is changed by hand.
+        std::string ext = Bytes(f.MonthFile(6, ".ext"));
+        const size_t at = ext.find("DUB");
+        ASSERT_NE(at, std::string::npos) << c.what;
+        ext.replace(at, 3, "XUB");
+        WriteFileAtomic(f.MonthFile(6, ".ext"), ext);
+        f.prompts.messages.clear();
+        Reopen(f);
+        std::string told;
+        for (const auto& m : f.prompts.messages)
+            if (m.title == "Month Files Changed...") told += m.text;
+        EXPECT_NE(told.find(c.told), std::string::npos) << c.what << ": " << told;
+        EXPECT_EQ(told.find("July"), std::string::npos) << c.what << ": " << told;
+        EXPECT_TRUE(f.session->RecordCheckOf(6).Unverified()) << c.what;
+        EXPECT_EQ(f.session->RecordCheckOf(7).state, MonthRecordCheck::NotKept) << c.what;
+        EXPECT_EQ(f.session->RecordCheckOf(5).state, MonthRecordCheck::AsSaved) << c.what;
+    }
+}
+
+TEST(CorrectionLogStory, LogsSavedBeforeTheirListWasKeptJoinItAtTheNextSave) {
+    SessionFixture f;
+    ImportYear(f);
+    const fs::path list = f.dir.path() / "User" / "10-11" / "LogsKept.txt";
+    EXPECT_EQ(Bytes(list), "0410\n0510\n0610\n");
+    // A folder from before the list: June's log going unnoticed is all that can be done...
+    fs::remove(list);
+    EXPECT_EQ(f.session->RecordCheckOf(6).state, MonthRecordCheck::AsSaved);
+    // ...until any save of the year lists every log there is.
+    f.session->SelectMonth(ListIndexOfMonth(4));
+    ASSERT_TRUE(f.session->CommitEdit(1, kColDep, "0815"));
+    ASSERT_TRUE(f.session->SaveToDisk().complete);
+    EXPECT_EQ(Bytes(list), "0410\n0510\n0610\n");
+    fs::remove(f.MonthFile(6, ".log"));
+    EXPECT_EQ(f.session->RecordCheckOf(6).state, MonthRecordCheck::Missing);
 }
 
 TEST(CorrectionLogStory, WaitingEntriesComeBackWithTheWorkOfAStoppedRun) {

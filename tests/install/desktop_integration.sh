@@ -27,7 +27,7 @@ options+=(--version --help)
 mapfile -t codes < <(grep -o '= [0-9]\+' "$source/src/cli/exit_codes.h" | tr -d '= ')
 [ "${#commands[@]}" -ge 11 ] || fail "found only ${#commands[@]} commands in $main"
 [ "${#options[@]}" -ge 10 ] || fail "found only ${#options[@]} options in $main"
-[ "${#codes[@]}" -eq 5 ] || fail "found ${#codes[@]} exit codes in exit_codes.h"
+[ "${#codes[@]}" -eq 6 ] || fail "found ${#codes[@]} exit codes in exit_codes.h"
 
 # --- the manual pages, rendered as man shows them
 render() {  # page -> text on stdout; a groff or man warning is a failure

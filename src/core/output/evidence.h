@@ -32,6 +32,9 @@ struct StationUse;
 struct MonthEvidence {
     std::vector<CorrectionLine> corrections;
     std::vector<FileDigest> digests;
+    // Why the month's files cannot be taken as Venquil last saved them (MonthRecordCheck's
+    // text); empty when they can.
+    std::string unverified;
 };
 
 // A log entry's time ("2010-05-02T09:30:00Z") as people read it: "2010-05-02 09:30".

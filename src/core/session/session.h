@@ -20,6 +20,7 @@
 #include "schedule/schedule.h"
 #include "store/correction_log.h"
 #include "store/month_files.h"
+#include "store/month_record.h"
 #include "store/save_journal.h"
 #include "update/update_check.h"
 #include "util/problem.h"
@@ -154,6 +155,9 @@ public:
     // the next save commits. Every change made to the month's extract after it was read from
     // its roster is there, in order, with the digests of its files at each save.
     std::vector<CorrectionEntry> CorrectionsOf(int month) const;
+    // Whether calendar month `month`'s saved roster and extract are those its log's last
+    // save recorded.
+    MonthRecordCheck RecordCheckOf(int month) const;
 
     // Answers the field corrections: the prompts by default; venquil-cli puts its own.
     void SetCorrector(FieldCorrector* corrector) { corrector_ = corrector; }
@@ -334,7 +338,7 @@ private:
     void Record(int month, CorrectionEntry entry);
     void RecordAnswer(const FieldAnswer& answer);
     // Tells once, at the load of a tax year, of months whose files changed since their last
-    // save and of logs that could not be read whole.
+    // save or lost the record of it, and of logs that could not be read whole.
     void ReviewMonthLogs();
     // Reads back the pending log a stopped run left with the working copy of `month`.
     void AdoptPendingLog(int month);

@@ -143,45 +143,61 @@ void Session::AdoptPendingLog(int month) {
     pendingOnDisk_[month] = left.exists && !left.Damaged();
 }
 
+MonthRecordCheck Session::RecordCheckOf(int month) const {
+    if (month < 1 || month > 12) return {};
+    const MonthPaths p = PathsOfMonth(month);
+    return CheckMonthRecord(p, ReadCorrectionLog(p.strLogPath), LogKept(p.strLogPath));
+}
+
+namespace {
+
+// "0610.log line 2 (it is not JSON)", "0610.log lines 2, 5 (...)": the first line's reason.
+std::string DamagedLinesText(const std::string& logName, const CorrectionLogRead& log) {
+    if (log.unread) return logName + " (" + log.why + ")";
+    std::string lines;
+    for (const DamagedLogLine& d : log.damaged)
+        lines += (lines.empty() ? "" : ", ") + std::to_string(d.line);
+    return logName + (log.damaged.size() == 1 ? " line " : " lines ") + lines + " (" + log.why +
+           ")";
+}
+
+}  // namespace
+
 void Session::ReviewMonthLogs() {
     std::string changed, damaged;
     for (int m : {4, 5, 6, 7, 8, 9, 10, 11, 12, 1, 2, 3}) {
         const MonthPaths p = PathsOfMonth(m);
         const CorrectionLogRead log = ReadCorrectionLog(p.strLogPath);
-        // A month saved before logs were kept; a log the system would not read now is the
-        // business of the save that needs it.
-        if (!log.exists || !log.unreadable.empty()) continue;
+        const MonthRecordCheck check = CheckMonthRecord(p, log, LogKept(p.strLogPath));
         const std::string name =
             std::string(MonthName(m)) + " " + TwoDigits(YearOfMonthInLabel(m, ctx.TaxYearLabel));
         if (log.Damaged()) {
-            damaged += "\r\n" + name + ": " + p.strLogPath.filename().string() + " from line " +
-                       std::to_string(log.damagedLine) + " (" + log.why + ")";
+            damaged += "\r\n" + name + ": " + DamagedLinesText(check.logName, log);
+            // What the damage hides cannot be called a change.
+            if (check.state == MonthRecordCheck::Damaged)
+                damaged +=
+                    "; its last save may be among them: the month's files cannot be "
+                    "checked";
         }
-        const CorrectionEntry* last = LastSave(log.entries);
-        if (!last) continue;
-        std::string files;
-        try {
-            if (Sha256OfFile(p.strRosterPath) != last->rosterDigest)
-                files += p.strRosterPath.filename().string();
-            if (Sha256OfFile(p.strExtractPath) != last->extractDigest)
-                files += (files.empty() ? "" : ", ") + p.strExtractPath.filename().string();
-        } catch (const FileError&) {
-            continue;  // a file that cannot be read is reported where it is read
-        }
-        if (!files.empty()) changed += "\r\n" + name + " (" + files + ")";
+        if (!check.Unverified() || check.state == MonthRecordCheck::Damaged) continue;
+        changed +=
+            "\r\n" + name + " (" +
+            (check.state == MonthRecordCheck::Changed ? check.ChangedFilesText() : check.Text()) +
+            ")";
     }
     if (!changed.empty()) {
         prompts_.MessageBox(
             "The files of these months were changed outside Venquil since it last saved "
-            "them; what is shown is what the files hold now:" +
+            "them, or the record of that save is gone; what is shown is what the files hold "
+            "now:" +
                 changed,
             Buttons::Ok, Icon::Exclamation, "Month Files Changed...");
     }
     if (!damaged.empty()) {
         prompts_.MessageBox(
-            "These correction logs could not be read from the line named on; the entries "
-            "before it are kept, and the next save of the month keeps the rest aside in its "
-            "\".log.damaged\" file:" +
+            "Lines of these correction logs could not be read; the entries before and after "
+            "them are kept, and the next save of the month keeps the damaged lines aside in "
+            "its \".log.damaged\" file:" +
                 damaged,
             Buttons::Ok, Icon::Exclamation, "Correction Log...");
     }

@@ -730,6 +730,8 @@ SaveResult Session::SaveToDisk(FlushBatch* staged) {
                     if (options_.beforeSaveStep) options_.beforeSaveStep(s.to);
                 },
                 &logs);
+            // Tells later loads that these months keep a log, should one go missing.
+            NoteLogsKept(steps);
         } catch (const SaveStopped& e) {
             problem(ProblemKind::Unwritable,
                     e.journalWritten

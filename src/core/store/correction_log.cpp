@@ -530,20 +530,33 @@ CorrectionLogRead ReadCorrectionLog(const fs::path& path) {
         if (end == std::string::npos) end = bytes->size();
         std::string_view text(bytes->data() + at, end - at);
         if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+        const std::string_view whole(bytes->data() + at, next - at);
         Outcome<CorrectionEntry> entry = DecodeCorrection(text);
-        if (!entry) {
-            log.damagedLine = line;
+        if (entry) {
+            log.entries.push_back(std::move(*entry));
+            log.entryLines.push_back(line);
+            log.goodPart += whole;
+        } else {
             // A last line without its line end was cut short as it was written.
-            log.why = end == bytes->size() ? "it is cut short" : entry.problem().text;
-            log.goodPart = bytes->substr(0, at);
-            log.damagedPart = bytes->substr(at);
-            return log;
+            std::string why = end == bytes->size() ? "it is cut short" : entry.problem().text;
+            if (log.damaged.empty()) {
+                log.damagedLine = line;
+                log.why = why;
+            }
+            log.damaged.push_back({line, std::move(why)});
+            log.damagedPart += whole;
         }
-        log.entries.push_back(std::move(*entry));
         at = next;
     }
-    log.goodPart = *bytes;
     return log;
+}
+
+bool CorrectionLogRead::LastSaveMayBeDamaged() const {
+    if (unread) return true;
+    if (damaged.empty()) return false;
+    for (size_t i = entries.size(); i-- > 0;)
+        if (entries[i].kind == CorrectionKind::Saved) return damaged.back().line > entryLines[i];
+    return true;
 }
 
 const CorrectionEntry* LastSave(const std::vector<CorrectionEntry>& entries) {

@@ -100,20 +100,32 @@ std::string EncodeCorrections(const std::vector<CorrectionEntry>& entries);
 // One line back; the problem (Damaged) says what is wrong with it.
 Outcome<CorrectionEntry> DecodeCorrection(std::string_view line);
 
-// A log as read: the entries up to the first line that could not be read.
+// A line of a log that could not be read.
+struct DamagedLogLine {
+    int line = 0;     // 1 the first
+    std::string why;  // what is wrong with it
+};
+
+// A log as read: every line that reads as an entry, in order; a damaged line is set aside
+// alone, and the entries before and after it are kept.
 struct CorrectionLogRead {
     bool exists = false;
     std::vector<CorrectionEntry> entries;
-    // The bytes of the file that hold `entries` (whole lines); the rest is damaged.
+    std::vector<int> entryLines;  // the line each entry was read from
+    // The bytes of the lines that hold `entries`; the damaged lines' bytes, in their order.
     std::string goodPart;
     std::string damagedPart;  // empty when the file was not read at all (`unread`)
-    int damagedLine = 0;      // the first line that could not be read; 0 when none
-    std::string why;          // what is wrong from that line on
-    bool unread = false;      // too large to be read: none of it was read
+    std::vector<DamagedLogLine> damaged;
+    int damagedLine = 0;  // the first line that could not be read; 0 when none
+    std::string why;      // what is wrong with that line
+    bool unread = false;  // too large to be read: none of it was read
     // The system's reason when it would not read the file now: no damage, and nothing of the
     // file is known.
     std::string unreadable;
     bool Damaged() const { return damagedLine != 0; }
+    // Whether a damaged line follows the last entry of a save, or the log holds no save
+    // and some of it is damaged: that save may be the one that could not be read.
+    bool LastSaveMayBeDamaged() const;
 };
 CorrectionLogRead ReadCorrectionLog(const std::filesystem::path& path);
 
