@@ -123,7 +123,8 @@ TEST(Startup, AClipboardRosterWithExtraCarriageReturnsReadsAsItsLinesSay) {
     f.settings.Write("Settings", "Disclaimer", "True");
     f.settings.Write("User", "Namecode", "SMITJ");
     f.prompts.answers = {Answer::Yes};
-    std::string roster = RosterText("Mar", "2011", {"07 MON    0700 LHR 0800 EDI 0930"});
+    std::string roster = RosterText(
+        "Mar", "2011", {"07 MON    0700 LHR 0800 EDI 0930", "08 TUE    1010 EDI 1100 LHR 1230"});
     for (size_t at = 0; (at = roster.find("\r\n", at)) != std::string::npos; at += 3)
         roster.insert(at, "\r");
     ASSERT_TRUE(f.Run(roster).clipboardAccepted);
@@ -131,9 +132,11 @@ TEST(Startup, AClipboardRosterWithExtraCarriageReturnsReadsAsItsLinesSay) {
     Session session(f.ctx, f.tables, f.settings, f.prompts, view, *f.log);
     session.Load();
     session.ExtractClipboardRoster();
-    ASSERT_EQ(session.ExtractGrid().Rows(), 2);
-    EXPECT_EQ(session.ExtractGrid().Cell(1, kColDate), "07/MAR/11");
-    EXPECT_EQ(session.ExtractGrid().Cell(1, kColArr), "0930");
+    const TextGrid& grid = session.ExtractGrid();
+    ASSERT_EQ(grid.Rows(), 3);
+    EXPECT_EQ(grid.Cell(1, kColDate), "07/MAR/11");
+    EXPECT_EQ(grid.Cell(2, kColDate), "08/MAR/11");
+    EXPECT_EQ(grid.Cell(2, kColArr), "1230");
 }
 
 TEST(Startup, AStoredImpossibleTaxYearOpensTodaysWithAWord) {
