@@ -41,8 +41,8 @@ protected:
         CliFixture::TearDown();
     }
     void ImportMay() {
-        const test::CliRun r = Run(
-            {"import", (kFixtures / "may-worked-example.txt").string(), "--tax-year", "10-11"});
+        const test::CliRun r =
+            Run({"import", (kFixtures / "may-worked-example.txt").string(), "--tax-year", "10-11"});
         ASSERT_EQ(r.exitCode, 0) << r.err;
     }
 };
@@ -91,10 +91,11 @@ TEST(OutputFileTest, OrdinaryFilesAndLinksAreReplacedWhereTheyLie) {
     EXPECT_TRUE(IsLink(dir / "later.csv"));
     EXPECT_EQ(ReadBytes(dir / "real" / "later.csv"), "made");
 
-    // A loop of links is refused.
+    // A loop of links, and no name at all, are refused.
     fs::create_symlink(dir / "b", dir / "a");
     fs::create_symlink(dir / "a", dir / "b");
     EXPECT_THROW(WriteOutputFile(dir / "a", "x"), FileError);
+    EXPECT_THROW(WriteOutputFile("", "x"), FileError);
     fs::remove_all(dir);
 }
 
@@ -304,13 +305,13 @@ TEST(LineEndTest, CarriageReturnsBesideALineEndMakeNoLines) {
     } cases[] = {
         {"a\r\nb", "a\r\nb"},
         {"a\nb", "a\r\nb"},
-        {"a\r\r\nb", "a\r\nb"},              // CR CR LF: one line end
-        {"a\r\r\n\r\r\nb", "a\r\n\r\nb"},    // ... and a blank line stays one
-        {"a\n\nb", "a\r\n\r\nb"},            // LF LF: a blank line, as before
-        {"a\r\n\r\nb", "a\r\n\r\nb"},        // CR LF CR LF: the same
-        {"a\r\n\rb", "a\r\nb"},              // a CR after the line end
-        {"a\rb", "a\r\nb"},                  // a CR alone ends a line
-        {"a\r\rb", "a\r\nb"},                // ... and so does a run of them
+        {"a\r\r\nb", "a\r\nb"},            // CR CR LF: one line end
+        {"a\r\r\n\r\r\nb", "a\r\n\r\nb"},  // ... and a blank line stays one
+        {"a\n\nb", "a\r\n\r\nb"},          // LF LF: a blank line, as before
+        {"a\r\n\r\nb", "a\r\n\r\nb"},      // CR LF CR LF: the same
+        {"a\r\n\rb", "a\r\nb"},            // a CR after the line end
+        {"a\rb", "a\r\nb"},                // a CR alone ends a line
+        {"a\r\rb", "a\r\nb"},              // ... and so does a run of them
         {"a\r\r\n", "a\r\n"},
         {"", ""},
         {"\r\r\n", "\r\n"},

@@ -478,6 +478,7 @@ bool IsStandardOutput(const fs::path& path) {
 }
 
 void WriteOutputFile(const fs::path& path, std::string_view bytes) {
+    if (path.empty()) throw FileError("Cannot write a file without a name.");
     if (IsStandardOutput(path)) {
         if (const int err = WriteAll(STDOUT_FILENO, bytes); err != 0)
             throw FileError("Cannot write to standard output: " + SystemReason(err) + ".");
