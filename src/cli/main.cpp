@@ -95,6 +95,8 @@ constexpr const char* kUsage =
     "  save-rosters DIR          save the tax year's rosters as text files\n"
     "\n"
     "The tax year L is written as 10-11; it defaults to the stored setting, else today's.\n"
+    "-o - writes to standard output; -o names a pipe or device to write through it, and\n"
+    "the file a symbolic link points to is replaced, never the link.\n"
     "Settings are the per-user settings file (or $VENQUIL_SETTINGS).\n"
     "\n"
     "The program folder (station tables, User data) is --home, else $VENQUIL_HOME,\n"
@@ -106,6 +108,12 @@ struct Args {
     std::vector<std::string> positional;
     std::map<std::string, std::string> options;  // "--date" -> value; flags map to ""
 };
+
+void RequireTaxYearLabel(const std::string& label) {
+    if (!IsTaxYearLabel(label))
+        throw CliStop(kExitUsage, "The tax year is two years in a row written like 10-11, not \"" +
+                                      ForTerminal(label) + "\".");
+}
 
 Args ParseArgs(int argc, char** argv, fs::path& home) {
     static const std::map<std::string, bool> kTakesValue = {
@@ -142,6 +150,9 @@ Args ParseArgs(int argc, char** argv, fs::path& home) {
             args.positional.push_back(a);
         }
     }
+    // A tax year that cannot be is refused whatever the command, before anything is opened.
+    if (auto it = args.options.find("--tax-year"); it != args.options.end())
+        RequireTaxYearLabel(it->second);
     // The desktop program's rule, so both work on the same folder.
     const auto named = args.options.find("--home");
     const ProgramFolderChoice folder =
@@ -315,12 +326,11 @@ struct Program {
             if (settings.LoadProblem())
                 throw CliStop(kExitFailed,
                               "Give the tax year with --tax-year, such as --tax-year 10-11.");
-            ProgramContext today = NewContext(home);
-            label = GetText(settings, settings_keys::kTaxYear, today);
+            std::string word;
+            label = StoredTaxYearLabel(settings, NewContext(home), word);
+            if (!word.empty()) std::cerr << ForTerminal(word) << "\n";
         }
-        if (!IsTaxYearLabel(*label))
-            throw CliStop(kExitUsage,
-                          "The tax year is written like 10-11, not \"" + *label + "\".");
+        RequireTaxYearLabel(*label);
         return *label;
     }
 };
@@ -508,6 +518,11 @@ int CsvCommand(const Args& args, const fs::path& home) {
     return kExitDone;
 }
 
+// Where a command says what it wrote: standard output, unless the file itself went there.
+std::ostream& ReportFor(const std::string& out) {
+    return IsStandardOutput(out) ? std::cerr : std::cout;
+}
+
 // ics (--month "April 10" | --tax-year L) -o FILE.ics: the duties of that month, or of every
 // month of the tax year, as a calendar file.
 int IcsCommand(const Args& args, const fs::path& home) {
@@ -534,16 +549,16 @@ int IcsCommand(const Args& args, const fs::path& home) {
     PrintList(std::cerr, problems);
     const std::string what = only != 0 ? monthOption->second : "tax year " + y.ctx.TaxYearLabel;
     try {
-        WriteFileAtomic(out->second, calendar.text);
+        WriteOutputFile(out->second, calendar.text);
     } catch (const std::exception& e) {
         throw CliStop(kExitFailed, std::string(e.what()) + "  Nothing was written.");
     }
     if (calendar.events == 0)
         std::cerr << ForTerminal(what + " has no duties: the calendar holds no events.") << "\n";
-    std::cout << ForTerminal("Wrote " + std::to_string(calendar.events) + " event" +
-                             (calendar.events == 1 ? "" : "s") + " of " + what + " to " +
-                             out->second)
-              << "\n";
+    ReportFor(out->second) << ForTerminal("Wrote " + std::to_string(calendar.events) + " event" +
+                                          (calendar.events == 1 ? "" : "s") + " of " + what +
+                                          " to " + out->second)
+                           << "\n";
     return kExitDone;
 }
 
@@ -662,7 +677,7 @@ int PdfCommand(const Args& args, int argc, char** argv, const fs::path& home) {
     std::string wrote;
     for (size_t i = 0; i < parts.size(); ++i)
         wrote += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
-    std::cout << "Wrote " << wrote << " to " << ForTerminal(out->second) << "\n";
+    ReportFor(out->second) << "Wrote " << wrote << " to " << ForTerminal(out->second) << "\n";
     if (!missing.empty()) {
         std::cerr << "Left out, no schedule:\n";
         PrintList(std::cerr, missing, 12);
@@ -694,8 +709,8 @@ int EvidenceCommand(const Args& args, int argc, char** argv, const fs::path& hom
                                         [&](const std::string& source, const std::string& what) {
                                             problems.push_back(source + ": " + what);
                                         });
-    std::cout << "Wrote the evidence pack of tax year " << y.ctx.TaxYearLabel << " (" << pages
-              << " pages) to " << ForTerminal(out->second) << "\n";
+    ReportFor(out->second) << "Wrote the evidence pack of tax year " << y.ctx.TaxYearLabel << " ("
+                           << pages << " pages) to " << ForTerminal(out->second) << "\n";
     if (const std::vector<std::string> missing = pack.MonthsWithoutSchedule(); !missing.empty()) {
         std::cerr << "No schedule, named as such in the pack:\n";
         PrintList(std::cerr, missing, 12);

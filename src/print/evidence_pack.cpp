@@ -486,7 +486,7 @@ int WriteEvidencePack(const EvidencePack& pack, const std::filesystem::path& pat
     std::vector<std::pair<std::string, int>> unused;
     const QByteArray bytes = Render(pack, found, onError, unused, pages);
     try {
-        WriteFileAtomic(path, std::string_view(bytes.constData(), size_t(bytes.size())));
+        WriteOutputFile(path, std::string_view(bytes.constData(), size_t(bytes.size())));
     } catch (const std::exception& e) {
         throw std::runtime_error(e.what());
     }

@@ -69,9 +69,9 @@ EvidencePack CollectEvidence(const Session& session, const std::string& madeAt,
 // The time a pack is made, as its cover shows it: "2026-12-14 04:30 UTC".
 std::string EvidenceTimestamp();
 
-// Writes the pack as one PDF/A-1b file, A4, atomically: the file is either the whole pack
-// or untouched. Throws std::runtime_error naming the file and the reason when it cannot be
-// written. Returns the number of pages.
+// Writes the pack as one PDF/A-1b file, A4, by WriteOutputFile's rule (an ordinary file
+// atomically: it is either the whole pack or untouched). Throws std::runtime_error naming the file
+// and the reason when it cannot be written. Returns the number of pages.
 int WriteEvidencePack(const EvidencePack& pack, const std::filesystem::path& path,
                       PrintErrorHandler onError = {});
 

@@ -159,7 +159,7 @@ void WritePdfPack(const PdfPack& pack, const std::filesystem::path& path,
                                      ".");
     }
     try {
-        WriteFileAtomic(path, std::string_view(bytes.constData(), size_t(bytes.size())));
+        WriteOutputFile(path, std::string_view(bytes.constData(), size_t(bytes.size())));
     } catch (const std::exception& e) {
         throw std::runtime_error(e.what());
     }

@@ -80,8 +80,9 @@ struct PdfPack {
     QString author;                    // the user's names
 };
 
-// Writes the pack as one PDF (A4 landscape, the fonts embedded, real text), atomically:
-// the file is either the whole new pack or untouched. Throws std::runtime_error naming
+// Writes the pack as one PDF (A4 landscape, the fonts embedded, real text) by
+// WriteOutputFile's rule (an ordinary file atomically: it is either the whole new pack or
+// untouched). Throws std::runtime_error naming
 // the file and the reason when it cannot be written.
 void WritePdfPack(const PdfPack& pack, const std::filesystem::path& path,
                   PrintErrorHandler onError = {});

@@ -118,6 +118,40 @@ TEST(Startup, ClipboardRosterFixesYearAndMonthAndIsExtracted) {
     EXPECT_EQ(session.ExtractGrid().Cell(1, kColDate), "07/MAR/11");
 }
 
+TEST(Startup, AClipboardRosterWithExtraCarriageReturnsReadsAsItsLinesSay) {
+    StartupFixture f;
+    f.settings.Write("Settings", "Disclaimer", "True");
+    f.settings.Write("User", "Namecode", "SMITJ");
+    f.prompts.answers = {Answer::Yes};
+    std::string roster = RosterText(
+        "Mar", "2011", {"07 MON    0700 LHR 0800 EDI 0930", "08 TUE    1010 EDI 1100 LHR 1230"});
+    for (size_t at = 0; (at = roster.find("\r\n", at)) != std::string::npos; at += 3)
+        roster.insert(at, "\r");
+    ASSERT_TRUE(f.Run(roster).clipboardAccepted);
+    RecordingView view;
+    Session session(f.ctx, f.tables, f.settings, f.prompts, view, *f.log);
+    session.Load();
+    session.ExtractClipboardRoster();
+    const TextGrid& grid = session.ExtractGrid();
+    ASSERT_EQ(grid.Rows(), 3);
+    EXPECT_EQ(grid.Cell(1, kColDate), "07/MAR/11");
+    EXPECT_EQ(grid.Cell(2, kColDate), "08/MAR/11");
+    EXPECT_EQ(grid.Cell(2, kColArr), "1230");
+}
+
+TEST(Startup, AStoredImpossibleTaxYearOpensTodaysWithAWord) {
+    StartupFixture f;
+    f.settings.Write("Settings", "Disclaimer", "True");
+    f.settings.Write("User", "Namecode", "SMITJ");
+    f.settings.Write("Settings", "Tax Year", "10-12");
+    ASSERT_TRUE(f.Run().run);
+    EXPECT_EQ(f.ctx.TaxYearLabel, "10-11");
+    ASSERT_EQ(f.prompts.messages.size(), 1u);
+    EXPECT_NE(f.prompts.messages[0].text.find("\"10-12\" is not a tax year"), std::string::npos)
+        << f.prompts.messages[0].text;
+    EXPECT_FALSE(fs::exists(f.dir.path() / "User" / "10-12"));
+}
+
 TEST(Startup, MissingStationTableEndsWithTheInitializationMessage) {
     StartupFixture f;
     f.settings.Write("Settings", "Disclaimer", "True");

@@ -37,8 +37,12 @@ std::string CurrentTaxYearLabel(const ProgramContext& ctx) {
 }
 
 bool IsTaxYearLabel(const std::string& name) {
-    return name.size() == 5 && IsDigit(name[0]) && IsDigit(name[1]) && name[2] == '-' &&
-           IsDigit(name[3]) && IsDigit(name[4]);
+    if (name.size() != 5 || !IsDigit(name[0]) || !IsDigit(name[1]) || name[2] != '-' ||
+        !IsDigit(name[3]) || !IsDigit(name[4]))
+        return false;
+    const int first = (name[0] - '0') * 10 + (name[1] - '0');
+    const int second = (name[3] - '0') * 10 + (name[4] - '0');
+    return second == (first + 1) % 100;
 }
 
 std::string MonthCode(int month, int twoDigitYear) {

@@ -21,7 +21,8 @@ std::string TaxYearLabelOfDate(int serial);
 std::string TaxYearLabelOfMonth(int month, int twoDigitYear);
 std::string CurrentTaxYearLabel(const ProgramContext& ctx);
 
-// A label is five characters: two digits, "-", two digits.
+// A label is five characters: two digits, "-", two digits, the second year the one after
+// the first ("10-11", "99-00"); "10-12" and "10-10" are no tax years.
 bool IsTaxYearLabel(const std::string& name);
 
 // "0410" for April 10.

@@ -63,6 +63,16 @@ std::string DefaultTaxYearLabel(const ProgramContext& ctx) {
     return CurrentTaxYearLabel(ctx);
 }
 
+std::string StoredTaxYearLabel(const SettingsStore& store, const ProgramContext& ctx,
+                               std::string& word) {
+    const std::string stored = GetText(store, settings_keys::kTaxYear, ctx);
+    if (IsTaxYearLabel(stored)) return stored;
+    const std::string today = DefaultTaxYearLabel(ctx);
+    word = "The stored tax year \"" + stored + "\" is not a tax year such as 10-11: tax year " +
+           today + ", today's, is used.";
+    return today;
+}
+
 std::string DefaultMonthName(const ProgramContext& ctx) {
     const Ymd lastMonth = YmdFromSerial(AddMonths(ctx.today, -1));
     return std::string(MonthName(lastMonth.month)) + " ";
@@ -187,7 +197,7 @@ void GetUserDetails(ProgramContext& ctx, const SettingsStore& store) {
 }
 
 void GetSettings(ProgramContext& ctx, const SettingsStore& store, Prompts& prompts,
-                 DiagnosticLog& log, bool optionsOnly) {
+                 DiagnosticLog& log, bool optionsOnly, BackupFolderCheck backupCheck) {
     using namespace settings_keys;
 
     if (!optionsOnly) {
@@ -219,7 +229,10 @@ void GetSettings(ProgramContext& ctx, const SettingsStore& store, Prompts& promp
     IgnoringErrors([&] {
         log.WriteLog("[GetSettings] variable 'strBackup' loaded from registry as " + ctx.strBackup);
     });
+    if (backupCheck == BackupFolderCheck::Now) CheckBackupFolder(ctx, prompts, log);
+}
 
+void CheckBackupFolder(ProgramContext& ctx, Prompts& prompts, DiagnosticLog& log) {
     std::error_code ec;
     if (fs::is_directory(fs::path(ctx.strBackup), ec)) return;
 

@@ -132,6 +132,10 @@ inline constexpr std::array<Setting, 21> kAll{
 
 // The computed defaults.
 std::string DefaultTaxYearLabel(const ProgramContext& ctx);  // label of today's tax year
+// The stored tax year; today's when none is stored, and today's with `word` saying so when
+// the stored one is no tax year ("10-12"), so that no such year is ever opened.
+std::string StoredTaxYearLabel(const SettingsStore& store, const ProgramContext& ctx,
+                               std::string& word);
 std::string DefaultMonthName(const ProgramContext& ctx);     // last month's name and a space
 std::string DefaultBackupFolder(const ProgramContext& ctx);  // program folder / "Backup"
 
@@ -207,12 +211,23 @@ private:
 // The user's crew code and names as stored (the names in capitals, as entered).
 void GetUserDetails(ProgramContext& ctx, const SettingsStore& store);
 
+// When the backup folder read by GetSettings is checked.
+enum class BackupFolderCheck {
+    Now,            // at once (the desktop program's start, which tells of it)
+    WhenBackingUp,  // by the backup itself (CheckBackupFolder): work that only reads the
+                    // data says nothing of backups and makes no folder
+};
+
 // Loads the month, tab and options into the context. Needs ctx.TaxYearLabel. With
 // `optionsOnly` (a clipboard roster already fixed the month and tab) only the options are
-// loaded. A value that cannot be read or converted leaves its field as it was. A missing
-// backup folder is created; if that fails the program folder's "Backup" is used for this run
-// and the user is told.
+// loaded. A value that cannot be read or converted leaves its field as it was. The backup
+// folder is checked as CheckBackupFolder checks it, now or left for the backup.
 void GetSettings(ProgramContext& ctx, const SettingsStore& store, Prompts& prompts,
-                 DiagnosticLog& log, bool optionsOnly);
+                 DiagnosticLog& log, bool optionsOnly,
+                 BackupFolderCheck backupCheck = BackupFolderCheck::Now);
+
+// A missing backup folder (ctx.strBackup) is created; if that fails the program folder's
+// "Backup" is used for this run and the user is told.
+void CheckBackupFolder(ProgramContext& ctx, Prompts& prompts, DiagnosticLog& log);
 
 }  // namespace venquil

@@ -61,7 +61,7 @@ std::string ScheduleCsv(const TextGrid& g) {
 }
 
 void ExportScheduleCsv(const TextGrid& schedule, const std::filesystem::path& path) {
-    WriteFileAtomic(path, ScheduleCsv(schedule));
+    WriteOutputFile(path, ScheduleCsv(schedule));
 }
 
 }  // namespace venquil

@@ -14,7 +14,8 @@ namespace venquil {
 // RFC 4180 has it (inner quotes doubled); NUL bytes are dropped.
 std::string ScheduleCsv(const TextGrid& schedule);
 
-// Writes ScheduleCsv atomically; throws std::runtime_error when it cannot.
+// Writes ScheduleCsv to a path the user named, by WriteOutputFile's rule; throws
+// std::runtime_error when it cannot.
 void ExportScheduleCsv(const TextGrid& schedule, const std::filesystem::path& path);
 
 }  // namespace venquil

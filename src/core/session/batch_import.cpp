@@ -20,7 +20,7 @@ WindowlessYear::WindowlessYear(const ProgramContext& base, const std::string& la
     : ctx(base) {
     ctx.TaxYearLabel = label;
     GetUserDetails(ctx, settings);  // the names on printed pages
-    GetSettings(ctx, settings, prompts, log, true);
+    GetSettings(ctx, settings, prompts, log, true, BackupFolderCheck::WhenBackingUp);
     SetCurrentMonth(ctx, 4, YearOfMonthInLabel(4, ctx.TaxYearLabel));
     SessionOptions options;
     options.keepsUnsavedWork = false;

@@ -4,6 +4,7 @@
 
 #include "extract/roster.h"
 #include "update/update_check.h"
+#include "util/files.h"
 
 namespace venquil {
 
@@ -151,7 +152,8 @@ void OnlineCapture::EndImportPressed(CaptureWindow& window) {
 bool OnlineCapture::CheckPageForRoster(CaptureWindow& window, const std::string& pageText) {
     try {
         ctx_.RosterFound = false;
-        FindRosterMonth(std::string(pageText), ctx_, prompts_);
+        // The page is recognised with the line ends its import will read it with.
+        FindRosterMonth(NormaliseLineEnds(pageText), ctx_, prompts_);
         if (!ctx_.RosterFound) return false;
         PageChecked = true;
         try {

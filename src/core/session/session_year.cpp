@@ -1,5 +1,6 @@
 // Whole-year operations: switching tax year, backing up, importing rosters, closing.
 #include <algorithm>
+#include <stdexcept>
 #include <system_error>
 
 #include "app/view_scopes.h"
@@ -61,6 +62,8 @@ std::vector<std::string> Session::TaxYearLabels() const {
 }
 
 bool Session::LoadTaxYear(const std::string& label) {
+    if (!IsTaxYearLabel(label))
+        throw std::invalid_argument("\"" + label + "\" is not a tax year such as 10-11.");
     if (!SaveOrDiscardChanges()) return false;
     MakeTaxYearFolder(ctx.programFolder, label);
     ctx.TaxYearLabel = label;
@@ -72,6 +75,7 @@ bool Session::LoadTaxYear(const std::string& label) {
 BackupResult Session::BackUpData() {
     BackupResult result;
     if (options_.readOnly) return result;
+    CheckBackupFolder(ctx, prompts_, log_);
     const BusyScope busy(view_);
     const fs::path backupRoot = ctx.strBackup;
     for (const auto& folder : SortedEntries(UserFolder(ctx.programFolder))) {

@@ -59,10 +59,10 @@ StartupResult RunStartup(ProgramContext& ctx, SettingsStore& settings, Prompts& 
 
         result.clipboardAccepted = CheckClipboard(ctx, prompts, clipboardText);
         SetContextFromRoster(ctx);
-        const std::string todaysLabel = CurrentTaxYearLabel(ctx);
         if (!result.clipboardAccepted) {
-            ctx.TaxYearLabel = GetText(settings, settings_keys::kTaxYear, ctx);
-            if (!IsTaxYearLabel(ctx.TaxYearLabel)) ctx.TaxYearLabel = todaysLabel;
+            std::string word;
+            ctx.TaxYearLabel = StoredTaxYearLabel(settings, ctx, word);
+            if (!word.empty()) prompts.MessageBox(word, Buttons::Ok, Icon::Exclamation, "");
         }
         MakeTaxYearFolder(ctx.programFolder, ctx.TaxYearLabel);
         tables = LoadStationTables(ctx.programFolder);

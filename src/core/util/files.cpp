@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -401,6 +402,122 @@ void RemoveFile(const fs::path& path) {
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) Fail(path, "remove", errno);
 }
 
+namespace {
+
+// The process id of a temporary file's name in full (".NAME.venquil-tmp-PID-N"); 0 when the
+// name is not one.
+pid_t WriterOfTemporaryFile(std::string_view name) {
+    if (name.size() < 2 || name[0] != '.') return 0;
+    const size_t mark = name.rfind(kTempMark);
+    if (mark == std::string_view::npos || mark < 2) return 0;
+    std::string_view rest = name.substr(mark + kTempMark.size());
+    const size_t dash = rest.find('-');
+    if (dash == std::string_view::npos) return 0;
+    const std::string_view pid = rest.substr(0, dash), count = rest.substr(dash + 1);
+    auto digits = [](std::string_view t) {
+        return !t.empty() && t.size() <= 10 &&
+               std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!digits(pid) || !digits(count)) return 0;
+    const unsigned long long n = std::stoull(std::string(pid));
+    return n > 0 && n <= 0x7fffffffULL ? static_cast<pid_t>(n) : 0;
+}
+
+// Whether a process of that id is running (one this user may not signal is running too).
+bool Running(pid_t pid) {
+    return ::kill(pid, 0) == 0 || errno != ESRCH;
+}
+
+// The file a path names once its symbolic links are followed; a link whose target is missing
+// names that target. Throws FileError for a loop of links.
+fs::path FollowLinks(fs::path path) {
+    for (int hops = 0;; ++hops) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        if (hops == 40) Fail(path, "write", ELOOP);
+        std::error_code ec;
+        const fs::path target = fs::read_symlink(path, ec);
+        if (ec) Fail(path, "write", ec.value());
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+}
+
+// Writes all of `bytes` to an open descriptor; the error number, or 0.
+int WriteAll(int fd, std::string_view bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+// A pipe or device the user named: written through, never replaced.
+void WriteThrough(const fs::path& path, std::string_view bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) Fail(path, "write", errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !(S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode))) {
+        // It changed between the look and the open: nothing is written over a file.
+        ::close(fd);
+        throw FileError("Cannot write " + path.string() + ": it changed while it was opened.");
+    }
+    int err = WriteAll(fd, bytes);
+    if (::close(fd) != 0 && err == 0 && errno != EINTR) err = errno;
+    if (err != 0) Fail(path, "write", err);
+}
+
+}  // namespace
+
+bool IsStandardOutput(const fs::path& path) {
+    return path.native() == "-";
+}
+
+void WriteOutputFile(const fs::path& path, std::string_view bytes) {
+    if (path.empty()) throw FileError("Cannot write a file without a name.");
+    if (IsStandardOutput(path)) {
+        if (const int err = WriteAll(STDOUT_FILENO, bytes); err != 0)
+            throw FileError("Cannot write to standard output: " + SystemReason(err) + ".");
+        return;
+    }
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        if (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode)) return WriteThrough(path, bytes);
+        if (!S_ISREG(st.st_mode)) {
+            const char* what = S_ISDIR(st.st_mode)    ? "it is a folder"
+                               : S_ISSOCK(st.st_mode) ? "it is a socket"
+                               : S_ISBLK(st.st_mode)  ? "it is a disk device"
+                                                      : "it is not an ordinary file";
+            throw FileError("Cannot write " + path.string() + ": " + what + ".");
+        }
+    } else if (errno != ENOENT) {
+        Fail(path, "write", errno);
+    }
+    const fs::path target = FollowLinks(path);
+    RemoveDeadWritersTemporaryFiles(target.parent_path());
+    WriteFileAtomic(target, bytes);
+}
+
+int RemoveDeadWritersTemporaryFiles(const fs::path& folder) {
+    int removed = 0;
+    const fs::path dir = folder.empty() ? fs::path(".") : folder;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const pid_t writer = WriterOfTemporaryFile(it->path().filename().native());
+        if (writer == 0 || writer == ThisProcess() || Running(writer)) continue;
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != ::geteuid())
+            continue;
+        if (::unlink(it->path().c_str()) == 0) ++removed;
+    }
+    return removed;
+}
+
 bool IsTemporaryFileName(std::string_view name) {
     return !name.empty() && name[0] == '.' && name.find(kTempMark) != std::string_view::npos;
 }
@@ -426,9 +543,17 @@ int RemoveStaleTemporaryFiles(const fs::path& folder) {
 std::string NormaliseLineEnds(std::string_view text) {
     std::string out;
     out.reserve(text.size() + text.size() / 32);
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
-        out += text[i];
+    for (size_t i = 0; i < text.size();) {
+        if (text[i] != '\r' && text[i] != '\n') {
+            out += text[i++];
+            continue;
+        }
+        // A run of line-end characters: one CR LF for each LF in it (a blank line stays a
+        // blank line), one for a run of CRs alone.
+        int ends = 0;
+        for (; i < text.size() && (text[i] == '\r' || text[i] == '\n'); ++i)
+            ends += text[i] == '\n';
+        for (int n = std::max(ends, 1); n > 0; --n) out += "\r\n";
     }
     return out;
 }

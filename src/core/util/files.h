@@ -121,6 +121,22 @@ private:
     static const Entry* WaitingEntry(const std::filesystem::path& path);
 };
 
+// Writes `bytes` to a path the user named for a program's output (an export, a PDF, a
+// calendar), by the rule every such writer keeps:
+//   "-"               standard output;
+//   a symbolic link   followed: its target is replaced atomically in the target's folder
+//                     (a link whose target is missing makes the target);
+//   a FIFO or a character device (a pipe, a terminal, /dev/null)
+//                     written through, as any program writes to them;
+//   any other thing that is there and is no ordinary file (a folder, a socket, a block
+//                     device) is refused, and nothing is written.
+// An ordinary file is written as WriteFileAtomic writes it, after temporary files that dead
+// writers left in its folder are removed (RemoveDeadWritersTemporaryFiles). Throws FileError
+// naming the path and the reason.
+void WriteOutputFile(const std::filesystem::path& path, std::string_view bytes);
+// Whether `path` names standard output for WriteOutputFile.
+bool IsStandardOutput(const std::filesystem::path& path);
+
 // As WriteFileAtomic, but never over another file: false, and nothing written, when `path`
 // already exists.
 bool WriteNewFile(const std::filesystem::path& path, std::string_view bytes);
@@ -147,7 +163,15 @@ bool IsTemporaryFileName(std::string_view name);
 // holding the program folder's lock may call this. Returns how many were removed.
 int RemoveStaleTemporaryFiles(const std::filesystem::path& folder);
 
-// Roster texts from elsewhere may end lines with LF alone; the roster rules expect CR LF.
+// Removes from `folder` (not its sub-folders) the temporary files of writers that are no
+// longer running: an ordinary file of this user whose name is a temporary file's name in full
+// and whose process id names no live process. A temporary file of a running writer, and
+// anything else, is left alone. Returns how many were removed.
+int RemoveDeadWritersTemporaryFiles(const std::filesystem::path& folder);
+
+// Roster texts from elsewhere may end lines with LF alone, CR alone, or with CRs that a tool
+// added around a CR LF; the roster rules expect CR LF. Every LF is one line end, and the CRs
+// beside it belong to it; a run of CRs with no LF is one line end.
 std::string NormaliseLineEnds(std::string_view text);
 
 // The system's message for an error number, for the messages above.

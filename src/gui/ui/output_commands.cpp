@@ -229,7 +229,7 @@ bool OutputCommands::ExportCalendar(const QString& path) {
                             Icon::Exclamation, "");
     }
     try {
-        WriteFileAtomic(file.toStdString(), calendar.text);
+        WriteOutputFile(file.toStdString(), calendar.text);
     } catch (const std::exception& e) {
         prompts_.MessageBox("The calendar " + ToCore(file) + " could not be written.  " + e.what(),
                             Buttons::Ok, Icon::Exclamation, "");
