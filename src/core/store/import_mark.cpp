@@ -20,7 +20,8 @@ fs::path ImportMarkPath(const fs::path& userFolder) {
 
 void WriteImportMark(const fs::path& userFolder, const std::vector<fs::path>& files) {
     std::string text = std::string(kHeader) + "\n";
-    for (const fs::path& f : files) text += f.lexically_relative(userFolder).generic_string() + "\n";
+    for (const fs::path& f : files)
+        text += f.lexically_relative(userFolder).generic_string() + "\n";
     text += "end\n";  // a mark cut short is no list
     WriteFileAtomic(ImportMarkPath(userFolder), text, FolderFlush::Now);
 }
