@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "extract/duty_parser.h"
+#include "session/session.h"
 #include "util/text.h"
 #include "util/windows1252.h"
 
@@ -120,6 +121,9 @@ Answer CliPrompts::MessageBox(std::string_view text, Buttons buttons, Icon,
         err_ << ForTerminal(title.empty() ? kAppTitle : title) << ": " << ForTerminal(text) << "\n";
         return Answer::Ok;
     }
+    // Reading an unchanged roster again would only lose corrections: without --yes the
+    // month is left as it is.
+    if (!answers_.yes && title == kRereadRosterTitle) return Answer::No;
     if (answers_.yes) {
         // The answer follows the question, before any lines that go with it.
         const std::string shown = ForTerminal(text);

@@ -91,6 +91,9 @@ constexpr const char* kUsage =
     "      the duties of the month or tax year as a calendar (iCalendar) file\n"
     "  evidence [--tax-year L] -o FILE.pdf\n"
     "      the tax year's evidence pack for an adviser: one PDF/A-1b file\n"
+    "  unsaved [--tax-year L] [--restore|--discard]\n"
+    "      the months holding unsaved work that a stopped run left; --restore checks\n"
+    "      and saves that work into its months, --discard removes it\n"
     "  backup                    copy every tax year to the backup folder\n"
     "  save-rosters DIR          save the tax year's rosters as text files\n"
     "\n"
@@ -117,10 +120,11 @@ void RequireTaxYearLabel(const std::string& label) {
 
 Args ParseArgs(int argc, char** argv, fs::path& home) {
     static const std::map<std::string, bool> kTakesValue = {
-        {"--home", true},     {"--date", true},  {"--unknown-station", true},
-        {"--tax-year", true}, {"--month", true}, {"-o", true},
-        {"--months", true},   {"--yes", false},  {"--all", false},
-        {"--summary", false}, {"--json", false}, {"--year-page", false}};
+        {"--home", true},     {"--date", true},    {"--unknown-station", true},
+        {"--tax-year", true}, {"--month", true},   {"-o", true},
+        {"--months", true},   {"--yes", false},    {"--all", false},
+        {"--summary", false}, {"--json", false},   {"--year-page", false},
+        {"--restore", false}, {"--discard", false}};
     Args args;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -340,7 +344,9 @@ void SayLeftoverWork(const WindowlessYear& year) {
     if (const std::string months = year.session->LeftoverWorkText(); !months.empty())
         std::cerr << ForTerminal("Unsaved work from an earlier run waits for " + months +
                                  ": open tax year " + year.ctx.TaxYearLabel +
-                                 " in Venquil to restore or discard it.")
+                                 " in Venquil to restore or discard it, or run venquil-cli "
+                                 "unsaved --tax-year " +
+                                 year.ctx.TaxYearLabel + " --restore (or --discard).")
                   << "\n";
 }
 
@@ -427,17 +433,114 @@ int ImportCommand(const Args& args, const fs::path& home) {
         case BatchOutcome::Imported:
             break;
     }
-    const std::string plural = r.imported.size() == 1 ? "" : "s";
-    std::string report = "Venquil found and imported " + std::to_string(r.imported.size()) +
-                         " roster" + plural + " for the following month" + plural + ":\n\n";
-    for (const std::string& m : r.imported) report += m + "\n";
-    std::cout << ForTerminal(report);
+    if (!r.imported.empty()) {
+        const std::string plural = r.imported.size() == 1 ? "" : "s";
+        std::string report = "Venquil found and imported " + std::to_string(r.imported.size()) +
+                             " roster" + plural + " for the following month" + plural + ":\n\n";
+        for (const std::string& m : r.imported) report += m + "\n";
+        std::cout << ForTerminal(report);
+    }
+    if (!r.unchanged.empty()) {
+        std::string report = std::string(r.imported.empty() ? "" : "\n") +
+                             "Left unchanged, their roster being the one on file:\n\n";
+        for (const std::string& m : r.unchanged) report += m + "\n";
+        std::cout << ForTerminal(report);
+    }
     if (!r.skipped.empty()) {
         std::cerr << "Skipped " << r.skipped.size() << " file" << (r.skipped.size() == 1 ? "" : "s")
                   << ":\n";
         PrintList(std::cerr, r.skipped);
     }
     return kExitDone;
+}
+
+// The desktop program's question about the work a stopped run left, answered as the
+// command line asked; every other question goes to the command line's own prompts.
+class LeftoverAnswer : public Prompts {
+public:
+    LeftoverAnswer(Prompts& inner, Answer answer) : inner_(inner), answer_(answer) {}
+    Answer MessageBox(std::string_view text, Buttons buttons, Icon icon,
+                      std::string_view title) override {
+        if (title == "Unsaved Changes..." && buttons == Buttons::YesNo) return answer_;
+        return inner_.MessageBox(text, buttons, icon, title);
+    }
+    std::optional<std::string> InputBox(std::string_view prompt, std::string_view title,
+                                        std::string_view defaultText) override {
+        return inner_.InputBox(prompt, title, defaultText);
+    }
+    CorrectionReply GetData(int row, std::string_view caption, std::string_view message,
+                            std::string_view defaultText) override {
+        return inner_.GetData(row, caption, message, defaultText);
+    }
+    StationType AskStationType(std::string_view code) override {
+        return inner_.AskStationType(code);
+    }
+    void Beep() override {}
+
+private:
+    Prompts& inner_;
+    Answer answer_;
+};
+
+// unsaved [--tax-year L] [--restore|--discard]: the work a stopped run left in a tax year,
+// named, or restored and saved, or discarded, as the desktop program offers it.
+int UnsavedCommand(const Args& args, const fs::path& home) {
+    const bool restore = args.options.count("--restore") != 0;
+    const bool discard = args.options.count("--discard") != 0;
+    if (restore && discard)
+        throw CliStop(kExitUsage, "unsaved takes --restore or --discard, not both.");
+    Program program(args, home);
+    program.Lock(restore || discard);
+    const std::string label = program.Label(args, std::nullopt);
+    std::string months;
+    {
+        const WindowlessYear plain(NewContext(home), label, program.tables, program.settings,
+                                   program.prompts, program.corrector, program.log);
+        months = plain.session->LeftoverWorkText();
+    }
+    if (months.empty()) {
+        std::cerr << "No unsaved work waits in tax year " << label << ".\n";
+        return kExitDone;
+    }
+    if (!restore && !discard) {
+        std::cout << ForTerminal(months) << "\n";
+        std::cerr << ForTerminal("Restore it with venquil-cli unsaved --tax-year " + label +
+                                 " --restore, or discard it with --discard.")
+                  << "\n";
+        return kExitDone;
+    }
+    LeftoverAnswer answer(program.prompts, restore ? Answer::Yes : Answer::No);
+    WindowlessYear year(NewContext(home), label, program.tables, program.settings, answer,
+                        program.corrector, program.log, true);
+    Session& s = *year.session;
+    if (discard) {
+        if (!s.Failures().empty()) {
+            PrintList(std::cerr, s.Failures());
+            return kExitFailed;
+        }
+        std::cout << ForTerminal("Discarded the unsaved work of " + months + ".") << "\n";
+        return kExitDone;
+    }
+    // Rows kept by a run that stopped are checked like any edit before they are saved.
+    std::string restored;
+    for (int i = 0; i < 12; ++i) {
+        const int m = MonthOfListIndex(i);
+        if (!s.MonthHasWorkingCopy(m) && !s.MonthHasNewRoster(m)) continue;
+        s.SelectMonth(i);
+        s.ShowNonUKProportion(false);
+        restored += (restored.empty() ? "" : ", ") + s.MonthList()[i];
+    }
+    const SaveResult saved = s.SaveToDisk();
+    if (!saved.complete) {
+        std::cerr << "The unsaved work could not be saved whole:\n";
+        PrintList(std::cerr, saved.problems);
+        return kExitFailed;
+    }
+    std::cout << ForTerminal(restored.empty()
+                                 ? "Nothing could be restored."
+                                 : "Restored and saved the unsaved work of " + restored + ".")
+              << "\n";
+    return restored.empty() ? kExitFailed : kExitDone;
 }
 
 int MonthsCommand(const Args& args, const fs::path& home, bool summary) {
@@ -789,6 +892,7 @@ int main(int argc, char** argv) {
 #endif
         if (args.command == "ics") return IcsCommand(args, home);
         if (args.command == "backup") return BackupCommand(args, home);
+        if (args.command == "unsaved") return UnsavedCommand(args, home);
         if (args.command == "save-rosters") return SaveRostersCommand(args, home);
         throw CliStop(kExitUsage, "Unknown command " + args.command + ".\n" + kUsage);
     } catch (const CliStop& stop) {

@@ -7,6 +7,8 @@
 #include <stdexcept>
 
 #include "session/batch_import.h"
+#include "store/import_mark.h"
+#include "store/save_journal.h"
 #include "support.h"
 #include "util/files.h"
 
@@ -170,6 +172,131 @@ TEST_F(BatchImportTest, AnImportThatFailsLeavesNothingOfItsOwn) {
         }
         // No month saved and no working file left: only the tax-year folder may remain.
         EXPECT_EQ(UserFiles(), std::vector<std::string>{});
+    }
+}
+
+TEST_F(BatchImportTest, AMonthHoldingUnsavedWorkOfAnotherRunStopsTheImportAndIsKept) {
+    Copy("may-worked-example.txt", "1.txt");
+    RosterBatch first = Batch();
+    ASSERT_EQ(ImportRosterBatch(first, {inbox_ / "1.txt"}).outcome, BatchOutcome::Imported);
+    Copy("june-turnround.txt", "2.txt");
+    const fs::path may = home_ / "User" / "10-11" / "0510";
+    const std::string roster = *ReadWholeFile(may.string() + ".ros");
+    const std::string extract = *ReadWholeFile(may.string() + ".ext");
+    const std::vector<std::vector<const char*>> leftovers = {
+        {".edt", ".log.edt"}, {".ros.edt"}, {".log.edt"}};
+    for (const auto& files : leftovers) {
+        SCOPED_TRACE(files.front());
+        for (const char* ext : files) WriteFileAtomic(may.string() + ext, std::string(32, 'w'));
+        RosterBatch batch = Batch();
+        const BatchResult r = ImportRosterBatch(batch, {inbox_});
+        EXPECT_EQ(r.outcome, BatchOutcome::NotExtracted);
+        ASSERT_FALSE(r.problems.empty());
+        EXPECT_EQ(r.problems[0].text,
+                  "Unsaved work from an earlier run waits for May 10, so its roster was not "
+                  "imported: restore or discard that work first.");
+        for (const char* ext : files) {
+            EXPECT_EQ(ReadWholeFile(may.string() + ext), std::string(32, 'w')) << ext;
+            fs::remove(may.string() + ext);
+        }
+        EXPECT_EQ(ReadWholeFile(may.string() + ".ros"), roster);
+        EXPECT_EQ(ReadWholeFile(may.string() + ".ext"), extract);
+        EXPECT_FALSE(fs::exists(home_ / "User" / "10-11" / "0610.ext"));  // nothing imported
+    }
+}
+
+TEST_F(BatchImportTest, TheRosterOnFileAgainLeavesASavedCorrectionUntouchedUnlessAsked) {
+    Copy("may-worked-example.txt", "1.txt");
+    RosterBatch first = Batch();
+    ASSERT_EQ(ImportRosterBatch(first, {inbox_}).outcome, BatchOutcome::Imported);
+    const fs::path may = home_ / "User" / "10-11" / "0510";
+    const std::string read = *ReadWholeFile(may.string() + ".ext");
+    {
+        WindowlessYear y(base_, "10-11", tables_, settings_, prompts_, corrector_, *log_);
+        y.session->SelectMonth(ListIndexOfMonth(5));
+        const std::string arr = y.session->ExtractGrid().Cell(1, kColArr);
+        ASSERT_TRUE(y.session->CommitEdit(1, kColArr, arr == "2359" ? "2358" : "2359"));
+        ASSERT_TRUE(y.session->SaveToDisk().complete);
+    }
+    const std::string corrected = *ReadWholeFile(may.string() + ".ext");
+    const std::string log = *ReadWholeFile(may.string() + ".log");
+    ASSERT_NE(corrected, read);
+
+    // Named alone or in its folder, again and again: the question answered No (as a program
+    // that cannot ask answers it), nothing changed.
+    for (const fs::path& path : {inbox_ / "1.txt", inbox_, inbox_}) {
+        prompts_.answers = {Answer::No};
+        prompts_.messages.clear();
+        RosterBatch again = Batch();
+        const BatchResult r = ImportRosterBatch(again, {path});
+        EXPECT_EQ(r.outcome, BatchOutcome::Imported);
+        EXPECT_TRUE(r.imported.empty());
+        EXPECT_EQ(r.unchanged, (std::vector<std::string>{"May 10"}));
+        EXPECT_TRUE(r.skipped.empty());
+        ASSERT_FALSE(prompts_.messages.empty());
+        EXPECT_EQ(prompts_.messages[0].title, kRereadRosterTitle);
+        EXPECT_NE(prompts_.messages[0].text.find("discard the 1 correction made"),
+                  std::string::npos);
+        EXPECT_EQ(ReadWholeFile(may.string() + ".ext"), corrected);
+        EXPECT_EQ(ReadWholeFile(may.string() + ".log"), log);
+    }
+    EXPECT_EQ(UserFiles(),
+              (std::vector<std::string>{"10-11/0510.ext", "10-11/0510.log", "10-11/0510.ros"}));
+
+    // Asked for (the question answered Yes), the roster is read again over the correction.
+    prompts_.answers.push_back(Answer::Yes);
+    RosterBatch reread = Batch();
+    const BatchResult r = ImportRosterBatch(reread, {inbox_});
+    EXPECT_EQ(r.imported, (std::vector<std::string>{"May 10"}));
+    EXPECT_TRUE(std::any_of(prompts_.messages.begin(), prompts_.messages.end(),
+                            [](const AskedMessage& m) { return m.title == kRereadRosterTitle; }));
+    EXPECT_EQ(ReadWholeFile(may.string() + ".ext"), read);
+}
+
+TEST_F(BatchImportTest, ARosterTheSystemFailsToReadWhenItIsExtractedFailsTheImport) {
+    // The file read well when the import looked at it and fails when it is read for its
+    // month: the import fails whole, as a file that could not be read at all does.
+    Copy("may-worked-example.txt", "1.txt");
+    Copy("june-turnround.txt", "2.txt");
+    RosterBatch batch = Batch();
+    batch.beforeRoster = [&](const fs::path& file, const std::string&) {
+        if (file.filename() != "2.txt") return;
+        fs::remove(file);
+        fs::create_symlink("/proc/self/mem", file);
+    };
+    const BatchResult r = ImportRosterBatch(batch, {inbox_});
+    EXPECT_EQ(r.outcome, BatchOutcome::Unreadable);
+    ASSERT_EQ(r.problems.size(), 1u);
+    EXPECT_NE(r.problems[0].text.find("2.txt: "), std::string::npos) << r.problems[0].text;
+    EXPECT_EQ(UserFiles(), std::vector<std::string>{});
+}
+
+TEST_F(BatchImportTest, TheNextWriterRemovesTheWorkingFilesOfAStoppedImportAndNothingElse) {
+    const fs::path user = home_ / "User";
+    const fs::path year = user / "10-11";
+    fs::create_directories(year);
+    struct Case {
+        const char* name;
+        std::string mark;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"a whole mark", "venquil import 1\n10-11/0510.edt\n10-11/0510.log.edt\nend\n", true},
+        {"a mark cut short", "venquil import 1\n10-11/0510.edt\n10-11/0510.log.edt\n", false},
+        {"a mark naming a file outside", "venquil import 1\n10-11/0510.edt\n../x.edt\nend\n",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* f : {"0510.edt", "0510.log.edt", "0610.edt"})
+            WriteFileAtomic(year / f, "work");
+        WriteFileAtomic(ImportMarkPath(user), c.mark);
+        const FolderRecovery r = RecoverProgramFolder(home_);
+        EXPECT_EQ(r.removedImportFiles, c.removed ? 2 : 0);
+        EXPECT_EQ(fs::exists(year / "0510.edt"), !c.removed);
+        EXPECT_EQ(fs::exists(year / "0510.log.edt"), !c.removed);
+        EXPECT_TRUE(fs::exists(year / "0610.edt"));  // not the import's
+        EXPECT_FALSE(fs::exists(ImportMarkPath(user)));
     }
 }
 

@@ -11,8 +11,12 @@
 #include <vector>
 
 #include "cli_runner.h"
+#include "store/correction_log.h"
+#include "store/extract_record.h"
+#include "store/month_files.h"
 #include "util/files.h"
 #include "util/folder_lock.h"
+#include "util/grid_columns.h"
 
 namespace venquil {
 namespace {
@@ -173,7 +177,8 @@ TEST_F(CliSafetyTest, WhatIsNotImportedOrWaitsIsSaidAndFailsAsItShould) {
     const test::CliRun months = Run({"months", "--tax-year", "10-11"});
     EXPECT_EQ(months.exitCode, 0);
     EXPECT_NE(months.err.find("Unsaved work from an earlier run waits for June 10: open tax year "
-                              "10-11 in Venquil to restore or discard it."),
+                              "10-11 in Venquil to restore or discard it, or run venquil-cli "
+                              "unsaved --tax-year 10-11 --restore (or --discard)."),
               std::string::npos)
         << months.err;
 
@@ -183,6 +188,75 @@ TEST_F(CliSafetyTest, WhatIsNotImportedOrWaitsIsSaidAndFailsAsItShould) {
     EXPECT_EQ(big.exitCode, 0) << big.err;
     EXPECT_NE(big.err.find("is larger than 1 MB"), std::string::npos) << big.err;
     EXPECT_EQ(Run({"months"}).exitCode, 1);  // the year it holds is not taken from it
+}
+
+// Work the desktop program left unsaved (a changed arrival time and its log entry) is never
+// discarded by an import: the import stops; `unsaved` restores or discards it on request;
+// and the roster on file imported again leaves the saved correction alone.
+TEST_F(CliSafetyTest, UnsavedWorkIsTheUsersToRestoreOrDiscardAndTheSameRosterChangesNothing) {
+    fs::copy_file(kFixtures / "may-worked-example.txt", inbox_ / "1.txt");
+    const fs::path may = home_ / "User" / "10-11" / "0510";
+    auto path = [&](const char* ext) { return fs::path(may.string() + ext); };
+    for (const bool restore : {true, false}) {
+        SCOPED_TRACE(restore ? "restored" : "discarded");
+        fs::remove_all(home_ / "User");
+        ASSERT_EQ(Run({"import", inbox_.string()}).exitCode, 0);
+        const std::string read = ReadBytes(path(".ext"));
+        TextGrid rows = LoadExtractFile(path(".ext"), nullptr);
+        CorrectionEntry edit(CorrectionKind::Edit);
+        edit.row = 1;
+        edit.column = kColArr;
+        edit.before = rows.Cell(1, kColArr);
+        edit.after = edit.before == "2359" ? "2358" : "2359";
+        rows.Cell(1, kColArr) = edit.after;
+        WriteExtractFile(path(".edt"), rows);
+        WriteFileAtomic(path(".log.edt"), EncodeCorrections({edit}));
+        const std::string work = ReadBytes(path(".edt")), entries = ReadBytes(path(".log.edt"));
+
+        for (const char* yes : {"", "--yes"}) {
+            std::vector<std::string> args{"import", (inbox_ / "1.txt").string()};
+            if (*yes) args.push_back(yes);
+            const test::CliRun r = Run(args);
+            EXPECT_EQ(r.exitCode, 1) << r.err;
+            EXPECT_NE(r.err.find("Unsaved work from an earlier run waits for May 10, so its "
+                                 "roster was not imported"),
+                      std::string::npos)
+                << r.err;
+            EXPECT_EQ(ReadBytes(path(".edt")), work);
+            EXPECT_EQ(ReadBytes(path(".log.edt")), entries);
+            EXPECT_EQ(ReadBytes(path(".ext")), read);
+        }
+        const test::CliRun listed = Run({"unsaved", "--tax-year", "10-11"});
+        EXPECT_EQ(listed.exitCode, 0) << listed.err;
+        EXPECT_EQ(listed.out, "May 10\n");
+
+        const test::CliRun done =
+            Run({"unsaved", "--tax-year", "10-11", restore ? "--restore" : "--discard"});
+        ASSERT_EQ(done.exitCode, 0) << done.err;
+        EXPECT_FALSE(fs::exists(path(".edt")));
+        EXPECT_FALSE(fs::exists(path(".log.edt")));
+        const TextGrid saved = LoadExtractFile(path(".ext"), nullptr);
+        EXPECT_EQ(saved.Cell(1, kColArr), restore ? edit.after : edit.before);
+        EXPECT_EQ(Run({"unsaved", "--tax-year", "10-11"}).out, "");
+        if (!restore) continue;
+
+        // The roster on file again, without --yes, leaves the saved correction as it is.
+        const std::string corrected = ReadBytes(path(".ext")), log = ReadBytes(path(".log"));
+        for (int i = 0; i < 2; ++i) {
+            const test::CliRun again = Run({"import", inbox_.string()});
+            EXPECT_EQ(again.exitCode, 0) << again.err;
+            EXPECT_EQ(again.out, "Left unchanged, their roster being the one on file:\n\nMay 10\n");
+            EXPECT_EQ(ReadBytes(path(".ext")), corrected);
+            EXPECT_EQ(ReadBytes(path(".log")), log);
+        }
+        // With --yes it is read again, over the correction.
+        const test::CliRun reread = Run({"import", inbox_.string(), "--yes"});
+        EXPECT_EQ(reread.exitCode, 0) << reread.err;
+        EXPECT_NE(reread.err.find("discard the 1 correction made to its extract"),
+                  std::string::npos)
+            << reread.err;
+        EXPECT_EQ(ReadBytes(path(".ext")), read);
+    }
 }
 
 }  // namespace

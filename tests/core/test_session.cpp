@@ -42,10 +42,11 @@ TEST(SessionStory, AprilDutiesOfTheOldTaxYearReachMarchOnce) {
         EXPECT_EQ(f.session->ImportCommand(roster), ImportOutcome::Extracted);
     }
     EXPECT_EQ(f.ctx.CurrentMonthYear, "April 10");
-    // Both runs told the user; the second roster equals the stored one, so nothing was asked.
+    // The second roster equals the stored one: nothing was asked, and the month was left as
+    // the first made it.
     EXPECT_EQ(f.Titles(),
               (std::vector<std::string>{"Data found on Clipboard...", "Tax Year Overlap...",
-                                        "Data found on Clipboard...", "Tax Year Overlap..."}));
+                                        "Data found on Clipboard...", "Import Report"}));
     // Nothing reaches the saved files before the year is saved.
     EXPECT_EQ(Bytes(march), marchBefore);
     EXPECT_FALSE(f.Exists(f.MonthFile(4, ".ros")));

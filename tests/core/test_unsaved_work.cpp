@@ -6,6 +6,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "session_fixture.h"
 #include "store/extract_record.h"
 #include "store/month_files.h"
@@ -231,6 +233,103 @@ TEST(UnsavedWork, ASaveWhoseJournalCannotBeWrittenSaysNothingWasSaved) {
     for (const auto& entry : fs::directory_iterator(f.MonthFile(6, ".ext").parent_path()))
         EXPECT_EQ(entry.path().filename().string().find(".venquil-tmp"), std::string::npos)
             << entry.path();
+}
+
+TEST(UnsavedWork, OnlyAWorkingSetLeftWholeByOneRunIsOfferedTheRestIsSetAside) {
+    // A disk that kept some of a run's renames and not others: a month is offered back only
+    // when its working roster, extract and log go together; otherwise its files are set
+    // aside, named, and the saved month stays as it is.
+    struct Case {
+        const char* name;
+        std::vector<const char*> kept;  // the working files that survived
+        bool otherRoster;               // the working roster is not the one the log stored
+    };
+    const Case cases[] = {
+        {"the extract alone", {".edt"}, false},
+        {"roster and extract without their log", {".ros.edt", ".edt"}, false},
+        {"the log alone", {".log.edt"}, false},
+        {"extract and log of a new roster that is not there", {".edt", ".log.edt"}, false},
+        {"a roster the log did not store", {".ros.edt", ".edt", ".log.edt"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SessionFixture f;
+        f.prompts.answers = {Answer::Yes};
+        ASSERT_EQ(f.session->ImportCommand(JuneRoster("0800")), ImportOutcome::Extracted);
+        ASSERT_TRUE(f.session->SaveToDisk().complete);
+        const std::string savedRoster = Bytes(f.MonthFile(6, ".ros"));
+        const std::string savedExtract = Bytes(f.MonthFile(6, ".ext"));
+        // A new roster with its extract and log, as a run leaves them, then the losses.
+        f.prompts.answers = {Answer::Yes, Answer::Yes};
+        ASSERT_EQ(f.session->ImportCommand(JuneRoster("0815")), ImportOutcome::Extracted);
+        for (const char* ext : {".ros.edt", ".edt", ".log.edt"})
+            ASSERT_TRUE(f.Exists(f.MonthFile(6, ext))) << ext;
+        if (c.otherRoster) WriteRosterFile(f.MonthFile(6, ".ros.edt"), JuneRoster("0830"));
+        for (const char* ext : {".ros.edt", ".edt", ".log.edt"})
+            if (std::find(c.kept.begin(), c.kept.end(), std::string_view(ext)) == c.kept.end())
+                fs::remove(f.MonthFile(6, ext));
+
+        StartAgain(f, {});  // nothing is asked: the scripted prompts fail on a question
+        EXPECT_TRUE(Said(f, "The unsaved work an earlier run left for June 10 is not whole"));
+        for (const char* ext : c.kept) {
+            const fs::path file = f.MonthFile(6, ext);
+            EXPECT_FALSE(f.Exists(file)) << ext;
+            EXPECT_TRUE(f.Exists(file.string() + ".aside")) << ext;
+            EXPECT_TRUE(Said(f, file.string() + ".aside")) << ext;
+        }
+        EXPECT_FALSE(f.session->YearChanged());
+        EXPECT_EQ(f.session->LeftoverWorkText(), "");
+        ASSERT_TRUE(f.session->SaveToDisk().complete);
+        EXPECT_EQ(Bytes(f.MonthFile(6, ".ros")), savedRoster);
+        EXPECT_EQ(Bytes(f.MonthFile(6, ".ext")), savedExtract);
+    }
+}
+
+TEST(UnsavedWork, TheRosterOnFileAgainChangesNothingUnlessTheUserAsksToLoseCorrections) {
+    SessionFixture f;
+    f.prompts.answers = {Answer::Yes};
+    ASSERT_EQ(f.session->ImportCommand(JuneRoster("0800")), ImportOutcome::Extracted);
+    ASSERT_TRUE(f.session->SaveToDisk().complete);
+    const std::string read = Bytes(f.MonthFile(6, ".ext"));
+
+    // Without corrections: nothing asked, nothing written, the user told.
+    f.prompts.answers = {Answer::Yes};
+    f.prompts.messages.clear();
+    ASSERT_EQ(f.session->ImportCommand(JuneRoster("0800")), ImportOutcome::Extracted);
+    EXPECT_TRUE(f.session->RosterUnchanged());
+    EXPECT_TRUE(Said(f, "June 10 was left unchanged: its roster is the one on file."));
+    EXPECT_FALSE(f.Exists(f.MonthFile(6, ".edt")));
+    EXPECT_FALSE(f.Exists(f.MonthFile(6, ".log.edt")));
+    EXPECT_FALSE(f.session->YearChanged());
+
+    ASSERT_TRUE(f.session->CommitEdit(1, kColArr, "0935"));
+    ASSERT_TRUE(f.session->SaveToDisk().complete);
+    const std::string corrected = Bytes(f.MonthFile(6, ".ext"));
+    const std::string log = Bytes(f.MonthFile(6, ".log"));
+
+    // With one: the question names it; No keeps the month, log and figures as they are.
+    f.prompts.answers = {Answer::Yes, Answer::No};
+    f.prompts.messages.clear();
+    ASSERT_EQ(f.session->ImportCommand(JuneRoster("0800")), ImportOutcome::Extracted);
+    ASSERT_GE(f.prompts.messages.size(), 2u);
+    EXPECT_EQ(f.prompts.messages[1].title, kRereadRosterTitle);
+    EXPECT_EQ(f.prompts.messages[1].text,
+              "The roster for June 10 is the one on file.  Read it again and discard the 1 "
+              "correction made to its extract since it was read?");
+    EXPECT_EQ(f.session->ExtractGrid().Cell(1, kColArr), "0935");
+    ASSERT_TRUE(f.session->SaveToDisk().complete);
+    EXPECT_EQ(Bytes(f.MonthFile(6, ".ext")), corrected);
+    EXPECT_EQ(Bytes(f.MonthFile(6, ".log")), log);
+
+    // Yes reads it again, as Revert does without asking.
+    f.prompts.answers = {Answer::Yes, Answer::Yes};
+    ASSERT_EQ(f.session->ImportCommand(JuneRoster("0800")), ImportOutcome::Extracted);
+    EXPECT_FALSE(f.session->RosterUnchanged());
+    ASSERT_TRUE(f.session->SaveToDisk().complete);
+    EXPECT_EQ(Bytes(f.MonthFile(6, ".ext")), read);
+    ASSERT_TRUE(f.session->CommitEdit(1, kColArr, "0935"));
+    f.session->Revert();
+    EXPECT_EQ(f.session->ExtractGrid().Cell(1, kColArr), "0930");
 }
 
 }  // namespace

@@ -124,6 +124,45 @@ TEST_P(InjectedErrorTest, LeavesEachMonthWholeAndReportsWhatWasNotDone) {
     EXPECT_EQ(failures.Count(), 0) << failures.Examples();
 }
 
+// A roster in a folder that the system fails to read (EIO on the first, second, ... open of
+// that one file) fails the whole import, as it does when the file is named: nothing saved.
+TEST_F(FaultTest, ARosterTheSystemFailsToReadFailsAFolderImport) {
+    const fs::path scratch = lab_->Root() / "inject-roster-read";
+    fs::create_directories(scratch);
+    const fs::path inbox = scratch / "inbox";
+    fs::remove_all(inbox);
+    fs::copy(lab_->ImportB()[1], inbox);
+    fs::path roster;
+    for (const auto& e : fs::directory_iterator(inbox))
+        if (roster.empty() || e.path() < roster) roster = e.path();
+    const std::vector<std::string> args = {"import", inbox.string(), "--tax-year", Lab::kTaxYear,
+                                           "--yes"};
+    int reached = 0;
+    for (int n = 1; n <= 4; ++n) {
+        SCOPED_TRACE("open " + std::to_string(n) + " of " + roster.filename().string());
+        const fs::path home = lab_->FreshHomeWithYearA("inject-roster-read-run");
+        const fs::path trace = scratch / "trace";
+        std::error_code ec;
+        fs::remove(trace, ec);
+        const Env env = {
+            {"LD_PRELOAD", VENQUIL_FAULT_SHIM}, {"VENQUIL_FAULT_DIR", roster.string()},
+            {"VENQUIL_FAULT_CALL", "open"},     {"VENQUIL_FAULT_NTH", std::to_string(n)},
+            {"VENQUIL_FAULT_ERRNO", "EIO"},     {"VENQUIL_FAULT_TRACE", trace.string()}};
+        const CliResult run = RunCli(home, args, env, scratch);
+        const Verdict v = lab_->Check(home, scratch);
+        EXPECT_TRUE(v.Intact()) << v.Text();
+        if (FirstInjection(trace).empty()) {
+            EXPECT_EQ(run.exitCode, 0) << run.err;  // the file was read before the n-th open
+            continue;
+        }
+        ++reached;
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_NE(run.err.find("Input/output error"), std::string::npos) << run.err;
+        EXPECT_EQ(v.oldMonths, v.months) << "a month was saved: " << run.out;
+    }
+    EXPECT_GE(reached, 1) << "the shim never saw the roster opened";
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, InjectedErrorTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 

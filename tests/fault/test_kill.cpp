@@ -119,7 +119,7 @@ std::vector<long> PointsAfterBatchFlushes(const Lab& lab, const fs::path& scratc
 // The shim kills the import just before its Nth file operation in the User tree, for N
 // spread over every operation of a clean run (all of them when there are few enough); the
 // next writer then finishes or undoes the interrupted save and clears away the temporary
-// files (working copies may stay: they are the program's record of unsaved work).
+// files and the working files of the import it stopped, which are nobody's unsaved work.
 TEST_F(FaultTest, KillAtFileOperationsLeavesEveryMonthOldOrNew) {
     const fs::path scratch = lab_->Root() / "kill-nth";
     fs::create_directories(scratch);
@@ -160,6 +160,7 @@ TEST_F(FaultTest, KillAtFileOperationsLeavesEveryMonthOldOrNew) {
     std::cout << tally.Summary("kill at file operation", lab_->Seed()) << std::endl;
     RecordProperty("summary", tally.Summary("kill at file operation", lab_->Seed()));
     EXPECT_EQ(tally.failures.Count(), 0) << tally.failures.Examples();
+    EXPECT_EQ(tally.edtAfterWriter, 0) << "runs whose working copies outlived the next writer";
 }
 
 // kill -9 after a random number of microseconds, spread over the time a clean run takes.

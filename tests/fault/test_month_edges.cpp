@@ -1,8 +1,10 @@
 // A month's files at the edges of what an import promises. An import killed at each of its
-// file operations, then the desktop program's next start on the folder: it offers the left
-// work back, the user restores it and saves the year. However the kill fell, each month's
-// roster and extract must then belong together: both the version before the import or both
-// the version after it. And a roster too long for a month's extract never replaces one.
+// file operations, then the desktop program's next start on the folder: the working files
+// the import left are its own, removed as the program takes the folder, so nothing is
+// offered back as the user's work; the user saves the year. However the kill fell, each
+// month's roster and extract must then belong together: both the version before the import
+// or both the version after it. And a roster too long for a month's extract never replaces
+// one.
 
 #include <fstream>
 #include <iostream>
@@ -67,14 +69,14 @@ std::string RestoreAndSave(const fs::path& home, std::string* said) {
     return problems;
 }
 
-TEST_F(FaultTest, RestoredWorkAfterAKillSavesEachRosterWithItsOwnExtract) {
+TEST_F(FaultTest, AKilledImportLeavesNoWorkToOfferAndEachRosterWithItsOwnExtract) {
     const fs::path scratch = lab_->Root() / "restore";
     fs::create_directories(scratch);
     const long total = lab_->CountCalls("all", scratch);
     ASSERT_GT(total, 0);
 
     Failures failures;
-    int restoredRuns = 0;
+    int offeredRuns = 0;
     for (long n = 1; n <= total; ++n) {
         const fs::path home = lab_->FreshHomeWithYearA("restore-run");
         Env env = lab_->ShimEnv(home);
@@ -84,17 +86,20 @@ TEST_F(FaultTest, RestoredWorkAfterAKillSavesEachRosterWithItsOwnExtract) {
         RunCli(home, lab_->ImportB(), env, scratch);
         std::string said;
         const std::string problem = RestoreAndSave(home, &said);
-        if (said.find("Unsaved changes from an earlier run") != std::string::npos) ++restoredRuns;
+        const bool offered =
+            said.find("Unsaved changes from an earlier run") != std::string::npos ||
+            said.find("unsaved work an earlier run left") != std::string::npos;
+        if (offered) ++offeredRuns;
         const Verdict v = lab_->Check(home, scratch);
-        if (!problem.empty() || !v.Intact() || v.workingCopies)
+        if (!problem.empty() || !v.Intact() || v.workingCopies || offered)
             failures.Add("killed at operation " + std::to_string(n) + " of " +
                          std::to_string(total) + ": " + (problem.empty() ? "" : problem + " ") +
                          v.Text() + (v.leftovers ? "; left: " + v.LeftoverText() : "") +
                          "\n  the program said: " + said);
     }
-    std::cout << "restore after a kill: " << total << " kill points, " << restoredRuns
+    std::cout << "restore after a kill: " << total << " kill points, " << offeredRuns
               << " left work that was offered back, failing " << failures.Count() << std::endl;
-    EXPECT_GT(restoredRuns, 0) << "no kill point left work to restore: the test proves nothing";
+    EXPECT_EQ(offeredRuns, 0) << "an import's own files were offered as the user's work";
     EXPECT_EQ(failures.Count(), 0) << failures.Examples();
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/calendar.h"
 #include "extract/roster.h"
+#include "store/import_mark.h"
 #include "util/files.h"
 
 namespace fs = std::filesystem;
@@ -16,7 +17,7 @@ namespace venquil {
 
 WindowlessYear::WindowlessYear(const ProgramContext& base, const std::string& label,
                                StationTables& tables, SettingsStore& settings, Prompts& prompts,
-                               FieldCorrector& corrector, DiagnosticLog& log)
+                               FieldCorrector& corrector, DiagnosticLog& log, bool offersLeftovers)
     : ctx(base) {
     ctx.TaxYearLabel = label;
     GetUserDetails(ctx, settings);  // the names on printed pages
@@ -25,7 +26,7 @@ WindowlessYear::WindowlessYear(const ProgramContext& base, const std::string& la
     SessionOptions options;
     options.keepsUnsavedWork = false;
     options.showsMonth = false;
-    options.offersLeftovers = false;
+    options.offersLeftovers = offersLeftovers;
     session = std::make_unique<Session>(ctx, tables, settings, prompts, view, log, options);
     session->SetCorrector(&corrector);
     session->Load();
@@ -102,6 +103,20 @@ BatchResult ImportRosterBatch(RosterBatch& batch, const std::vector<fs::path>& p
     // Every roster is extracted first; the years are saved only when all of them were.
     std::error_code ec;
     fs::create_directories(UserFolder(batch.base.programFolder), ec);
+    // The working files the import names before its save finishes are written down first,
+    // so that an import that is stopped leaves nothing that looks like the user's work.
+    struct Mark {
+        fs::path user;
+        std::vector<fs::path> files;
+        bool written = false;
+        void Write() {
+            WriteImportMark(user, files);
+            written = true;
+        }
+        ~Mark() {
+            if (written) RemoveImportMark(user);
+        }
+    } mark{UserFolder(batch.base.programFolder), {}, false};
     std::vector<std::unique_ptr<WindowlessYear>> years;
     // The files a year's extraction writes (new rosters, working copies, change records)
     // wait in the year's batch, unnamed, for its save: the save's own files join them and
@@ -125,15 +140,33 @@ BatchResult ImportRosterBatch(RosterBatch& batch, const std::vector<fs::path>& p
             for (const RosterFile& r : rosters) {
                 // A month's files are written once per batch: a second roster of the month
                 // finds the first's under their names, as the session expects.
-                if (!monthsWritten.insert({label, r.monthYear}).second) written.back()->Commit();
+                if (!monthsWritten.insert({label, r.monthYear}).second) {
+                    mark.Write();
+                    written.back()->Commit();
+                }
                 if (batch.beforeRoster) batch.beforeRoster(r.path, r.monthYear);
                 const ImportReport report =
                     s.ImportRosterFiles({r.path}, r.path.parent_path(), true);
-                for (const std::string& line : report.skipped)
-                    result.skipped.push_back(r.path.parent_path().empty()
-                                                 ? line
-                                                 : (r.path.parent_path() / line).string());
+                if (report.imported > 0) {
+                    // A month holding work of an earlier run is refused, so these files are
+                    // the import's own.
+                    const MonthPaths p = s.PathsOfMonth(s.Context().CurrentMonth);
+                    mark.files.insert(mark.files.end(), {p.strEditPath, p.strRosterEditPath,
+                                                         p.strLogEditPath, p.strOverlapPath});
+                }
+                for (size_t i = 0; i < report.skipped.size(); ++i) {
+                    const std::string& line = report.skipped[i];
+                    const std::string named = r.path.parent_path().empty()
+                                                  ? line
+                                                  : (r.path.parent_path() / line).string();
+                    // A file the system failed to read fails the import wherever it was named.
+                    if (report.skippedKinds[i].second == SkipKind::Unreadable)
+                        unreadable.push_back({ProblemKind::Unreadable, named});
+                    else if (report.skippedKinds[i].second != SkipKind::Unchanged)
+                        result.skipped.push_back(named);
+                }
                 for (const std::string& m : report.months) result.imported.push_back(m);
+                for (const std::string& m : report.unchanged) result.unchanged.push_back(m);
             }
         }
     } catch (const FileError& e) {
@@ -146,6 +179,12 @@ BatchResult ImportRosterBatch(RosterBatch& batch, const std::vector<fs::path>& p
         abandon();
         throw;
     }
+    if (!unreadable.empty()) {
+        abandon();
+        result.outcome = BatchOutcome::Unreadable;
+        result.problems = std::move(unreadable);
+        return result;
+    }
     for (auto& y : years) {
         if (!y->session->Failures().empty()) {
             abandon();
@@ -156,6 +195,8 @@ BatchResult ImportRosterBatch(RosterBatch& batch, const std::vector<fs::path>& p
     }
     if (result.imported.empty()) {
         abandon();
+        // Rosters that were all the ones on file: there was nothing to do.
+        if (!result.unchanged.empty()) return result;
         result.outcome = BatchOutcome::NothingImported;
         return result;
     }
@@ -166,6 +207,14 @@ BatchResult ImportRosterBatch(RosterBatch& batch, const std::vector<fs::path>& p
             result.problems.push_back(ready.problem());
             return result;
         }
+    }
+    try {
+        mark.Write();
+    } catch (const FileError& e) {
+        abandon();
+        result.outcome = BatchOutcome::NothingSaved;
+        result.problems.push_back({ProblemKind::Unwritable, e.what()});
+        return result;
     }
     for (size_t i = 0; i < years.size(); ++i) {
         WindowlessYear& y = *years[i];

@@ -30,10 +30,12 @@ struct WindowlessYear {
     WindowlessView view;
     std::unique_ptr<Session> session;
 
-    // `base` gives the program folder and today; corrections go to `corrector`.
+    // `base` gives the program folder and today; corrections go to `corrector`. With
+    // `offersLeftovers` the work a stopped run left is offered back through `prompts` as the
+    // desktop program offers it (restored, or discarded), for a caller that asked for that.
     WindowlessYear(const ProgramContext& base, const std::string& label, StationTables& tables,
                    SettingsStore& settings, Prompts& prompts, FieldCorrector& corrector,
-                   DiagnosticLog& log);
+                   DiagnosticLog& log, bool offersLeftovers = false);
 };
 
 struct RosterBatch {
@@ -67,7 +69,7 @@ struct RosterBatch {
 enum class BatchOutcome {
     Imported,         // every roster imported was saved
     Unreadable,       // a file asked for could not be read: nothing was imported
-    NothingImported,  // no file held a roster that could be imported
+    NothingImported,  // no file held a roster that could be imported, nor the one on file
     NotExtracted,     // a roster could not be stored or extracted: nothing was imported
     NothingSaved,     // beforeSave refused: nothing was imported
     NotSavedWhole,    // some tax years could not be saved (savedYears names the others)
@@ -76,6 +78,7 @@ enum class BatchOutcome {
 struct BatchResult {
     BatchOutcome outcome = BatchOutcome::Imported;
     std::vector<std::string> imported;    // "April 10" of each roster imported, in order
+    std::vector<std::string> unchanged;   // "April 10" of each roster that was the one on file
     std::vector<std::string> skipped;     // "file: why" of each file not imported
     std::vector<Problem> problems;        // what stopped or spoiled the import
     std::vector<std::string> savedYears;  // for NotSavedWhole

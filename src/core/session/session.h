@@ -33,6 +33,7 @@ enum class SkipKind {
     NotARoster,    // not a roster (or a roster without a month): nothing to import
     OtherTaxYear,  // a roster of another tax year
     Unreadable,    // the file is there but could not be read: a failure
+    Unchanged,     // the roster on file: its month was left as it was
     NotExtracted,  // a roster whose month or files could not be written: a failure
 };
 
@@ -44,8 +45,14 @@ struct ImportReport {
     // The same files by name (no folder) and kind, in the same order.
     std::vector<std::pair<std::string, SkipKind>> skippedKinds;
     std::vector<std::string> months;  // CurrentMonthYear of each imported roster
-    std::string text;                 // the "Import Report" message, empty when none
+    // CurrentMonthYear of each roster that was the one on file: its month was left as it was.
+    std::vector<std::string> unchanged;
+    std::string text;  // the "Import Report" message, empty when none
 };
+
+// The question asked before a roster that is the one on file is read again over the
+// corrections made since; No (the answer of a program that cannot ask) changes nothing.
+inline constexpr const char* kRereadRosterTitle = "Roster Unchanged";
 
 enum class ImportOutcome { Extracted, ChooseFolder, Cancelled };
 
@@ -165,6 +172,10 @@ public:
     // 10, May 10"): work a run that stopped left unsaved. Work the user discarded is not
     // named. Empty when there is none.
     std::string LeftoverWorkText() const;
+    // Whether calendar month `month` has working files on disk that no session adopted and
+    // the user did not discard: work of an earlier run, which only the user may restore or
+    // discard.
+    bool HoldsLeftoverWork(int month) const;
 
     // ---- the window's load and closing
     void Load();
@@ -216,7 +227,13 @@ public:
     // Stores the roster and extracts it into the month shown. A problem when the roster was
     // refused or its rows could not be stored (the user has been told); no problem when the
     // user cancelled or chose to correct the rows by hand.
+    // A roster that is the one on file changes nothing: the month is left as it is and
+    // RosterUnchanged says so. When corrections were made since the roster was read, the
+    // user is asked (title kRereadRosterTitle) whether to read it again and lose them.
+    // A month holding unsaved work of an earlier run that nobody restored is refused.
     Outcome<> Extract(std::string& roster);
+    // The last Extract left the month as it was: its roster is the one on file.
+    bool RosterUnchanged() const { return rosterUnchanged_; }
     bool ValidateExtract();
     void ShowNonUKProportion(bool forceAll);
     void SortExtract();
@@ -292,11 +309,19 @@ private:
     Outcome<> MoveEarlyAprilDuties();
     void LoadChosenMonth();
     void OfferLeftoverWork();
+    // Tells the user that the roster just imported left its month as it was.
+    void SayRosterUnchanged();
     // The months with working files on disk that the user has not discarded.
     std::vector<int> LeftoverMonths() const;
     // A new roster left without its extract by a run that stopped between writing the two:
     // extracted again when no question needs an answer (true), else false.
     bool ExtractLoneRoster(int month);
+    // Whether the working files of a month were all left by one run: a new roster on its
+    // own, or a log beside the extract whose last stored roster is the working roster.
+    static bool WorkingSetIsWhole(const MonthPaths& p);
+    // Renames a working file that cannot be restored to "<name>.aside" (or ".aside2", ...)
+    // so that it is neither offered back nor lost; says where it went, or why it stayed.
+    static std::string SetAside(const std::filesystem::path& file);
     // Writes the rows in view as the month's working copy after a change the user made, so
     // that a run that is killed loses at most the cell being typed.
     void KeepDraft();
@@ -374,6 +399,8 @@ private:
     // The month whose rows Fg1 holds and whose files `paths` name (0 before the first load).
     int loadedMonth_ = 0;
     FieldCorrector* corrector_ = nullptr;
+    bool rereading_ = false;        // Revert: the roster on file is read again as asked
+    bool rosterUnchanged_ = false;  // see RosterUnchanged
     PromptCorrector promptCorrector_;
     // Log entries waiting for the save, by calendar month, and whether the month's pending
     // log file holds them all.

@@ -32,6 +32,31 @@ void Session::RebuildSchedule() {
     });
 }
 
+namespace {
+// The changes made by hand or by answer to the rows read from the month's roster, since
+// they were last read.
+int CorrectionsSinceRead(const std::vector<CorrectionEntry>& entries) {
+    int count = 0;
+    for (const CorrectionEntry& e : entries) {
+        switch (e.kind) {
+            case CorrectionKind::Roster:
+            case CorrectionKind::Revert:
+                count = 0;
+                break;
+            case CorrectionKind::Edit:
+            case CorrectionKind::Insert:
+            case CorrectionKind::Delete:
+            case CorrectionKind::Answer:
+                ++count;
+                break;
+            default:
+                break;
+        }
+    }
+    return count;
+}
+}  // namespace
+
 Outcome<> Session::Extract(std::string& roster) {
     TextGrid rows = NewExtractGrid();
     ParseDuties(CleanRoster(roster, ctx.SectionStart), ctx.RosterMonthName, ctx.RosterYearText,
@@ -48,11 +73,45 @@ Outcome<> Session::Extract(std::string& roster) {
         roster.clear();
         return refused;
     }
+    rosterUnchanged_ = false;
+    const int m = loadedMonth_ != 0 ? loadedMonth_ : ctx.CurrentMonth;
+    if (!options_.readOnly && HoldsLeftoverWork(m)) {
+        // Only the user may restore or discard it; nothing of it is touched here.
+        const std::string problem = "Unsaved work from an earlier run waits for " +
+                                    ctx.CurrentMonthYear +
+                                    ", so its roster was not imported: restore or discard that "
+                                    "work first.";
+        const Problem refused = Fail(ProblemKind::NeedsAnswer, problem);
+        // A program without windows reports its failures itself.
+        if (options_.offersLeftovers)
+            prompts_.MessageBox(problem, Buttons::Ok, Icon::Exclamation, "Unsaved Changes...");
+        roster.clear();
+        return refused;
+    }
     // The roster the month held before: reading it again is a revert to its rows, another
     // roster replaces them (whether or not it is stored in place of the old one).
-    const int m = loadedMonth_ != 0 ? loadedMonth_ : ctx.CurrentMonth;
     const RosterRead onFile =
         ReadRosterFile(stagedRoster_[m] ? paths.strRosterEditPath : paths.strRosterPath);
+    std::error_code ec;
+    const bool hasExtract = hasWorkingCopy_[m] || FlushBatch::Waiting(paths.strExtractPath) ||
+                            fs::is_regular_file(paths.strExtractPath, ec);
+    if (!rereading_ && hasExtract && onFile && *onFile && **onFile == roster) {
+        // The same roster again changes nothing, unless the user asks to lose the
+        // corrections made since it was read.
+        const int corrections = CorrectionsSinceRead(CorrectionsOf(m));
+        const bool reread =
+            corrections > 0 &&
+            prompts_.MessageBox("The roster for " + ctx.CurrentMonthYear +
+                                    " is the one on file.  Read it again and discard the " +
+                                    std::to_string(corrections) + " correction" +
+                                    (corrections == 1 ? "" : "s") +
+                                    " made to its extract since it was read?",
+                                Buttons::YesNo, Icon::Question, kRereadRosterTitle) == Answer::Yes;
+        if (!reread) {
+            rosterUnchanged_ = true;
+            return {};
+        }
+    }
     if (Outcome<> stored = SaveRosterFile(roster); !stored) return stored;
     if (roster.empty()) return {};
     if (onFile && *onFile && **onFile == roster) {
@@ -64,6 +123,18 @@ Outcome<> Session::Extract(std::string& roster) {
         const RosterRead now = ReadRosterFile(paths.strRosterEditPath);
         replaced.stored = stagedRoster_[m] && now && *now && **now == roster;
         Record(m, std::move(replaced));
+    }
+    if (stagedRoster_[m] && !pendingOnDisk_[m] && !options_.readOnly) {
+        // The month's first roster records no replacement; its log is still written before
+        // the working copy, so that a working set without its log is known as not whole.
+        try {
+            WriteFileAtomic(paths.strLogEditPath, EncodeCorrections(pending_[m]),
+                            FolderFlush::Later);
+            pendingOnDisk_[m] = true;
+        } catch (const std::exception&) {
+            // Its changes are kept in memory and saved with the month; only a restore after
+            // a crash would then set the month's work aside rather than offer it.
+        }
     }
     ResetGrid(Grid::Extract, [&] {
         Fg1 = std::move(rows);
@@ -374,6 +445,7 @@ void Session::Revert() {
     if (!ctx.RosterFound) return;
     ShowTab(Tab::Extract);
     if (!SelectRosterMonth()) return;
+    const RaisedFlag asked(rereading_);
     (void)Extract(text);  // the user has been told of any problem
 }
 

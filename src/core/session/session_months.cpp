@@ -12,6 +12,7 @@
 #include "store/extract_record.h"
 #include "store/save_journal.h"
 #include "util/files.h"
+#include "util/sha256.h"
 #include "util/text.h"
 
 namespace fs = std::filesystem;
@@ -147,26 +148,44 @@ void Session::SetDiscardedWork(const std::vector<std::string>& entries) {
     }
 }
 
+namespace {
+// Whether the working file `p` is there and not one the user discarded.
+bool OfferedFile(const fs::path& p, const std::vector<std::string>& discarded) {
+    std::error_code ec;
+    if (!fs::is_regular_file(p, ec)) return false;
+    return discarded.empty() ||
+           std::find(discarded.begin(), discarded.end(), FileIdentity(p)) == discarded.end();
+}
+}  // namespace
+
 std::vector<int> Session::LeftoverMonths() const {
     const std::vector<std::string> discarded = DiscardedWork();
-    auto offered = [&](const fs::path& p) {
-        std::error_code ec;
-        if (!fs::is_regular_file(p, ec)) return false;
-        return discarded.empty() ||
-               std::find(discarded.begin(), discarded.end(), FileIdentity(p)) == discarded.end();
-    };
     std::vector<int> months;
     for (int m : {4, 5, 6, 7, 8, 9, 10, 11, 12, 1, 2, 3}) {
         const MonthPaths p = PathsOfMonth(m);
-        if (offered(p.strEditPath) || offered(p.strRosterEditPath)) months.push_back(m);
+        if (OfferedFile(p.strEditPath, discarded) || OfferedFile(p.strRosterEditPath, discarded) ||
+            OfferedFile(p.strLogEditPath, discarded))
+            months.push_back(m);
     }
     return months;
+}
+
+bool Session::HoldsLeftoverWork(int m) const {
+    if (m < 1 || m > 12 || hasWorkingCopy_[m] || stagedRoster_[m] || pendingOnDisk_[m])
+        return false;  // this session's own work
+    const std::vector<std::string> discarded = DiscardedWork();
+    const MonthPaths p = PathsOfMonth(m);
+    // The log of a change waits beside the working copy and is as much the user's work.
+    return OfferedFile(p.strEditPath, discarded) || OfferedFile(p.strRosterEditPath, discarded) ||
+           OfferedFile(p.strLogEditPath, discarded) ||
+           (m == 4 && OfferedFile(p.strOverlapPath, discarded));
 }
 
 std::string Session::LeftoverWorkText() const {
     std::string names;
     for (int m : LeftoverMonths()) {
-        if (hasWorkingCopy_[m] || stagedRoster_[m]) continue;  // this session's own work
+        if (hasWorkingCopy_[m] || stagedRoster_[m] || pendingOnDisk_[m])
+            continue;  // this session's own work
         if (!names.empty()) names += ", ";
         names +=
             std::string(MonthName(m)) + " " + TwoDigits(YearOfMonthInLabel(m, ctx.TaxYearLabel));
@@ -189,11 +208,33 @@ void Session::OfferLeftoverWork() {
         }
         if (still != discarded) SetDiscardedWork(still);
     }
-    const std::vector<int> months = LeftoverMonths();
-    if (months.empty()) return;
     auto nameOf = [&](int m) {
         return std::string(MonthName(m)) + " " + TwoDigits(YearOfMonthInLabel(m, ctx.TaxYearLabel));
     };
+    // Only a month whose working roster, extract and log were left by one run is offered;
+    // any other set (a disk that kept some of a run's renames and not others) is set aside.
+    std::string asideMonths, asideFiles;
+    for (int m : LeftoverMonths()) {
+        const MonthPaths p = PathsOfMonth(m);
+        if (WorkingSetIsWhole(p)) continue;
+        asideMonths += (asideMonths.empty() ? "" : ", ") + nameOf(m);
+        for (const fs::path& f :
+             {p.strEditPath, p.strRosterEditPath, p.strLogEditPath, p.strOverlapPath}) {
+            if (m != 4 && f == p.strOverlapPath) continue;
+            const std::string aside = SetAside(f);
+            if (!aside.empty()) asideFiles += "\r\n" + aside;
+        }
+    }
+    if (!asideMonths.empty()) {
+        prompts_.MessageBox("The unsaved work an earlier run left for " + asideMonths +
+                                " is not whole: its working roster, extract and log were not "
+                                "all written by that run, so it cannot be restored.  Its files "
+                                "were set aside and the saved month is kept:" +
+                                asideFiles,
+                            Buttons::Ok, Icon::Exclamation, "Unsaved Changes...");
+    }
+    const std::vector<int> months = LeftoverMonths();
+    if (months.empty()) return;
     std::string names;
     for (int m : months) names += (names.empty() ? "" : ", ") + nameOf(m);
     const Answer a = prompts_.MessageBox(
@@ -230,6 +271,49 @@ void Session::OfferLeftoverWork() {
     SetYearChanged(std::find_if(months.begin(), months.end(), [&](int m) {
                        return hasWorkingCopy_[m] || stagedRoster_[m];
                    }) != months.end());
+}
+
+namespace {
+
+// The SHA-256 of the roster that the last roster entry of `entries` stored as the month's
+// new roster; empty when none did.
+std::string StoredRosterDigest(const std::vector<CorrectionEntry>& entries) {
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+        if (it->kind == CorrectionKind::Roster) return it->stored ? it->after : std::string();
+    return {};
+}
+
+}  // namespace
+
+bool Session::WorkingSetIsWhole(const MonthPaths& p) {
+    std::error_code ec;
+    const bool extract = fs::is_regular_file(p.strEditPath, ec);
+    const bool roster = fs::is_regular_file(p.strRosterEditPath, ec);
+    const bool log = fs::is_regular_file(p.strLogEditPath, ec);
+    // A new roster stored just before the run stopped, not yet extracted: extracted again
+    // (or removed with a word) when it is restored.
+    if (roster && !extract) return true;
+    if (!extract) return false;  // a log of changes whose rows are not there
+    // Every change is written to the log before the working copy that holds it.
+    if (!log) return false;
+    const CorrectionLogRead read = ReadCorrectionLog(p.strLogEditPath);
+    if (!read.unreadable.empty()) return false;
+    const std::string stored = StoredRosterDigest(read.entries);
+    if (!roster) return stored.empty();  // rows of a new roster that is not there
+    if (stored.empty()) return true;     // the month's first roster: it replaced none
+    const RosterRead text = ReadRosterFile(p.strRosterEditPath);
+    return text && *text && Sha256Hex(**text) == stored;
+}
+
+std::string Session::SetAside(const fs::path& file) {
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) return {};
+    fs::path aside = file.string() + ".aside";
+    for (int n = 2; fs::exists(aside, ec); ++n)
+        aside = file.string() + ".aside" + std::to_string(n);
+    fs::rename(file, aside, ec);
+    if (ec) return file.string() + ": it could not be set aside (" + ec.message() + ")";
+    return aside.string();
 }
 
 bool Session::ExtractLoneRoster(int m) {

@@ -132,6 +132,7 @@ ImportOutcome Session::ImportCommand(const std::string& clipboardText) {
     if (!SelectRosterMonth()) return ImportOutcome::Cancelled;
     std::string text = ctx.ClipboardRoster;
     (void)Extract(text);  // the user has been told of any problem
+    SayRosterUnchanged();
     return ImportOutcome::Extracted;
 }
 
@@ -142,6 +143,14 @@ void Session::ExtractClipboardRoster() {
     if (!SelectRosterMonth()) return;
     std::string text = ctx.ClipboardRoster;
     (void)Extract(text);  // the user has been told of any problem
+    SayRosterUnchanged();
+}
+
+void Session::SayRosterUnchanged() {
+    if (!rosterUnchanged_) return;
+    prompts_.MessageBox(
+        ctx.CurrentMonthYear + " was left unchanged: its roster is the one on file.", Buttons::Ok,
+        Icon::Information, "Import Report");
 }
 
 ImportReport Session::ImportRosterFolder(const fs::path& folder, bool temporaryFolder,
@@ -203,6 +212,13 @@ ImportReport Session::ImportRosterFiles(const std::vector<fs::path>& files, cons
             skip(name, SkipKind::NotExtracted, extracted.problem().text);
             continue;
         }
+        if (RosterUnchanged()) {
+            report.unchanged.push_back(ctx.CurrentMonthYear);
+            skip(name, SkipKind::Unchanged,
+                 "its roster (" + ctx.CurrentMonthYear +
+                     ") is the one on file: the month was left unchanged");
+            continue;
+        }
         ++report.imported;
         report.months.push_back(ctx.CurrentMonthYear);
         list += ctx.CurrentMonthYear + "\r\n";
@@ -213,10 +229,19 @@ ImportReport Session::ImportRosterFiles(const std::vector<fs::path>& files, cons
             "and repeat the import.",
             Buttons::Ok, Icon::Exclamation, "Partial Import...");
     }
+    std::string unchanged;
+    for (const std::string& month : report.unchanged) unchanged += month + "\r\n";
+    if (!unchanged.empty())
+        unchanged = "These months were left unchanged: their roster is the one on file.\r\n\r\n" +
+                    unchanged;
     if (report.imported > 0) {
         const std::string plural = report.imported == 1 ? "" : "s";
         report.text = "Venquil found and imported " + std::to_string(report.imported) + " roster" +
                       plural + " for the following month" + plural + ":\r\n\r\n" + list;
+        if (!unchanged.empty()) report.text += "\r\n" + unchanged;
+        prompts_.MessageBox(report.text, Buttons::Ok, Icon::Information, "Import Report");
+    } else if (!unchanged.empty()) {
+        report.text = unchanged;
         prompts_.MessageBox(report.text, Buttons::Ok, Icon::Information, "Import Report");
     } else if (!temporaryFolder) {
         std::string path = folder.string();

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "app/calendar.h"
+#include "store/import_mark.h"
 #include "util/files.h"
 
 namespace fs = std::filesystem;
@@ -144,6 +145,7 @@ FolderRecovery RecoverProgramFolder(const fs::path& programFolder) {
         return r;  // its staged files stay for the next attempt
     }
     r.removedTemporaryFiles = RemoveStaleTemporaryFiles(programFolder);
+    r.removedImportFiles = RemoveAbandonedImport(userFolder);
     return r;
 }
 

@@ -57,11 +57,13 @@ namespace venquil {
 struct FolderRecovery {
     bool finishedSave = false;      // a save stopped by a crash was finished
     int removedTemporaryFiles = 0;  // left behind by writers that were stopped
+    int removedImportFiles = 0;     // working files of an import that was stopped
     std::string problem;            // empty when all went well
 };
 
 // What the writer that takes the program folder's lock does first: finishes a save that
-// was stopped and removes the temporary files that stopped writers left behind.
+// was stopped and removes the temporary files that stopped writers left behind, and the
+// working files of an import that was stopped (store/import_mark.h).
 FolderRecovery RecoverProgramFolder(const std::filesystem::path& programFolder);
 
 }  // namespace venquil
