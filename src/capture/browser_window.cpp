@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
@@ -89,6 +90,7 @@ frmWB::frmWB(CaptureRequest& request)
         loading_ = true;
     });
     connect(page_, &QWebEnginePage::loadFinished, this, &frmWB::PageLoaded);
+    connect(page_, &QWebEnginePage::loadingChanged, this, &frmWB::LoadingChanged);
     // Pressing the button logs out at once; the quit follows from the capture's rules.
     connect(cmdEndImport_, &QPushButton::clicked, this, [this] {
         SetLabelColour(kButtonFace);
@@ -244,6 +246,22 @@ qint64 frmWB::SinceRequest() const {
     return now.msecsSinceReference() - request_.startedAtMs;
 }
 
+// A page whose server could not be reached (refused, no answer, no such host, a certificate
+// refused) is a failure the capture is told of; a page the server answered, whatever its
+// status, is a page like any other, and a load stopped for another is neither.
+void frmWB::LoadingChanged(const QWebEngineLoadingInfo& info) {
+    if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus) return;
+    if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain ||
+        info.errorDomain() == QWebEngineLoadingInfo::NoErrorDomain || !pending_.isEmpty())
+        return;
+    constexpr int kAborted = -3;  // the network layer's "aborted": left for another page
+    if (info.errorCode() == kAborted) return;
+    failedLoad_ = loadsStarted_;
+    SetLabelColour(kButtonFace);
+    events_.PageFailed(*this, events_.ToCoreText(info.url().toString()),
+                       events_.ToCoreText(info.errorString()));
+}
+
 void frmWB::PageLoaded(bool) {
     loading_ = false;
     if (!pending_.isEmpty()) {  // a page left for another before it completed
@@ -251,16 +269,21 @@ void frmWB::PageLoaded(bool) {
         return;
     }
     if (request_.firstPageMs < 0) request_.firstPageMs = SinceRequest();
+    // Every completed page starts with the status line on the button face; a flash of the
+    // last page's "Imported" must not stay behind on the next page's words.
+    SetLabelColour(kButtonFace);
+    flash_ = false;
+    if (failedLoad_ == loadsStarted_) return;
     QPointer<frmWB> self(this);
     const std::string location = events_.ToCoreText(page_->url().toString());
     // The page's HTML and text arrive later; a page left meanwhile (another load started)
     // is not reported, so that what it says cannot overwrite what the newer page says.
     const int load = loadsStarted_;
     page_->toHtml([self, location, load](const QString& html) {
-        if (!self || self->loadsStarted_ != load) return;
+        if (!self || self->loadsStarted_ != load || self->failedLoad_ == load) return;
         const std::string htmlText = self->events_.ToCoreText(html);
         self->page_->toPlainText([self, location, htmlText, load](const QString& text) {
-            if (!self || self->loadsStarted_ != load) return;
+            if (!self || self->loadsStarted_ != load || self->failedLoad_ == load) return;
             self->events_.DocumentComplete(*self, location, htmlText,
                                            self->events_.ToCoreText(text));
         });

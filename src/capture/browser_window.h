@@ -46,6 +46,7 @@ private:
     void Timer1Tick();
     void Timer2Tick();
     void PageLoaded(bool ok);
+    void LoadingChanged(const class QWebEngineLoadingInfo& info);
     void LoadPending();
     void LayOut();
     void SetLabelColour(const QColor& colour);
@@ -65,6 +66,7 @@ private:
     bool tickPending_ = false;
     bool quitting_ = false;
     int loadsStarted_ = 0;
+    int failedLoad_ = -1;  // the load (by loadsStarted_) that could not reach its server
     bool loading_ = false;
     QUrl pending_;  // the address to load once the page being loaded has stopped
 };

@@ -215,5 +215,42 @@ TEST_F(OnlineCaptureTest, ARosterThatCannotBeStoredIsToldNotDropped) {
     EXPECT_EQ(prompts.messages.back().icon, Icon::Exclamation);
 }
 
+// Once the capture is ending, a page that completes late (the browser's error page for the
+// pre-login address, say) leaves the status line readable until the window closes; a page
+// that cannot be loaded is said on the status line and named at the end.
+TEST_F(OnlineCaptureTest, AnEndingCaptureKeepsItsWordsAndFailedPagesAreNamed) {
+    {
+        OnlineCapture capture = Make("https://crewlink.example/statements", false);
+        capture.Load(window);
+        capture.PageTimerTick(window, "");
+        ASSERT_EQ(window.labels.back(), "Unable to connect.  Quitting browser");
+        const std::string prelogin = window.navigated.front();
+        capture.PageFailed(window, prelogin, "Connection refused");
+        capture.DocumentComplete(window, prelogin, "<html>", "This site can't be reached");
+        EXPECT_EQ(window.labels.back(), "Unable to connect.  Quitting browser");
+        EXPECT_EQ(window.quits, 1);
+        ASSERT_EQ(capture.UnreachedPages().size(), 1u);
+        EXPECT_EQ(capture.UnreachedPages()[0].step, "the pre-login page");
+    }
+    RecordingWindow w;
+    OnlineCapture capture = Make();
+    capture.Load(w);
+    capture.PageTimerTick(w, "");
+    capture.DocumentComplete(w, "https://c/index", "<p>", "Welcome");
+    capture.PageFailed(w, "https://crewlink.example/rosters?m=6", "Connection refused");
+    EXPECT_EQ(w.labels.back(), std::string(kPageFailedText));
+    EXPECT_EQ(w.quits, 0);
+    // A failed logout after "End Auto Import" is not shown over the logout words, but told.
+    capture.EndImportPressed(w);
+    capture.PageFailed(w, w.navigated.back(), "Connection refused");
+    EXPECT_EQ(w.labels.back(), std::string(kLogoutText));
+    EXPECT_EQ(UnreachedPagesText(capture.UnreachedPages()),
+              "CrewLink Online could not load these pages:\r\n"
+              "\r\na page of the portal (https://crewlink.example/rosters?m=6): Connection refused"
+              "\r\nthe logout page (https://crewlink.example/"
+              "pkmslogout.html?filename=crewlinklogout.html): Connection refused");
+    EXPECT_EQ(UnreachedPagesText({}), "");
+}
+
 }  // namespace
 }  // namespace venquil

@@ -25,6 +25,8 @@ public:
     // "http://127.0.0.1:<port>/" + path.
     QString Url(const QString& path = QString()) const;
     void Serve(const QString& path, Page page) { pages_[path] = std::move(page); }
+    // Stops listening: the portal is gone, and its address refuses connections.
+    void Stop() { server_.close(); }
     // The paths asked for, with their queries, in order.
     QStringList requests;
 

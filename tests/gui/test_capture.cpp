@@ -11,9 +11,11 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "app/dates.h"
 #include "app/ini_settings_store.h"
@@ -66,7 +68,12 @@ struct Watcher {
     QStringList labels;
     QStringList mute;  // labels a screen reader does not hear as shown
     QStringList questions;
+    // The status line's background each time it was looked at while it asked the user to
+    // browse: the button face, never a flash left over from the page before.
+    QList<QColor> browseColours;
     QMessageBox::StandardButton answer = QMessageBox::Yes;
+    // Told of each new status text, with the browser window.
+    std::function<void(QWidget* window, const QString& label)> onLabel;
     QTimer timer;
 
     Watcher() {
@@ -77,11 +84,14 @@ struct Watcher {
             if (modal->objectName() == "frmWB") {
                 if (auto* label = modal->findChild<QLabel*>("Label1")) {
                     const QString text = label->text();
+                    if (text.startsWith("Please browse"))
+                        browseColours << label->palette().color(QPalette::Window);
                     if (!text.isEmpty() && (labels.isEmpty() || labels.last() != text)) {
                         labels << text;
                         mute << test::MuteLabels(modal);
                         if (text.startsWith("Imported Roster for June"))
                             test::Shot(modal, "capture-imported");
+                        if (onLabel) onLabel(modal, text);
                     }
                 }
             } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
@@ -99,7 +109,29 @@ struct Watcher {
             if (l.startsWith(start)) return true;
         return false;
     }
+    // Every status text from the first that begins with `start` on begins with it too.
+    bool KeptFrom(const QString& start) const {
+        const qsizetype first =
+            labels.indexOf(QRegularExpression("^" + QRegularExpression::escape(start)));
+        if (first < 0) return false;
+        for (qsizetype i = first; i < labels.size(); ++i)
+            if (!labels[i].startsWith(start)) return false;
+        return true;
+    }
 };
+
+// Qt's warnings while the capture tests run: the browser engine must start without any
+// about how the program set itself up.
+QStringList& SetUpWarnings() {
+    static QStringList warnings;
+    return warnings;
+}
+QtMessageHandler previousHandler = nullptr;
+
+void RecordSetUpWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (text.contains("AA_ShareOpenGLContexts")) SetUpWarnings() << text;
+    if (previousHandler) previousHandler(type, context, text);
+}
 
 struct CaptureFixture : test::ProgramFolderFixture {
     HttpFixture web;
@@ -137,6 +169,12 @@ class CaptureTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { previousHandler = qInstallMessageHandler(RecordSetUpWarnings); }
+    void cleanupTestCase() {
+        qInstallMessageHandler(previousHandler);
+        QCOMPARE(SetUpWarnings(), QStringList());
+    }
+
     void RostersAreCapturedAndImportedAndLogoutEndsTheCapture() {
         // The program starts without the browser engine.
         QVERIFY(!WebEngineLoaded());
@@ -195,6 +233,62 @@ private slots:
                  qPrintable(watch.labels.join(" / ")));
         QVERIFY(clock.elapsed() >= 3000);  // the three seconds with their dots
         QVERIFY(watch.questions.isEmpty());
+    }
+
+    // With the portal gone, the browser's error page for the pre-login address completes
+    // while the window is quitting: the user still reads "Unable to connect" to the end.
+    void StoppedPortalSaysUnableToConnectUntilTheWindowCloses() {
+        CaptureFixture f;
+        f.Write("Options", "MakerSite", "http://127.0.0.1:1/");
+        f.Write("Options", "newURL", "http://127.0.0.1:1/statements.html");
+        auto program = f.Start();
+        QVERIFY(program);
+        Watcher watch;
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(RunCapture(program->Window()));
+        QVERIFY2(watch.KeptFrom("Unable to connect.  Quitting browser"),
+                 qPrintable(watch.labels.join(" / ")));
+        QVERIFY(watch.labels.last().endsWith("..."));  // shown to its last dot
+        QVERIFY(clock.elapsed() >= 3000);
+        QVERIFY2(watch.questions.join("\n").contains("the pre-login page (http://127.0.0.1:1/"),
+                 qPrintable(watch.questions.join("\n")));
+    }
+
+    // A page that cannot be loaded mid-capture is said on the status line, a logout that
+    // cannot reach the portal is told at the end, and what was captured before stays imported.
+    // Each page after a roster page shows its words on the button face.
+    void FailedPagesAreToldAndCapturedRostersStay() {
+        CaptureFixture f;
+        f.web.Serve("statements.html", {RosterPage("may-layovers.txt", "index.html")});
+        f.web.Serve("index.html", {PageThen("<p>Your statements</p>", "roster-june.html")});
+        f.web.Serve("roster-june.html", {RosterPage("june-turnround.txt", "index2.html")});
+        f.web.Serve("index2.html",
+                    {PageThen("<p>Your statements</p>", "http://127.0.0.1:1/gone.html")});
+        auto program = f.Start();
+        QVERIFY(program);
+        Watcher watch;
+        watch.onLabel = [&f](QWidget* window, const QString& label) {
+            if (!label.startsWith("Unable to load this page.")) return;
+            f.web.Stop();
+            QTimer::singleShot(500, window, [window] {
+                if (auto* end = window->findChild<QPushButton*>("cmdEndImport")) end->click();
+            });
+        };
+        QVERIFY(RunCapture(program->Window(), 90000));
+        const QString seen = watch.labels.join(" / ");
+        QVERIFY2(watch.Saw("Imported Roster for May 10."), qPrintable(seen));
+        QVERIFY2(watch.Saw("Imported Roster for June 10."), qPrintable(seen));
+        QVERIFY2(watch.Saw("Unable to load this page."), qPrintable(seen));
+        QVERIFY2(!watch.browseColours.isEmpty(), qPrintable(seen));
+        for (const QColor& c : watch.browseColours) QCOMPARE(c, QColor(240, 240, 240));
+        const QString asked = watch.questions.join("\n");
+        QVERIFY2(asked.contains("CrewLink Online|CrewLink Online could not load these pages:") &&
+                     asked.contains("a page of the portal (http://127.0.0.1:1/gone.html)") &&
+                     asked.contains("the logout page ("),
+                 qPrintable(asked));
+        QVERIFY(!program->Window()->GetSession().TotalsOf(5).uk.empty());
+        QVERIFY(!program->Window()->GetSession().TotalsOf(6).uk.empty());
     }
 
     void OfflineStatementsSiteQuits() {

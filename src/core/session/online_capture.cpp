@@ -77,8 +77,15 @@ void OnlineCapture::SetLabel(CaptureWindow& window, std::string text, int points
     window.SetLabel(label_, points);
 }
 
+void OnlineCapture::Quit(CaptureWindow& window) {
+    quitting_ = true;
+    window.QuitAfterDots();
+}
+
 void OnlineCapture::Load(CaptureWindow& window) {
     CaptureStarted = false;
+    quitting_ = false;
+    unreached_.clear();
     const std::string prelogin = PreLoginAddress(sites_, ctx_.FirstName, ctx_.LastName);
     if (IsAllowedAddress(prelogin)) window.Navigate(prelogin);
 }
@@ -99,14 +106,14 @@ void OnlineCapture::PageTimerTick(CaptureWindow& window, const std::string& page
             window.EnableEndImport();
             window.ShowBrowser();
             SetLabel(window, std::string(kNoConnectionText), 14);
-            window.QuitAfterDots();
+            Quit(window);
             return;
         }
         window.EnableEndImport();
         updateReady_ = services_.checkForUpdate && services_.checkForUpdate();
         if (updateReady_) {
             SetLabel(window, std::string(kUpgradeText), 14);
-            window.QuitAfterDots();
+            Quit(window);
             return;
         }
         window.Navigate(statements_);
@@ -123,17 +130,19 @@ void OnlineCapture::DocumentComplete(CaptureWindow& window, const std::string& l
                                      const std::string& html, const std::string& text) {
     window.ShowBrowser();
     PageChecked = false;
-    if (label_.starts_with("Logging Out/") || location.empty()) return;
+    // Once the capture is ending (logging out, no connection, an upgrade), what it said stays
+    // readable until the window closes: a page finishing late says nothing over it.
+    if (quitting_ || location.empty()) return;
     if (location.find("logout") != std::string::npos) {
         SetLabel(window, std::string(kLogoutText), 14);
-        window.QuitAfterDots();
+        Quit(window);
         return;
     }
     if (html.find("pkmslogin.form") != std::string::npos) {
         SetLabel(window, std::string(kLoginText), 16);
     } else if (text.find("unavailable offline") != std::string::npos) {
         SetLabel(window, std::string(kOfflineText), 14);
-        window.QuitAfterDots();
+        Quit(window);
         return;
     } else {
         SetLabel(window, std::string(kBrowseText), 14);
@@ -141,12 +150,43 @@ void OnlineCapture::DocumentComplete(CaptureWindow& window, const std::string& l
     CheckPageForRoster(window, text);
 }
 
+void OnlineCapture::PageFailed(CaptureWindow& window, const std::string& location,
+                               const std::string& reason) {
+    window.ShowBrowser();
+    std::string step = "a page of the portal";
+    if (location == PreLoginAddress(sites_, ctx_.FirstName, ctx_.LastName)) {
+        step = "the pre-login page";
+    } else if (!statements_.empty() && location == statements_) {
+        step = "the statements page";
+    } else if (location == LogoutAddress(sites_)) {
+        step = "the logout page";
+    }
+    unreached_.push_back({std::move(step), location, reason});
+    if (quitting_) return;
+    PageChecked = true;  // the browser's own error page holds no roster
+    SetLabel(window, std::string(kPageFailedText), 14);
+}
+
 void OnlineCapture::EndImportPressed(CaptureWindow& window) {
     SetLabel(window, std::string(kLogoutText), 14);
     window.SetSilent(true);
+    // Quitting before the logout page is asked for: should it fail at once, its failure is
+    // remembered, not shown over the status line.
+    quitting_ = true;
     const std::string logout = LogoutAddress(sites_);
     if (IsAllowedAddress(logout)) window.Navigate(logout);
     window.QuitAfterDots();
+}
+
+std::string UnreachedPagesText(const std::vector<UnreachedPage>& pages) {
+    if (pages.empty()) return {};
+    std::string text = "CrewLink Online could not load " +
+                       std::string(pages.size() == 1 ? "this page" : "these pages") + ":\r\n";
+    for (const UnreachedPage& p : pages) {
+        text += "\r\n" + p.step + " (" + p.address + ")";
+        if (!p.reason.empty()) text += ": " + p.reason;
+    }
+    return text;
 }
 
 bool OnlineCapture::CheckPageForRoster(CaptureWindow& window, const std::string& pageText) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/context.h"
 #include "app/prompts.h"
@@ -32,6 +33,13 @@ public:
     virtual void StopPageTimer() = 0;
     // Closes the window at once.
     virtual void CloseNow() = 0;
+};
+
+// A page of the portal that could not be loaded, for the word at the end of the capture.
+struct UnreachedPage {
+    std::string step;  // "the statements page", "the logout page", "a page of the portal"
+    std::string address;
+    std::string reason;  // the browser's words
 };
 
 // The addresses of a capture. Every address the program opens by itself is https, except a
@@ -72,6 +80,10 @@ public:
     // A page finished loading: its address, HTML and text.
     void DocumentComplete(CaptureWindow& window, const std::string& location,
                           const std::string& html, const std::string& text);
+    // A page could not be loaded (no answer from its server, a refused connection, ...).
+    // The status line says so unless the capture is already ending; either way the page
+    // is remembered for the word at the end.
+    void PageFailed(CaptureWindow& window, const std::string& location, const std::string& reason);
     // "End Auto Import" pressed: log out of CrewLink, then quit.
     void EndImportPressed(CaptureWindow& window);
     // Stores the page's text when it holds a roster; true when it did.
@@ -85,12 +97,18 @@ public:
     // The statements page the capture opened (the maker's when strURL was empty; the
     // caller stores it back in strURL).
     const std::string& StatementsAddress() const { return statements_; }
+    // Whether the capture is ending (its window quits after the dots): pages that finish
+    // loading meanwhile leave the status line as it is.
+    bool Quitting() const { return quitting_; }
+    // The pages that could not be loaded, in order.
+    const std::vector<UnreachedPage>& UnreachedPages() const { return unreached_; }
 
     bool PageChecked = false;
     bool CaptureStarted = false;
 
 private:
     void SetLabel(CaptureWindow& window, std::string text, int points);
+    void Quit(CaptureWindow& window);
 
     ProgramContext& ctx_;
     Prompts& prompts_;
@@ -100,6 +118,8 @@ private:
     std::string label_;
     std::string statements_;
     bool updateReady_ = false;
+    bool quitting_ = false;
+    std::vector<UnreachedPage> unreached_;
     int stored_ = 0;
     int failedToStore_ = 0;
 };
@@ -112,5 +132,12 @@ inline constexpr std::string_view kLoginText = "Please Login...";
 inline constexpr std::string_view kOfflineText = "Unable to connect.  Quitting Browser";
 inline constexpr std::string_view kBrowseText = "Please browse to the roster you wish to import...";
 inline constexpr std::string_view kLogoutText = "Logging Out/Quitting Browser.  Please Wait";
+inline constexpr std::string_view kPageFailedText =
+    "Unable to load this page.  Use the menu above your roster\r\nto try again or the button on "
+    "the right to finish.";
+
+// What the user is told after a capture in which pages could not be loaded; empty when
+// every page loaded.
+std::string UnreachedPagesText(const std::vector<UnreachedPage>& pages);
 
 }  // namespace venquil

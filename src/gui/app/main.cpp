@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
         std::puts(venquil::VersionBanner("venquil").c_str());
         return 0;
     }
+    venquil::PrepareApplication();
     QApplication app(argc, argv);
     venquil::SetUpApplication();
 

@@ -23,6 +23,8 @@ public:
     virtual void PageTimerTick(CaptureWindow& window, const std::string& pageText) = 0;
     virtual void DocumentComplete(CaptureWindow& window, const std::string& location,
                                   const std::string& html, const std::string& text) = 0;
+    virtual void PageFailed(CaptureWindow& window, const std::string& location,
+                            const std::string& reason) = 0;
     virtual void EndImportPressed(CaptureWindow& window) = 0;
     virtual bool PageChecked() const = 0;
     virtual bool CaptureStarted() const = 0;

@@ -26,6 +26,10 @@ public:
                           const std::string& html, const std::string& text) override {
         capture_.DocumentComplete(window, location, html, text);
     }
+    void PageFailed(CaptureWindow& window, const std::string& location,
+                    const std::string& reason) override {
+        capture_.PageFailed(window, location, reason);
+    }
     void EndImportPressed(CaptureWindow& window) override { capture_.EndImportPressed(window); }
     bool PageChecked() const override { return capture_.PageChecked; }
     bool CaptureStarted() const override { return capture_.CaptureStarted; }
@@ -86,6 +90,7 @@ CaptureOutcome RunOnlineCapture(QWidget* parent, const QRect& area, ProgramConte
     outcome.updateReady = capture.UpdateReady();
     outcome.rostersStored = capture.RostersStored();
     outcome.statementsAddress = capture.StatementsAddress();
+    outcome.unreachedPages = UnreachedPagesText(capture.UnreachedPages());
     outcome.browserShownMs = request.browserShownMs;
     outcome.firstPageMs = request.firstPageMs;
     // The module stays loaded: Qt WebEngine cannot be unloaded and started again.

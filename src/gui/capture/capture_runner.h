@@ -21,6 +21,7 @@ struct CaptureOutcome {
     bool updateReady = false;
     int rostersStored = 0;
     std::string statementsAddress;
+    std::string unreachedPages;  // what to tell of pages that could not be loaded, or empty
     qint64 browserShownMs = -1;  // from the call to the browser window shown
     qint64 firstPageMs = -1;     // from the call to the first page loaded
 };

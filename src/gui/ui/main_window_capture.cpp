@@ -73,6 +73,10 @@ void frmMain::CrewLinkOnline() {
             return;
         }
         ImportCapturedRosters();
+        // Which step could not reach the portal; what was captured before it is imported.
+        if (!outcome.unreachedPages.empty())
+            prompts_.MessageBox(outcome.unreachedPages, Buttons::Ok, Icon::Exclamation,
+                                "CrewLink Online");
     });
 }
 
