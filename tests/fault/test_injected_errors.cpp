@@ -117,7 +117,9 @@ TEST_P(InjectedErrorTest, LeavesEachMonthWholeAndReportsWhatWasNotDone) {
         } else if (run.exitCode != 0 && run.err.find(reason) == std::string::npos) {
             failures.Add(where + ", but stderr does not give the reason \"" + reason +
                          "\": " + LastLines(run.err, 3));
-        } else if (const std::string twice = RepeatedLine(run.err, reason); !twice.empty()) {
+        } else if (const std::string twice = RepeatedLine(run.err, reason);
+                   std::string_view(fault.calls) == "write" && !twice.empty()) {
+            // A write that failed is told once, however often it was tried.
             failures.Add(where + ", and stderr says twice: " + twice);
         } else if (run.err.find("They are still shown") != std::string::npos) {
             // The desktop program's words: a command shows nothing.

@@ -24,10 +24,12 @@ std::vector<std::string> SplitLines(const std::string& text) {
 
 // What is wrong with what a `months` run beside a writer showed, or "".
 std::string JudgeReader(const Lab& lab, const CliResult& run) {
-    if (run.exitCode != 0) return "a reader failed: " + run.Describe() + ": " + LastLines(run.err, 2);
+    if (run.exitCode != 0)
+        return "a reader failed: " + run.Describe() + ": " + LastLines(run.err, 2);
     const std::vector<std::string> lines = SplitLines(run.out);
     if (lines != lab.MonthsA() && lines != lab.MonthsB())
-        return "a reader showed a year that is neither the old nor the new: " + LastLines(run.out, 12);
+        return "a reader showed a year that is neither the old nor the new: " +
+               LastLines(run.out, 12);
     for (const char* told : {"changed outside", "Unsaved work", "stopped half way"})
         if (run.err.find(told) != std::string::npos)
             return "a reader told of a save under way as \"" + std::string(told) +
@@ -40,13 +42,12 @@ TEST_F(FaultTest, ReadersBesideAnImportNeitherStopItNorSeeItHalfDone) {
     fs::create_directories(scratch);
     // How long an import takes here, so that the readers start while it runs.
     const auto started = std::chrono::steady_clock::now();
-    ASSERT_EQ(RunCli(lab_->FreshHomeWithYearA("readers-timing"), lab_->ImportB(), {}, scratch)
-                  .exitCode,
-              0);
-    const auto importTime = std::max<long>(
-        1, std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                 started)
-               .count());
+    ASSERT_EQ(
+        RunCli(lab_->FreshHomeWithYearA("readers-timing"), lab_->ImportB(), {}, scratch).exitCode,
+        0);
+    const auto importTime = std::max<long>(1, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                  std::chrono::steady_clock::now() - started)
+                                                  .count());
     std::uniform_int_distribution<long> delay(0, importTime);
 
     constexpr int kRounds = 30;
@@ -63,8 +64,8 @@ TEST_F(FaultTest, ReadersBesideAnImportNeitherStopItNorSeeItHalfDone) {
 
         std::string problems;
         if (written.exitCode != 0)
-            problems += "\n  the import failed: " + written.Describe() + ": " +
-                        LastLines(written.err, 2);
+            problems +=
+                "\n  the import failed: " + written.Describe() + ": " + LastLines(written.err, 2);
         for (const CliResult& read : reads)
             if (const std::string wrong = JudgeReader(*lab_, read); !wrong.empty())
                 problems += "\n  " + wrong;
@@ -113,8 +114,8 @@ TEST_F(FaultTest, AReaderFinishesAStoppedSaveOnlyWhenNoWriterHoldsTheFolder) {
     // The first replacement after the journal fails: the save stays half made.
     const fs::path home = lab_->FreshHomeWithYearA("reader-recovery-run");
     Env env = lab_->ShimEnv(home);
-    env.insert(env.end(),
-               {{"VENQUIL_FAULT_CALL", "rename"}, {"VENQUIL_FAULT_NTH", std::to_string(journal + 1)}});
+    env.insert(env.end(), {{"VENQUIL_FAULT_CALL", "rename"},
+                           {"VENQUIL_FAULT_NTH", std::to_string(journal + 1)}});
     ASSERT_NE(RunCli(home, lab_->ImportB(), env, scratch).exitCode, 0);
     const fs::path journalFile = SaveJournalPath(home / "User");
     ASSERT_TRUE(fs::exists(journalFile));

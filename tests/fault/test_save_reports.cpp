@@ -26,7 +26,7 @@ std::string JudgeReport(const CliResult& run, const char* told) {
     std::string wrong;
     if (run.exitCode <= 0) wrong += " it exited " + run.Describe() + ";";
     for (const std::string& needed : {std::string(told), std::string(std::strerror(EIO)),
-                                     std::string("Saved tax years: 12-13.")})
+                                      std::string("Saved tax years: 12-13.")})
         if (run.err.find(needed) == std::string::npos)
             wrong += " it does not say \"" + needed + "\";";
     for (const char* untrue : {"No tax year was saved", "not saved whole"})
