@@ -286,7 +286,8 @@ struct Program {
     DiagnosticLog log;
     CliPrompts prompts;
     CliCorrector corrector;
-    std::unique_ptr<FolderLock> lock;
+    std::unique_ptr<FolderLock> lock;   // the folder's, for a command that writes
+    std::unique_ptr<FolderLock> files;  // the files lock, released before `lock`
 
     Program(const Args& args, const fs::path& folder)
         : home(folder),
@@ -307,16 +308,27 @@ struct Program {
         return tables.UKCodes() + '\0' + tables.SHCodes() + '\0' + tables.LHCodes();
     }
 
-    // Commands that write take the folder's lock and first finish what a stopped writer
-    // left; commands that only read take it when it is free, for the same reason.
+    // Commands that write take the folder's lock, finish what a stopped writer left and keep
+    // the files to themselves for their run (readers wait for it; it waits for readers).
+    // Commands that only read share the files, and never take the lock a writer holds.
     void Lock(bool writing) {
-        LockAttempt attempt = LockProgramFolder(home);
-        if (!attempt.lock) {
-            if (writing) throw CliStop(kExitFailed, attempt.message);
+        if (!writing) {
+            FolderRead read = ReadProgramFolder(home);
+            files = std::move(read.lock);
+            Tell(read.recovery);
+            if (read.stoppedSaveLeft)
+                std::cerr << "A save of the Venquil that has this folder open stopped half way; "
+                             "its months are shown as they stand until it saves again.\n";
             return;
         }
+        LockAttempt attempt = LockProgramFolder(home);
+        if (!attempt.lock) throw CliStop(kExitFailed, attempt.message);
         lock = std::move(attempt.lock);
-        const FolderRecovery r = RecoverProgramFolder(home);
+        files = HoldProgramFolderFiles(home);
+        Tell(RecoverProgramFolder(home));
+    }
+
+    static void Tell(const FolderRecovery& r) {
         if (!r.problem.empty()) throw CliStop(kExitFailed, r.problem);
         if (r.finishedSave) std::cerr << "A save that was interrupted earlier has been finished.\n";
     }
@@ -421,8 +433,18 @@ int ImportCommand(const Args& args, const fs::path& home) {
         case BatchOutcome::NothingSaved:
             throw CliStop(kExitFailed, "Nothing was imported: " + r.problems.front().text);
         case BatchOutcome::NotSavedWhole: {
-            std::cerr << "The import was not saved whole:\n";
-            PrintList(std::cerr, r.problems);
+            // What was saved but is not yet sure (steps left for the next run, a flush the
+            // system did not confirm) is told as it is, apart from what was not saved.
+            std::vector<Problem> failed, unsure;
+            for (const Problem& p : r.problems)
+                (p.kind == ProblemKind::Unfinished || p.kind == ProblemKind::Unconfirmed ? unsure
+                                                                                         : failed)
+                    .push_back(p);
+            if (!failed.empty()) {
+                std::cerr << "The import was not saved whole:\n";
+                PrintList(std::cerr, failed);
+            }
+            PrintList(std::cerr, unsure);
             std::string saved;
             for (const auto& label : r.savedYears) saved += (saved.empty() ? "" : ", ") + label;
             std::cerr << (saved.empty() ? "No tax year was saved."

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "store/month_files.h"
+#include "store/save_journal.h"
 
 extern char** environ;
 
@@ -334,6 +335,19 @@ long Lab::CountCalls(const std::string& calls, const fs::path& scratch) const {
     return count;
 }
 
+std::vector<std::string> Lab::TraceCalls(const std::string& calls, const fs::path& scratch,
+                                         fs::path* home) const {
+    *home = FreshHomeWithYearA("trace");
+    const fs::path trace = scratch / "trace";
+    std::error_code ec;
+    fs::remove(trace, ec);
+    Env env = ShimEnv(*home);
+    env.insert(env.end(), {{"VENQUIL_FAULT_CALL", calls}, {"VENQUIL_FAULT_TRACE", trace.string()}});
+    const CliResult run = RunCli(*home, ImportB(), env, scratch);
+    EXPECT_EQ(run.exitCode, 0) << "the tracing run (" << calls << ") failed: " << run.err;
+    return Lines(ReadBytes(trace));
+}
+
 void Lab::Build() {
     const char* seedText = std::getenv("VENQUIL_FAULT_SEED");
     seed_ = seedText ? std::atoi(seedText) : static_cast<int>(std::random_device{}() & 0x7fffffff);
@@ -482,6 +496,13 @@ Verdict Lab::AfterNextWriter(const fs::path& home, const fs::path& scratch,
 }
 
 // ---- traces -------------------------------------------------------------------------------
+
+long JournalRename(const std::vector<std::string>& renames, const fs::path& home) {
+    const std::string journal = SaveJournalPath(home / "User").string() + "\t";
+    for (const std::string& line : renames)
+        if (line.find(journal) != std::string::npos) return std::stol(line);
+    return 0;
+}
 
 std::string LastTraceLine(const fs::path& trace) {
     const std::vector<std::string> lines = Lines(ReadBytes(trace));

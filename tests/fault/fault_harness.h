@@ -107,6 +107,10 @@ public:
                const fs::path& scratch, CliResult* run) const;
     // Counts `calls` of a clean import of B over year A (which must succeed).
     long CountCalls(const std::string& calls, const fs::path& scratch) const;
+    // The shim's trace of a clean import of B over year A that counts `calls`: one line per
+    // call, "N<TAB>function<TAB>path[<TAB>second path]<TAB>ok". `home` receives its folder.
+    std::vector<std::string> TraceCalls(const std::string& calls, const fs::path& scratch,
+                                        fs::path* home) const;
     const Snapshot& YearA() const { return a_; }
 
     // Reads `home` back after a disturbed run: the read-only `months` command must succeed
@@ -119,6 +123,10 @@ public:
     // `writer` receives how that command ended.
     Verdict AfterNextWriter(const fs::path& home, const fs::path& scratch,
                             std::string* writer) const;
+
+    // The lines `months` prints for the saved year A and for year B.
+    const std::vector<std::string>& MonthsA() const { return monthsA_; }
+    const std::vector<std::string>& MonthsB() const { return monthsB_; }
 
     int Seed() const { return seed_; }
     std::mt19937& Random() { return random_; }
@@ -171,6 +179,10 @@ protected:
     }
     Lab* lab_ = nullptr;
 };
+
+// The call of a trace (Lab::TraceCalls of "rename") that names the save's journal in `home`:
+// the renames after it are the save's replacements. 0 when none does.
+long JournalRename(const std::vector<std::string>& renames, const fs::path& home);
 
 // The last line of a shim trace file (the call at which it failed or killed), or "".
 std::string LastTraceLine(const fs::path& trace);

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <iostream>
+#include <set>
 #include <sstream>
 
 #include "fault_harness.h"
@@ -32,6 +33,15 @@ constexpr FaultCase kCases[] = {
     {"fsync", "fsync", false, nullptr},   {"rename", "rename", false, nullptr},
     {"unlink", "unlink", false, nullptr}, {"full_disk", "write", true, &kErrors[0]},
 };
+
+// A line that gives `reason` and that `text` holds twice, or "": a failure told once.
+std::string RepeatedLine(const std::string& text, const std::string& reason) {
+    std::istringstream in(text);
+    std::set<std::string> seen;
+    for (std::string line; std::getline(in, line);)
+        if (line.find(reason) != std::string::npos && !seen.insert(line).second) return line;
+    return "";
+}
 
 // The line of `text` that holds `needle`.
 std::string LineWith(const std::string& text, const std::string& needle) {
@@ -107,6 +117,14 @@ TEST_P(InjectedErrorTest, LeavesEachMonthWholeAndReportsWhatWasNotDone) {
         } else if (run.exitCode != 0 && run.err.find(reason) == std::string::npos) {
             failures.Add(where + ", but stderr does not give the reason \"" + reason +
                          "\": " + LastLines(run.err, 3));
+        } else if (const std::string twice = RepeatedLine(run.err, reason);
+                   std::string_view(fault.calls) == "write" && !twice.empty()) {
+            // A write that failed is told once, however often it was tried.
+            failures.Add(where + ", and stderr says twice: " + twice);
+        } else if (run.err.find("They are still shown") != std::string::npos) {
+            // The desktop program's words: a command shows nothing.
+            failures.Add(where + ", and stderr speaks of what is shown: " +
+                         LineWith(run.err, "still shown"));
         }
         if (hangs >= 3) break;  // stuck for good: report rather than wait on
     }

@@ -27,6 +27,7 @@ WindowlessYear::WindowlessYear(const ProgramContext& base, const std::string& la
     options.keepsUnsavedWork = false;
     options.showsMonth = false;
     options.offersLeftovers = offersLeftovers;
+    options.tellsFailures = false;
     session = std::make_unique<Session>(ctx, tables, settings, prompts, view, log, options);
     session->SetCorrector(&corrector);
     session->Load();
@@ -224,12 +225,9 @@ BatchResult ImportRosterBatch(RosterBatch& batch, const std::vector<fs::path>& p
             r = y.session->SaveToDisk(written[i].get());
         }
         written[i].reset();  // what a failed save left unnamed is removed
-        if (r.complete) {
-            result.savedYears.push_back(y.ctx.TaxYearLabel);
-        } else {
-            result.problems.insert(result.problems.end(), r.problems.begin(), r.problems.end());
-            y.session->AbandonChanges();
-        }
+        result.problems.insert(result.problems.end(), r.problems.begin(), r.problems.end());
+        if (r.Saved()) result.savedYears.push_back(y.ctx.TaxYearLabel);
+        if (!r.complete) y.session->AbandonChanges();
     }
     if (!result.problems.empty()) result.outcome = BatchOutcome::NotSavedWhole;
     return result;

@@ -72,7 +72,8 @@ enum class BatchOutcome {
     NothingImported,  // no file held a roster that could be imported, nor the one on file
     NotExtracted,     // a roster could not be stored or extracted: nothing was imported
     NothingSaved,     // beforeSave refused: nothing was imported
-    NotSavedWhole,    // some tax years could not be saved (savedYears names the others)
+    NotSavedWhole,    // some tax years could not be saved, or not surely (savedYears names
+                      // the years saved, problems what is wrong)
 };
 
 struct BatchResult {

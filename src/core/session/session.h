@@ -3,6 +3,7 @@
 // to the user only through Prompts and View; the desktop program and venquil-cli own one.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <functional>
@@ -60,6 +61,13 @@ enum class ImportOutcome { Extracted, ChooseFolder, Cancelled };
 struct SaveResult {
     bool complete = true;
     std::vector<Problem> problems;  // one line each, naming the month or file
+    // Whether every month is saved: whole, or with only steps left that the next writer
+    // makes (Unfinished), or not confirmed on the disk (Unconfirmed).
+    bool Saved() const {
+        return std::all_of(problems.begin(), problems.end(), [](const Problem& p) {
+            return p.kind == ProblemKind::Unfinished || p.kind == ProblemKind::Unconfirmed;
+        });
+    }
 };
 
 // What a backup copied, and the files it could not copy (one message each).
@@ -85,6 +93,9 @@ struct SessionOptions {
     // Whether Load offers back the working copies a stopped run left (the desktop program);
     // venquil-cli leaves them for it.
     bool offersLeftovers = true;
+    // Whether a failure the caller is given (Failures, SaveResult) is also told in a message
+    // box: the desktop program tells it there; venquil-cli lists what it is given itself.
+    bool tellsFailures = true;
     // Opened while another Venquil holds the program folder: nothing is written, removed or
     // offered back; whatever would write says so and does nothing.
     bool readOnly = false;
@@ -346,8 +357,16 @@ private:
     TextGrid ExtractFromFiles(int month, std::vector<Problem>* problems) const;
     void SetEdited(int month, bool edited) { edited_[month] = edited; }
     void MarkEdited();  // an accepted edit or deletion
+    // A failure met again (a working copy written at each step of an extraction on a full
+    // disk) is one line.
     const Problem& Fail(ProblemKind kind, std::string text) {
-        return failures_.emplace_back(Problem{kind, std::move(text)});
+        Problem p{kind, std::move(text)};
+        const auto known = std::find(failures_.begin(), failures_.end(), p);
+        return known != failures_.end() ? *known : failures_.emplace_back(std::move(p));
+    }
+    // Tells the user of a failure the caller is also given, when this program tells them so.
+    void TellFailure(const std::string& text) {
+        if (options_.tellsFailures) prompts_.MessageBox(text, Buttons::Ok, Icon::Exclamation, "");
     }
     // A file the system could not read is a failure of the operation that needed it;
     // damaged records are only reported.

@@ -98,11 +98,10 @@ void Session::Record(int month, CorrectionEntry entry) {
                                  TwoDigits(YearOfMonthInLabel(month, ctx.TaxYearLabel));
         Fail(ProblemKind::Unwritable,
              "The record of the changes to " + name + " could not be kept on disk: " + e.what());
-        prompts_.MessageBox("The record of your changes to " + name +
-                                " could not be written to disk as you made them.  It is kept "
-                                "and saved with the month.  " +
-                                e.what(),
-                            Buttons::Ok, Icon::Exclamation, "");
+        TellFailure("The record of your changes to " + name +
+                    " could not be written to disk as you made them.  It is kept and saved "
+                    "with the month.  " +
+                    e.what());
     }
 }
 

@@ -562,10 +562,8 @@ Outcome<> Session::SaveRosterFile(std::string& roster) {
         const Problem failed =
             Fail(ProblemKind::Unwritable,
                  "The " + ctx.CurrentMonthYear + " roster was not stored: " + e.what());
-        prompts_.MessageBox("The " + ctx.CurrentMonthYear +
-                                " roster could not be stored, so it was not extracted.  " +
-                                e.what(),
-                            Buttons::Ok, Icon::Exclamation, "");
+        TellFailure("The " + ctx.CurrentMonthYear +
+                    " roster could not be stored, so it was not extracted.  " + e.what());
         roster.clear();
         return failed;
     }
@@ -588,11 +586,10 @@ Outcome<> Session::WriteWorkingCopy(bool emptied) {
         const Problem failed =
             Fail(ProblemKind::Unwritable,
                  "The changes to " + ctx.CurrentMonthYear + " were not written: " + e.what());
-        prompts_.MessageBox(std::string("The changes to ") + ctx.CurrentMonthYear +
-                                " could not be written.  They are still shown; free some space "
-                                "or check the tax-year folder, then try again.  " +
-                                e.what(),
-                            Buttons::Ok, Icon::Exclamation, "");
+        TellFailure(std::string("The changes to ") + ctx.CurrentMonthYear +
+                    " could not be written.  They are still shown; free some space or check "
+                    "the tax-year folder, then try again.  " +
+                    e.what());
         return failed;
     }
     hasWorkingCopy_[m] = true;
@@ -657,6 +654,7 @@ SaveResult Session::SaveToDisk(FlushBatch* staged) {
         if (stagedOverlap_ && !FileExists(PathsOfMonth(4).strOverlapPath)) stagedOverlap_ = false;
     };
     try {
+        const std::unique_ptr<FolderLock> files = HoldProgramFolderFiles(ctx.programFolder);
         if (FinishInterruptedSave(user)) forgetCommitted();
     } catch (const std::exception& e) {
         problem(ProblemKind::Unwritable,
@@ -808,6 +806,8 @@ SaveResult Session::SaveToDisk(FlushBatch* staged) {
     bool journalNamesStaged = false;
     if (result.complete) {
         try {
+            // Readers wait for the replacements; they never see a month half saved.
+            const std::unique_ptr<FolderLock> files = HoldProgramFolderFiles(ctx.programFolder);
             CommitSave(
                 user, steps,
                 [&](const SaveStep& s) {
@@ -817,16 +817,32 @@ SaveResult Session::SaveToDisk(FlushBatch* staged) {
             // Tells later loads that these months keep a log, should one go missing.
             NoteLogsKept(steps);
         } catch (const SaveStopped& e) {
-            problem(ProblemKind::Unwritable,
-                    e.journalWritten
-                        ? std::string("The save was stopped: ") + e.what() +
-                              "  Venquil finishes it the next time it saves or opens this folder."
-                        : std::string("Nothing was saved: ") + e.what());
+            // Once its journal is on the disk the save is made, whatever stops it: the next
+            // writer to open the folder, or this one's next save, makes the steps left. Until
+            // then its months stay as unsaved work here.
+            if (e.journalWritten) {
+                problem(ProblemKind::Unfinished,
+                        "Tax year " + ctx.TaxYearLabel +
+                            " was saved, but the last steps of the save could not be made: " +
+                            e.what() +
+                            "  They are made the next time this folder is saved or opened.");
+            } else {
+                problem(ProblemKind::Unwritable, std::string("Nothing was saved: ") + e.what());
+            }
             journalNamesStaged = e.journalWritten;
             committed.clear();
         }
     } else {
         committed.clear();
+    }
+    // A folder whose flush failed holds its new names, but a power cut could still take them.
+    for (const std::string& failed : TakeFailedFlushes()) {
+        const std::string text = "Tax year " + ctx.TaxYearLabel +
+                                 " was saved, but the system did not confirm that it reached "
+                                 "the disk: " +
+                                 failed + "  A power cut now could undo it; check the disk.";
+        Fail(ProblemKind::Unconfirmed, text);
+        result.problems.push_back({ProblemKind::Unconfirmed, text});
     }
     if (!journalNamesStaged) {
         for (const fs::path& p : stagedFiles) {
@@ -843,16 +859,22 @@ SaveResult Session::SaveToDisk(FlushBatch* staged) {
         if (m == 4) stagedOverlap_ = false;
     }
 
-    if (!result.complete) {
+    if (!result.Saved()) {
         std::string text = "Some of this year's changes could not be saved:";
         for (const Problem& p : result.problems) text += "\r\n" + p.text;
         if (options_.keepsUnsavedWork)
             text +=
                 "\r\n\r\nThe months not saved keep their changes as unsaved work; check that "
                 "the tax-year folder can be written and save again.";
-        prompts_.MessageBox(text, Buttons::Ok, Icon::Exclamation, "");
+        TellFailure(text);
         return result;
     }
+    if (!result.problems.empty()) {
+        std::string text;
+        for (const Problem& p : result.problems) text += (text.empty() ? "" : "\r\n") + p.text;
+        TellFailure(text);
+    }
+    if (!result.complete) return result;  // the months stay unsaved work until it is finished
     SetYearChanged(false);
     edited_.fill(false);
     needsTotals_.fill(false);

@@ -1,7 +1,9 @@
 #include "store/save_journal.h"
 
+#include <chrono>
 #include <optional>
 #include <system_error>
+#include <thread>
 
 #include "app/calendar.h"
 #include "store/import_mark.h"
@@ -138,6 +140,7 @@ namespace venquil {
 FolderRecovery RecoverProgramFolder(const fs::path& programFolder) {
     FolderRecovery r;
     const fs::path userFolder = UserFolder(programFolder);
+    const std::unique_ptr<FolderLock> files = HoldProgramFolderFiles(programFolder);
     try {
         r.finishedSave = FinishInterruptedSave(userFolder);
     } catch (const std::exception& e) {
@@ -147,6 +150,28 @@ FolderRecovery RecoverProgramFolder(const fs::path& programFolder) {
     r.removedTemporaryFiles = RemoveStaleTemporaryFiles(programFolder);
     r.removedImportFiles = RemoveAbandonedImport(userFolder);
     return r;
+}
+
+FolderRead ReadProgramFolder(const fs::path& programFolder) {
+    FolderRead read;
+    const fs::path journal = SaveJournalPath(UserFolder(programFolder));
+    // Another reader may be finishing the stopped save: it is given a moment.
+    const auto until = std::chrono::steady_clock::now() + kWaitForFolder / 2;
+    for (;;) {
+        read.lock = ShareProgramFolderFiles(programFolder);
+        // Under the shared lock no save is under way: a journal is a stopped one's.
+        if (!Exists(journal)) return read;
+        read.lock.reset();
+        const LockAttempt writer = LockProgramFolder(programFolder, std::chrono::milliseconds(0));
+        if (writer.lock) read.recovery = RecoverProgramFolder(programFolder);
+        if (writer.lock || std::chrono::steady_clock::now() >= until) {
+            // Shared before the folder's lock goes, so that no writer comes between.
+            read.lock = ShareProgramFolderFiles(programFolder);
+            read.stoppedSaveLeft = Exists(journal);
+            return read;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 }  // namespace venquil

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "util/files.h"
+#include "util/folder_lock.h"
 
 namespace venquil {
 
@@ -63,7 +64,19 @@ struct FolderRecovery {
 
 // What the writer that takes the program folder's lock does first: finishes a save that
 // was stopped and removes the temporary files that stopped writers left behind, and the
-// working files of an import that was stopped (store/import_mark.h).
+// working files of an import that was stopped (store/import_mark.h). Holds the folder's
+// files (HoldProgramFolderFiles) while it does.
 FolderRecovery RecoverProgramFolder(const std::filesystem::path& programFolder);
+
+// What a process that only reads holds while it reads: the folder's files, shared with other
+// readers, with no save half made. A save that a stopped writer left is finished first when
+// no writer holds the folder: the reader takes the folder's lock for that moment, and never
+// otherwise. A writer that holds the folder finishes its own.
+struct FolderRead {
+    std::unique_ptr<FolderLock> lock;
+    FolderRecovery recovery;       // what the reader finished for a stopped writer
+    bool stoppedSaveLeft = false;  // a save stays half made: the files are read as they are
+};
+FolderRead ReadProgramFolder(const std::filesystem::path& programFolder);
 
 }  // namespace venquil

@@ -117,6 +117,8 @@ fs::path TempPathFor(const fs::path& path) {
 // Folders whose new names wait for FlushFolders, shared by every thread of the process.
 std::mutex waitingMutex;
 std::set<std::string> waitingFolders;
+// Folder flushes that failed, for TakeFailedFlushes; guarded by waitingMutex too.
+std::vector<std::string> failedFlushes;
 
 void AfterRename(const fs::path& folder, FolderFlush flush) {
     if (flush == FolderFlush::Now) {
@@ -134,11 +136,25 @@ void FlushFolderLater(const fs::path& folder) {
 }
 
 void FlushFolder(const fs::path& folder) {
-    const int fd =
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;  // the rename itself has happened; the flush is best effort
-    ::fsync(fd);
-    ::close(fd);
+    const char* name = folder.empty() ? "." : folder.c_str();
+    const int fd = ::open(name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int err = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+        if (::fsync(fd) != 0) err = errno;
+        ::close(fd);
+    }
+    // A file system that keeps no folder data to flush says so with EINVAL.
+    if (err == 0 || err == EINVAL) return;
+    const std::lock_guard<std::mutex> guard(waitingMutex);
+    failedFlushes.push_back("Cannot flush the folder " + std::string(name) +
+                            " to the disk: " + SystemReason(err) + ".");
+}
+
+std::vector<std::string> TakeFailedFlushes() {
+    std::vector<std::string> failed;
+    const std::lock_guard<std::mutex> guard(waitingMutex);
+    failed.swap(failedFlushes);
+    return failed;
 }
 
 void FlushFolders() {

@@ -146,11 +146,14 @@ void RenameFile(const std::filesystem::path& from, const std::filesystem::path& 
                 FolderFlush flush = FolderFlush::Now);
 
 // Flushes each folder that a write or rename with FolderFlush::Later left waiting, once.
-// A folder that cannot be opened is passed over: its renames have happened, only not yet
-// surely on the disk.
+// A flush that fails throws nothing: its renames have happened, only not surely on the disk.
+// It is kept for TakeFailedFlushes, so that what was written is not called safe.
 void FlushFolders();
-// Flushes one folder now (best effort, as above).
+// Flushes one folder now (a failure kept as above).
 void FlushFolder(const std::filesystem::path& folder);
+// The folder flushes of this process that failed since the last call, one message each
+// naming the folder and the system's reason; the list is then empty.
+std::vector<std::string> TakeFailedFlushes();
 // Leaves a folder for the next FlushFolders(), as a write with FolderFlush::Later does.
 void FlushFolderLater(const std::filesystem::path& folder);
 // Removes a file; a file that is already gone is no failure. Throws FileError otherwise.

@@ -18,6 +18,9 @@ enum class ProblemKind {
     Refused,      // input the program does not take (a roster giving too many rows)
     NeedsAnswer,  // a question needs the user's answer, and none could be asked here
     ReadOnly,     // another Venquil holds the program folder: nothing may be written
+    Unfinished,   // saved, but the last steps failed: the next writer to open the folder
+                  // makes them
+    Unconfirmed,  // saved, but the system did not confirm that it reached the disk
 };
 
 struct Problem {
