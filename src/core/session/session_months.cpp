@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 #include "app/dates.h"
 #include "extract/duty_parser.h"
@@ -73,6 +74,7 @@ void Session::Load() {
     monthListIndex = -1;
     loadedMonth_ = 0;
     view_.TaxYearChanged(ctx.TaxYearLabel);
+    StoreYearInUse();
     if (options_.offersLeftovers && !options_.readOnly) OfferLeftoverWork();
     ReviewMonthLogs();
     FillCombo();
@@ -147,7 +149,7 @@ void Session::SetDiscardedWork(const std::vector<std::string>& entries) {
     }
 }
 
-std::vector<int> Session::LeftoverMonths() const {
+std::vector<int> Session::LeftoverMonths(const std::string& label) const {
     const std::vector<std::string> discarded = DiscardedWork();
     auto offered = [&](const fs::path& p) {
         std::error_code ec;
@@ -157,7 +159,7 @@ std::vector<int> Session::LeftoverMonths() const {
     };
     std::vector<int> months;
     for (int m : {4, 5, 6, 7, 8, 9, 10, 11, 12, 1, 2, 3}) {
-        const MonthPaths p = PathsOfMonth(m);
+        const MonthPaths p = MonthPathsOf(ctx.programFolder, m, YearOfMonthInLabel(m, label));
         if (offered(p.strEditPath) || offered(p.strRosterEditPath)) months.push_back(m);
     }
     return months;
@@ -165,7 +167,7 @@ std::vector<int> Session::LeftoverMonths() const {
 
 std::string Session::LeftoverWorkText() const {
     std::string names;
-    for (int m : LeftoverMonths()) {
+    for (int m : LeftoverMonths(ctx.TaxYearLabel)) {
         if (hasWorkingCopy_[m] || stagedRoster_[m]) continue;  // this session's own work
         if (!names.empty()) names += ", ";
         names +=
@@ -189,16 +191,19 @@ void Session::OfferLeftoverWork() {
         }
         if (still != discarded) SetDiscardedWork(still);
     }
-    const std::vector<int> months = LeftoverMonths();
+    const std::vector<int> months = LeftoverMonths(ctx.TaxYearLabel);
+    const bool unasked = std::exchange(restoreUnasked_, false);
     if (months.empty()) return;
     auto nameOf = [&](int m) {
         return std::string(MonthName(m)) + " " + TwoDigits(YearOfMonthInLabel(m, ctx.TaxYearLabel));
     };
     std::string names;
     for (int m : months) names += (names.empty() ? "" : ", ") + nameOf(m);
-    const Answer a = prompts_.MessageBox(
-        "Unsaved changes from an earlier run were found for " + names + ": restore them?",
-        Buttons::YesNo, Icon::Question, "Unsaved Changes...");
+    const Answer a =
+        unasked ? Answer::Yes
+                : prompts_.MessageBox("Unsaved changes from an earlier run were found for " +
+                                          names + ": restore them?",
+                                      Buttons::YesNo, Icon::Question, "Unsaved Changes...");
     if (a != Answer::Yes) {
         DiscardWorkingCopies();
         return;
