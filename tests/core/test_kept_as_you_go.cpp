@@ -18,9 +18,9 @@ SessionOptions Desktop() {
 }
 
 std::string JuneRoster(const std::string& to = "EDI") {
-    return RosterText("Jun", "2010",
-                      {"07 MON    0700 LHR 0800 " + to + " 0930",
-                       "08 TUE    0701 " + to + " 1000 LHR 1130"});
+    return RosterText(
+        "Jun", "2010",
+        {"07 MON    0700 LHR 0800 " + to + " 0930", "08 TUE    0701 " + to + " 1000 LHR 1130"});
 }
 
 bool Said(const SessionFixture& f, const std::string& words) {
@@ -34,6 +34,7 @@ bool Said(const SessionFixture& f, const std::string& words) {
 void StartAgain(SessionFixture& f, std::deque<Answer> answers) {
     f.prompts.answers = std::move(answers);
     f.prompts.messages.clear();
+    f.ctx.RosterFound = false;  // no roster on the clipboard at this start
     f.ctx.TaxYearLabel = GetText(f.settings, settings_keys::kTaxYear, f.ctx);
     GetSettings(f.ctx, f.settings, f.prompts, *f.log, false);
     fs::create_directories(f.dir.path() / "User" / f.ctx.TaxYearLabel);
@@ -130,7 +131,7 @@ TEST(KeptAsYouGo, AReadOnlySessionLooksAtAnotherYearWithoutStoringOrMakingIt) {
     ASSERT_TRUE(f.session->LoadTaxYear("09-10"));
     EXPECT_EQ(f.ctx.TaxYearLabel, "09-10");
     EXPECT_EQ(f.settings.Read("Settings", "Tax Year"), "10-11");  // the writer's year stays
-    EXPECT_FALSE(fs::exists(f.dir.path() / "User" / "09-10"));  // looked at, not made
+    EXPECT_FALSE(fs::exists(f.dir.path() / "User" / "09-10"));    // looked at, not made
 }
 
 // A store that counts the writes that reach it.
