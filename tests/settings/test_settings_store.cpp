@@ -332,3 +332,40 @@ TEST_F(SettingsStoreTest, ALineLeftOpenDoesNotSwallowWhatIsWrittenAfterIt) {
         EXPECT_EQ(again.Read("User", "LastName"), c.kept);
     }
 }
+
+// Two programs on one settings file, each storing its options panel as OK stores it: each
+// stores what its user changed over what the other stored since it read the file, and
+// never puts back the value it read.
+TEST_F(SettingsStoreTest, EachProgramStoresWhatItChangedOverWhatTheOtherStored) {
+    namespace keys = settings_keys;
+    const std::string url(kDefaultStatementsUrl);
+    auto optionsOk = [&](IniSettingsStore& store, bool header, bool backup) {
+        SettingsChanges(store)
+            .Put(keys::kNewUrl, url)
+            .Put(keys::kPrintHeader, header)
+            .Put(keys::kBackup, backup)
+            .Write();
+    };
+    auto stored = [&](const Setting& setting) {
+        return IniSettingsStore(file).Read(setting.section, setting.key);
+    };
+    IniSettingsStore b(file);  // started first: no options stored yet
+    IniSettingsStore a(file);
+
+    optionsOk(a, true, true);    // A ticks the header
+    optionsOk(b, false, false);  // B, which never saw it, unticks the backup
+    EXPECT_EQ(stored(keys::kPrintHeader), "1");
+    EXPECT_EQ(stored(keys::kBackup), "0");
+    EXPECT_EQ(stored(keys::kNewUrl), url);  // unchanged, yet stored where nothing was
+    optionsOk(b, false, false);             // OK again, nothing changed
+    EXPECT_EQ(stored(keys::kPrintHeader), "1");
+
+    // What B's user does change is stored, over A's value too.
+    optionsOk(b, true, false);
+    optionsOk(b, false, false);
+    EXPECT_EQ(stored(keys::kPrintHeader), "0");
+    // A's user unticks the header; A's backup box, ticked as A found it, does not undo B's.
+    optionsOk(a, false, true);
+    EXPECT_EQ(stored(keys::kPrintHeader), "0");
+    EXPECT_EQ(stored(keys::kBackup), "0");
+}

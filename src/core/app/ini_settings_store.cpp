@@ -958,6 +958,36 @@ std::optional<std::string> IniSettingsStore::Read(std::string_view section,
 
 void IniSettingsStore::Write(std::string_view section, std::string_view key,
                              std::string_view value) {
+    WriteAll({SettingValue{std::string(section), std::string(key), std::string(value)}});
+}
+
+namespace {
+
+// Puts `v` into `values`: the section keeps its existing spelling so the file does not grow
+// a second section, and every other spelling of the key goes so that no stale value can be
+// read later. A value only filling is put only where the key is absent; false then.
+bool Merge(IniSettingsStore::Values& values, const SettingValue& v) {
+    const std::u16string wantGroup = Windows1252ToUtf16(v.section);
+    const std::u16string wantKey = Windows1252ToUtf16(v.key);
+    std::u16string group;
+    std::vector<std::u16string> stale;
+    std::u16string_view g, name;
+    for (const auto& entry : values) {
+        if (!SplitKey(entry.first, g, name) || !Same(g, wantGroup)) continue;
+        if (group.empty() || g == wantGroup) group = g;
+        if (Same(name, wantKey)) stale.push_back(entry.first);
+    }
+    if (v.filling && !stale.empty()) return false;
+    for (const std::u16string& k : stale) values.erase(k);
+    if (group.empty()) group = wantGroup;
+    values[group + u'/' + wantKey] = EscapedValue(Windows1252ToUtf16(v.value));
+    return true;
+}
+
+}  // namespace
+
+void IniSettingsStore::WriteAll(const std::vector<SettingValue>& changes) {
+    if (changes.empty()) return;
     if (!usable_) {
         throw std::runtime_error("The settings file " + path_.string() + " " + *problem_ +
                                  "; the setting is not stored.");
@@ -989,28 +1019,20 @@ void IniSettingsStore::Write(std::string_view section, std::string_view key,
         }
     }
 
-    const std::u16string wantGroup = Windows1252ToUtf16(section);
-    const std::u16string wantKey = Windows1252ToUtf16(key);
-    // Keep the section's existing spelling so the file does not grow a second section, and
-    // drop every other spelling of the key so that no stale value can be read later.
-    std::u16string group;
-    std::vector<std::u16string> stale;
-    std::u16string_view g, name;
-    for (const auto& entry : values) {
-        if (!SplitKey(entry.first, g, name) || !Same(g, wantGroup)) continue;
-        if (group.empty() || g == wantGroup) group = g;
-        if (Same(name, wantKey)) stale.push_back(entry.first);
+    bool changed = replacing;
+    for (const SettingValue& v : changes) changed = Merge(values, v) || changed;
+    if (changed) {
+        try {
+            ReplaceFile(path_, SerialisedIni(values));
+        } catch (const FileError& e) {
+            throw std::runtime_error(e.what());
+        }
     }
-    for (const std::u16string& k : stale) values.erase(k);
-    if (group.empty()) group = wantGroup;
-    values[group + u'/' + wantKey] = EscapedValue(Windows1252ToUtf16(value));
-
-    try {
-        ReplaceFile(path_, SerialisedIni(values));
-    } catch (const FileError& e) {
-        throw std::runtime_error(e.what());
-    }
-    values_ = std::move(values);
+    // What this program reads from now on is what it read at its start and what it wrote:
+    // another program's values are not taken up, so that this one's unchanged settings
+    // stay unchanged at its next write.
+    if (replacing) values_.clear();
+    for (const SettingValue& v : changes) Merge(values_, v);
     ignoreFile_ = false;
 }
 

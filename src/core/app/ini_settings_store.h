@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/settings.h"
 
@@ -34,6 +35,10 @@ public:
     // "<file>.damaged" (or "<file>.damaged-2" and so on) beside it, and throws, leaving the
     // file alone, when no such copy can be made.
     void Write(std::string_view section, std::string_view key, std::string_view value) override;
+    // All of them in one write of the file, under its lock. A value only filling is not put
+    // over a value the file holds now. What this store reads afterwards is what it read at
+    // its start and what it wrote, not what other programs stored meanwhile.
+    void WriteAll(const std::vector<SettingValue>& values) override;
 
     // The file exists but is unreadable, is no regular file, or holds no settings Venquil
     // can parse: its values are not used.

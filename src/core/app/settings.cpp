@@ -121,20 +121,65 @@ int GetInt(const SettingsStore& store, const NumberSetting& setting, std::option
     return *ParseNumber(setting.defaultValue);
 }
 
-void PutText(SettingsStore& store, const TextSetting& setting, std::string_view value) {
-    store.Write(setting.section, setting.key, value);
+void SettingsStore::WriteAll(const std::vector<SettingValue>& values) {
+    for (const SettingValue& v : values)
+        if (!v.filling || !Read(v.section, v.key)) Write(v.section, v.key, v.value);
 }
 
-void PutText(SettingsStore& store, const ComputedTextSetting& setting, std::string_view value) {
-    store.Write(setting.section, setting.key, value);
+void SettingsChanges::Add(const Setting& setting, std::string value, bool changed) {
+    values_.push_back(SettingValue{std::string(setting.section), std::string(setting.key),
+                                   std::move(value), !changed});
+}
+
+SettingsChanges& SettingsChanges::Put(const TextSetting& setting, std::string_view value) {
+    Add(setting, std::string(value), GetText(store_, setting) != value);
+    return *this;
+}
+
+SettingsChanges& SettingsChanges::Put(const ComputedTextSetting& setting, std::string_view value,
+                                      const ProgramContext& ctx) {
+    Add(setting, std::string(value), GetText(store_, setting, ctx) != value);
+    return *this;
+}
+
+// A stored flag or number that is not of its kind reads as the default, but is no value
+// this program gave: it is replaced.
+SettingsChanges& SettingsChanges::Put(const FlagSetting& setting, bool value) {
+    const auto stored = store_.Read(setting.section, setting.key);
+    const bool same =
+        stored ? ParseFlag(setting, *stored) == value : GetBool(store_, setting) == value;
+    Add(setting, std::string(value ? setting.setText : setting.clearText), !same);
+    return *this;
+}
+
+SettingsChanges& SettingsChanges::Put(const NumberSetting& setting, int value) {
+    const auto stored = store_.Read(setting.section, setting.key);
+    const bool same = stored ? ParseNumber(*stored) == value : GetInt(store_, setting) == value;
+    Add(setting, std::to_string(value), !same);
+    return *this;
+}
+
+void SettingsChanges::Write() {
+    if (values_.empty()) return;
+    store_.WriteAll(values_);
+    values_.clear();
+}
+
+void PutText(SettingsStore& store, const TextSetting& setting, std::string_view value) {
+    SettingsChanges(store).Put(setting, value).Write();
+}
+
+void PutText(SettingsStore& store, const ComputedTextSetting& setting, std::string_view value,
+             const ProgramContext& ctx) {
+    SettingsChanges(store).Put(setting, value, ctx).Write();
 }
 
 void PutBool(SettingsStore& store, const FlagSetting& setting, bool value) {
-    store.Write(setting.section, setting.key, value ? setting.setText : setting.clearText);
+    SettingsChanges(store).Put(setting, value).Write();
 }
 
 void PutInt(SettingsStore& store, const NumberSetting& setting, int value) {
-    store.Write(setting.section, setting.key, std::to_string(value));
+    SettingsChanges(store).Put(setting, value).Write();
 }
 
 std::optional<std::string> MemorySettingsStore::Read(std::string_view section,

@@ -11,11 +11,21 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "app/context.h"
 #include "app/prompts.h"
 
 namespace venquil {
+
+// One value for the store. A value only `filling` is a value the program did not change: it
+// is stored where the store has none, and never replaces one another program stored.
+struct SettingValue {
+    std::string section;
+    std::string key;
+    std::string value;
+    bool filling = false;
+};
 
 // Text values addressed by section and key. Sections and keys are matched without regard to
 // letter case: "NameCode" finds what was written as "Namecode". Values are Windows-1252 bytes.
@@ -28,6 +38,9 @@ public:
                                             std::string_view key) const = 0;
     // Replaces the value. Throws std::runtime_error when it cannot be stored.
     virtual void Write(std::string_view section, std::string_view key, std::string_view value) = 0;
+    // Stores the values together: a store kept in a file writes it once, with all of them or
+    // none. Throws std::runtime_error when they cannot be stored.
+    virtual void WriteAll(const std::vector<SettingValue>& values);
 
     // Set when the store existed but could not be read or is damaged: none of what it held
     // is used, so Read gives nullopt (the defaults apply) until a value is written. The text
@@ -159,10 +172,35 @@ bool GetBool(const SettingsStore& store, const FlagSetting& setting);
 int GetInt(const SettingsStore& store, const NumberSetting& setting,
            std::optional<int> otherwise = std::nullopt);
 
-// The typed writes, in the form the file has always held; they throw as
+// Settings stored together in one write, in the form the file has always held. A setting
+// whose value is the one the store gave this program (its default when absent) is unchanged
+// here: it only fills a gap in the file, so a program never puts back an old value over what
+// another program, sharing the settings file, stored since it read it.
+class SettingsChanges {
+public:
+    explicit SettingsChanges(SettingsStore& store) : store_(store) {}
+
+    SettingsChanges& Put(const TextSetting& setting, std::string_view value);
+    SettingsChanges& Put(const ComputedTextSetting& setting, std::string_view value,
+                         const ProgramContext& ctx);
+    SettingsChanges& Put(const FlagSetting& setting, bool value);
+    SettingsChanges& Put(const NumberSetting& setting, int value);
+
+    // Stores them; throws as SettingsStore::WriteAll does.
+    void Write();
+
+private:
+    void Add(const Setting& setting, std::string value, bool changed);
+
+    SettingsStore& store_;
+    std::vector<SettingValue> values_;
+};
+
+// One setting stored at once, as SettingsChanges stores it; they throw as
 // SettingsStore::Write does.
 void PutText(SettingsStore& store, const TextSetting& setting, std::string_view value);
-void PutText(SettingsStore& store, const ComputedTextSetting& setting, std::string_view value);
+void PutText(SettingsStore& store, const ComputedTextSetting& setting, std::string_view value,
+             const ProgramContext& ctx);
 void PutBool(SettingsStore& store, const FlagSetting& setting, bool value);
 void PutInt(SettingsStore& store, const NumberSetting& setting, int value);
 

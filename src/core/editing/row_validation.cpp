@@ -142,8 +142,9 @@ CorrectionOutcome PromptCorrector::AskStationType(TextGrid& grid, int row, int c
             FieldAnswer filed(FieldAnswer::Station, row, column, grid.Cell(row, column));
             filed.code = code;
             filed.filedAs = type;
-            Tell(filed);
+            // Filed first: whoever hears of the answer finds the code in its table.
             tables_.AddCode(type, code);
+            Tell(filed);
             grid.Cell(row, column) = code;
             AnnounceCell(&view_, row, column);
             outcome = CorrectionOutcome::Corrected;

@@ -102,9 +102,25 @@ StationTables LoadStationTables(const std::filesystem::path& programFolder) {
 void SaveStationTables(const StationTables& t, const std::filesystem::path& programFolder) {
     // The texts as they were read plus the codes filed since: a load and a save with nothing
     // filed leave the files byte for byte as they were.
-    WriteFileAtomic(programFolder / kUKCodesFile, t.UKCodes());
-    WriteFileAtomic(programFolder / kSHCodesFile, t.SHCodes());
-    WriteFileAtomic(programFolder / kLHCodesFile, t.LHCodes());
+    for (StationType type : {StationType::UK, StationType::Shorthaul, StationType::Longhaul})
+        SaveStationTable(t, type, programFolder);
+}
+
+void SaveStationTable(const StationTables& t, StationType type,
+                      const std::filesystem::path& programFolder) {
+    switch (type) {
+        case StationType::Longhaul:
+            WriteFileAtomic(programFolder / kLHCodesFile, t.LHCodes());
+            break;
+        case StationType::Shorthaul:
+            WriteFileAtomic(programFolder / kSHCodesFile, t.SHCodes());
+            break;
+        case StationType::UK:
+            WriteFileAtomic(programFolder / kUKCodesFile, t.UKCodes());
+            break;
+        case StationType::Cancel:
+            break;
+    }
 }
 
 }  // namespace venquil

@@ -97,5 +97,9 @@ StationTables LoadStationTables(const std::filesystem::path& programFolder);
 // plus the codes filed since, so the files never grow but by those codes. Codes.txt is
 // maintained outside the program and never written.
 void SaveStationTables(const StationTables& tables, const std::filesystem::path& programFolder);
+// Writes the one table that codes of `type` are filed in, in the same way (nothing for
+// Cancel). Throws FileError when it cannot be written.
+void SaveStationTable(const StationTables& tables, StationType type,
+                      const std::filesystem::path& programFolder);
 
 }  // namespace venquil

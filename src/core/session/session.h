@@ -99,6 +99,11 @@ struct SessionOptions {
     // Opened while another Venquil holds the program folder: nothing is written, removed or
     // offered back; whatever would write says so and does nothing.
     bool readOnly = false;
+    // The desktop program that holds the folder: the tax year and month in use are stored as
+    // soon as the year changes (so a start after a crash, and a read-only Venquil, open the
+    // year being worked on), and a station table is written as soon as a code is filed in it
+    // (so venquil-cli sees it and a killed run keeps it). venquil-cli keeps its own.
+    bool keepsPlaceAndTables = false;
     // Called before each file of a save is replaced; tests make it throw to stop a save
     // half-way, as a crash would.
     std::function<void(const std::filesystem::path&)> beforeSaveStep;
@@ -190,6 +195,10 @@ public:
 
     // ---- the window's load and closing
     void Load();
+    // The load at the program's start: when the year it opens holds no unsaved work of a run
+    // that stopped but another year does, offers that year's work (naming the year) and on
+    // Yes opens that year with it restored.
+    void LoadAtStart();
     // Closing steps 1-7. False when the user cancelled and the program stays.
     bool Close(const std::optional<WindowPlacement>& placement);
 
@@ -322,8 +331,13 @@ private:
     void OfferLeftoverWork();
     // Tells the user that the roster just imported left its month as it was.
     void SayRosterUnchanged();
-    // The months with working files on disk that the user has not discarded.
-    std::vector<int> LeftoverMonths() const;
+    // The months of tax year `label` with working files on disk that the user has not
+    // discarded.
+    std::vector<int> LeftoverMonths(const std::string& label) const;
+    // Stores the tax year and month in use, when they are this session's to store.
+    void StoreYearInUse();
+    // Writes the station table a code was just filed in; says so when it cannot.
+    void StoreFiledStation(StationType type);
     // A new roster left without its extract by a run that stopped between writing the two:
     // extracted again when no question needs an answer (true), else false.
     bool ExtractLoneRoster(int month);
@@ -381,6 +395,8 @@ private:
     // writes the pending log beside the working copy.
     void Record(int month, CorrectionEntry entry);
     void RecordAnswer(const FieldAnswer& answer);
+    // An answer to a question about a field: recorded, and a filed code stored.
+    void Answered(const FieldAnswer& answer);
     // Tells once, at the load of a tax year, of months whose files changed since their last
     // save or lost the record of it, and of logs that could not be read whole.
     void ReviewMonthLogs();
@@ -412,8 +428,9 @@ private:
     // Working copies offered back from a run that stopped: their rows may not have been
     // checked, so the month is checked when it is shown.
     std::array<bool, 13> unchecked_{};
-    bool draftFailed_ = false;    // the user has been told that a draft could not be written
-    bool stagedOverlap_ = false;  // April's 1-5 April duties wait for the save
+    bool draftFailed_ = false;     // the user has been told that a draft could not be written
+    bool restoreUnasked_ = false;  // the user chose at the start to restore the year's work
+    bool stagedOverlap_ = false;   // April's 1-5 April duties wait for the save
     std::vector<Problem> failures_;
     // The month whose rows Fg1 holds and whose files `paths` name (0 before the first load).
     int loadedMonth_ = 0;

@@ -195,7 +195,7 @@ bool Session::ValidateExtract() {
         std::function<void(const FieldAnswer&)> before;
         ~Listening() { corrector.answered = std::move(before); }
     } listening{Corrector(), std::move(Corrector().answered)};
-    Corrector().answered = [this](const FieldAnswer& a) { RecordAnswer(a); };
+    Corrector().answered = [this](const FieldAnswer& a) { Answered(a); };
     const bool completed = venquil::ValidateExtract(Fg1, month, tables, corrector, &view_);
     if (!completed) correctionCancelled_ = true;
     return completed;
@@ -348,7 +348,7 @@ bool Session::CommitEdit(int row, int column, std::string text) {
     if (column == kColTo || (column == kColFrom && text.size() == 3)) {
         PromptCorrector corrector(prompts_, view_, tables, ctx);
         corrector.selectedTab = [this] { return selectedTab_; };
-        corrector.answered = [this](const FieldAnswer& a) { RecordAnswer(a); };
+        corrector.answered = [this](const FieldAnswer& a) { Answered(a); };
         if (corrector.AskStationType(Fg1, row, column, text) == CorrectionOutcome::Corrected) {
             MarkEdited();
             KeepDraft();

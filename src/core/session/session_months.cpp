@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 #include "app/dates.h"
 #include "extract/duty_parser.h"
@@ -74,6 +75,7 @@ void Session::Load() {
     monthListIndex = -1;
     loadedMonth_ = 0;
     view_.TaxYearChanged(ctx.TaxYearLabel);
+    StoreYearInUse();
     if (options_.offersLeftovers && !options_.readOnly) OfferLeftoverWork();
     ReviewMonthLogs();
     FillCombo();
@@ -158,11 +160,11 @@ bool OfferedFile(const fs::path& p, const std::vector<std::string>& discarded) {
 }
 }  // namespace
 
-std::vector<int> Session::LeftoverMonths() const {
+std::vector<int> Session::LeftoverMonths(const std::string& label) const {
     const std::vector<std::string> discarded = DiscardedWork();
     std::vector<int> months;
     for (int m : {4, 5, 6, 7, 8, 9, 10, 11, 12, 1, 2, 3}) {
-        const MonthPaths p = PathsOfMonth(m);
+        const MonthPaths p = MonthPathsOf(ctx.programFolder, m, YearOfMonthInLabel(m, label));
         if (OfferedFile(p.strEditPath, discarded) || OfferedFile(p.strRosterEditPath, discarded) ||
             OfferedFile(p.strLogEditPath, discarded))
             months.push_back(m);
@@ -183,7 +185,7 @@ bool Session::HoldsLeftoverWork(int m) const {
 
 std::string Session::LeftoverWorkText() const {
     std::string names;
-    for (int m : LeftoverMonths()) {
+    for (int m : LeftoverMonths(ctx.TaxYearLabel)) {
         if (hasWorkingCopy_[m] || stagedRoster_[m] || pendingOnDisk_[m])
             continue;  // this session's own work
         if (!names.empty()) names += ", ";
@@ -208,13 +210,14 @@ void Session::OfferLeftoverWork() {
         }
         if (still != discarded) SetDiscardedWork(still);
     }
+    const bool unasked = std::exchange(restoreUnasked_, false);
     auto nameOf = [&](int m) {
         return std::string(MonthName(m)) + " " + TwoDigits(YearOfMonthInLabel(m, ctx.TaxYearLabel));
     };
     // Only a month whose working roster, extract and log were left by one run is offered;
     // any other set (a disk that kept some of a run's renames and not others) is set aside.
     std::string asideMonths, asideFiles;
-    for (int m : LeftoverMonths()) {
+    for (int m : LeftoverMonths(ctx.TaxYearLabel)) {
         const MonthPaths p = PathsOfMonth(m);
         if (WorkingSetIsWhole(p)) continue;
         asideMonths += (asideMonths.empty() ? "" : ", ") + nameOf(m);
@@ -233,13 +236,15 @@ void Session::OfferLeftoverWork() {
                                 asideFiles,
                             Buttons::Ok, Icon::Exclamation, "Unsaved Changes...");
     }
-    const std::vector<int> months = LeftoverMonths();
+    const std::vector<int> months = LeftoverMonths(ctx.TaxYearLabel);
     if (months.empty()) return;
     std::string names;
     for (int m : months) names += (names.empty() ? "" : ", ") + nameOf(m);
-    const Answer a = prompts_.MessageBox(
-        "Unsaved changes from an earlier run were found for " + names + ": restore them?",
-        Buttons::YesNo, Icon::Question, "Unsaved Changes...");
+    const Answer a =
+        unasked ? Answer::Yes
+                : prompts_.MessageBox("Unsaved changes from an earlier run were found for " +
+                                          names + ": restore them?",
+                                      Buttons::YesNo, Icon::Question, "Unsaved Changes...");
     if (a != Answer::Yes) {
         DiscardWorkingCopies();
         return;

@@ -65,11 +65,77 @@ bool Session::LoadTaxYear(const std::string& label) {
     if (!IsTaxYearLabel(label))
         throw std::invalid_argument("\"" + label + "\" is not a tax year such as 10-11.");
     if (!SaveOrDiscardChanges()) return false;
-    MakeTaxYearFolder(ctx.programFolder, label);
+    // A read-only session only looks: a year without a folder shows no data.
+    if (!options_.readOnly) MakeTaxYearFolder(ctx.programFolder, label);
     ctx.TaxYearLabel = label;
     SetCurrentMonth(ctx, 4, static_cast<int>(LeadingNumber(label.substr(0, 2))));
     Load();
     return true;
+}
+
+void Session::LoadAtStart() {
+    // Work a stopped run left unsaved in another tax year than the one this start opens (a
+    // run killed before its year was stored, or a year opened only to look) is not left to
+    // wait there unseen.
+    // A roster accepted from the clipboard has chosen the year already.
+    if (options_.offersLeftovers && !options_.readOnly && !ctx.RosterFound &&
+        LeftoverMonths(ctx.TaxYearLabel).empty()) {
+        for (const std::string& label : TaxYearLabels()) {
+            if (label == ctx.TaxYearLabel) continue;
+            const std::vector<int> months = LeftoverMonths(label);
+            if (months.empty()) continue;
+            std::string names;
+            for (int m : months)
+                names += (names.empty() ? "" : ", ") + std::string(MonthName(m)) + " " +
+                         TwoDigits(YearOfMonthInLabel(m, label));
+            const Answer a = prompts_.MessageBox(
+                "Unsaved changes from an earlier run were found for " + names + " in the " +
+                    "tax year 20" + label + ": open that tax year and restore them?",
+                Buttons::YesNo, Icon::Question, "Unsaved Changes...");
+            // No leaves them where they are: they are offered again when that year is
+            // opened.
+            if (a != Answer::Yes) continue;
+            ctx.TaxYearLabel = label;
+            SetCurrentMonth(ctx, months.front(), YearOfMonthInLabel(months.front(), label));
+            restoreUnasked_ = true;
+            break;
+        }
+    }
+    Load();
+}
+
+void Session::StoreYearInUse() {
+    if (!options_.keepsPlaceAndTables || options_.readOnly) return;
+    try {
+        SettingsChanges(settings_)
+            .Put(settings_keys::kTaxYear, ctx.TaxYearLabel, ctx)
+            .Put(settings_keys::kSMonth, ctx.CurrentMonthName, ctx)
+            .Write();
+    } catch (const std::exception& e) {
+        prompts_.MessageBox(std::string("Venquil could not store its settings.  ") + e.what(),
+                            Buttons::Ok, Icon::Exclamation, "");
+    }
+}
+
+void Session::Answered(const FieldAnswer& answer) {
+    RecordAnswer(answer);
+    if (answer.kind == FieldAnswer::Station && answer.filedAs != StationType::Cancel)
+        StoreFiledStation(answer.filedAs);
+}
+
+void Session::StoreFiledStation(StationType type) {
+    if (!options_.keepsPlaceAndTables || options_.readOnly) return;
+    try {
+        SaveStationTable(tables, type, ctx.programFolder);
+    } catch (const std::exception& e) {
+        // The code counts for this run all the same, and the closing tries the table again.
+        Fail(ProblemKind::Unwritable, e.what());
+        prompts_.MessageBox(std::string("Venquil could not store the station tables.  ") +
+                                e.what() +
+                                "  The code counts until Venquil is closed, "
+                                "which tries to store it again.",
+                            Buttons::Ok, Icon::Exclamation, "");
+    }
 }
 
 BackupResult Session::BackUpData() {
@@ -272,16 +338,19 @@ bool Session::Close(const std::optional<WindowPlacement>& placement) {
     // The updater is handed the program download, not the descriptor it was offered from.
     update.UpdateUrl = AddressInLocation(updateLocation, kProgramFileName);
     try {
+        // One write: a program killed while closing leaves all of them or none.
+        SettingsChanges changes(settings_);
         if (placement) {
-            PutInt(settings_, settings_keys::kWindowState, placement->state);
-            PutInt(settings_, settings_keys::kMainLeft, placement->left);
-            PutInt(settings_, settings_keys::kMainTop, placement->top);
-            PutInt(settings_, settings_keys::kMainWidth, placement->width);
-            PutInt(settings_, settings_keys::kMainHeight, placement->height);
+            changes.Put(settings_keys::kWindowState, placement->state)
+                .Put(settings_keys::kMainLeft, placement->left)
+                .Put(settings_keys::kMainTop, placement->top)
+                .Put(settings_keys::kMainWidth, placement->width)
+                .Put(settings_keys::kMainHeight, placement->height);
         }
-        PutText(settings_, settings_keys::kSMonth, ctx.CurrentMonthName);
-        PutInt(settings_, settings_keys::kTab, static_cast<int>(selectedTab_));
-        PutText(settings_, settings_keys::kTaxYear, ctx.TaxYearLabel);
+        changes.Put(settings_keys::kSMonth, ctx.CurrentMonthName, ctx)
+            .Put(settings_keys::kTab, static_cast<int>(selectedTab_))
+            .Put(settings_keys::kTaxYear, ctx.TaxYearLabel, ctx)
+            .Write();
     } catch (const std::exception& e) {
         prompts_.MessageBox(std::string("Venquil could not store its settings.  ") + e.what(),
                             Buttons::Ok, Icon::Exclamation, "");

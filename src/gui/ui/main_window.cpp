@@ -39,6 +39,12 @@ namespace venquil {
 
 namespace {
 
+SessionOptions DesktopSession() {
+    SessionOptions options;
+    options.keepsPlaceAndTables = true;
+    return options;
+}
+
 // The grid's edits go to the session; a window that may not write refuses them.
 class WindowEditing final : public ExtractEditing, public ScheduleEditing {
 public:
@@ -92,7 +98,7 @@ frmMain::frmMain(ProgramContext& ctx, StationTables& tables, SettingsStore& sett
       settings_(settings),
       log_(log),
       prompts_(this),
-      session_(ctx, tables, settings, prompts_, *this, log) {
+      session_(ctx, tables, settings, prompts_, *this, log, DesktopSession()) {
     setObjectName("frmMain");
     setWindowTitle(QStringLiteral("Venquil[*]"));
     setWindowIcon(AppIcon());
@@ -365,7 +371,7 @@ GridModel* frmMain::ModelOf(Grid grid) const {
 void frmMain::LoadWindow() {
     if (!placed_ && !isVisible()) ApplyPlacementFromSettings();
     placed_ = true;
-    session_.Load();
+    session_.LoadAtStart();
 }
 
 void frmMain::ApplyPlacementFromSettings() {

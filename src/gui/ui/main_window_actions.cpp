@@ -290,8 +290,9 @@ void frmMain::UpdateWriteActions() {
     const bool canSave = !readOnly_;
     mnuFileSave_->setEnabled(canSave);
     tbSave_->setEnabled(canSave);
-    mnuFileOpen_->setEnabled(!readOnly_);
-    tbLoad_->setEnabled(!readOnly_);
+    // A read-only window can look at any tax year.
+    mnuFileOpen_->setEnabled(true);
+    tbLoad_->setEnabled(true);
     mnuFileImport_->setEnabled(!readOnly_ && shownTab_ == Tab::Roster);
     command2_->setEnabled(!readOnly_);
 }
@@ -304,7 +305,6 @@ void frmMain::ShowHelp() {
 }
 
 void frmMain::OpenTaxYear() {
-    if (readOnly_) return;
     Guard([this] {
         fg1_->CommitPendingEdit();
         QStringList labels;

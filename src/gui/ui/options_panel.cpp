@@ -218,9 +218,11 @@ void OptionsPanel::Finish(bool ok) {
         }
         ctx_.strURL = ToCore(txtURL_->text());
         Log("[frmMain cmdOptions_Click OK] strURL = " + ctx_.strURL);
-        PutText(settings_, settings_keys::kNewUrl, ctx_.strURL);
-        PutBool(settings_, settings_keys::kPrintHeader, chkHeader_->isChecked());
-        PutBool(settings_, settings_keys::kBackup, chkBackup_->isChecked());
+        SettingsChanges(settings_)
+            .Put(settings_keys::kNewUrl, ctx_.strURL)
+            .Put(settings_keys::kPrintHeader, chkHeader_->isChecked())
+            .Put(settings_keys::kBackup, chkBackup_->isChecked())
+            .Write();
         Log("[frmMain cmdOptions_Click OK] Registry entry 'newURL' saved as " + ctx_.strURL);
     });
     Lock();
@@ -237,7 +239,7 @@ void OptionsPanel::BackupChooserClosed(bool ok) {
     Guarded([&] {
         if (ok) {
             ctx_.strBackup = ToCore(chooser_.Folder());
-            PutText(settings_, settings_keys::kBackupFolder, ctx_.strBackup);
+            PutText(settings_, settings_keys::kBackupFolder, ctx_.strBackup, ctx_);
             Log("[frmMain Command1_Click OK] Registry entry 'BackupFolder' saved as " +
                 ctx_.strBackup);
         }
