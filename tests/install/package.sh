@@ -73,7 +73,10 @@ step "the installed programs"
 for program in venquil venquil-cli venquil-update venquil-sign; do
     [ "$(command -v "$program")" = "/usr/bin/$program" ] || fail "$program is not /usr/bin/$program"
     out=$(env -i PATH=/usr/bin:/bin "/usr/bin/$program" --version 2>"$work/err")
-    [ "$out" = "$program $version" ] || fail "$program --version prints '$out' $(cat "$work/err")"
+    [ "$(printf '%s\n' "$out" | head -1)" = "$program $version" ] ||
+        fail "$program --version prints '$out' $(cat "$work/err")"
+    printf '%s\n' "$out" | grep -qx 'There is NO WARRANTY, to the extent permitted by law.' ||
+        fail "$program --version does not disclaim warranty: '$out'"
 done
 # What a desktop and a shell read from the installed files.
 desktop-file-validate /usr/share/applications/venquil.desktop || fail "installed desktop entry"
