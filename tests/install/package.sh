@@ -46,6 +46,8 @@ depends=$(dpkg-deb --field "$deb" Depends)
 for needed in libqt6webenginewidgets6 libqt6widgets6 libsodium23 fonts-liberation2 libc6; do
     printf '%s\n' "$depends" | grep -q "\b$needed\b" || fail "Depends lacks $needed: $depends"
 done
+# Opening the log or a folder needs xdg-open, which a minimal Debian lacks.
+[ "$(dpkg-deb --field "$deb" Recommends)" = xdg-utils ] || fail "Recommends is not xdg-utils"
 dpkg-deb --contents "$deb" | awk '{print $6}' | sed 's#^\./#/#; s#/$##' | grep -v '^$' \
     >"$work/contents"
 for path in /usr/bin/venquil /usr/bin/venquil-cli /usr/bin/venquil-update /usr/bin/venquil-sign \
