@@ -133,7 +133,7 @@ Args ParseArgs(int argc, char** argv, fs::path& home) {
             std::exit(0);
         }
         if (a == "--version") {
-            std::cout << VersionBanner("venquil-cli") << "\n";
+            std::cout << VersionText("venquil-cli") << "\n";
             std::exit(0);
         }
         if (a.size() > 1 && a[0] == '-') {

@@ -114,7 +114,7 @@ int Verify(const std::string& publicKey, const fs::path& file) {
 
 int main(int argc, char** argv) {
     if (AsksForVersion(argc, argv)) {
-        std::puts(VersionBanner("venquil-sign").c_str());
+        std::puts(VersionText("venquil-sign").c_str());
         return 0;
     }
     try {

@@ -143,7 +143,7 @@ struct TempFile {
 
 int main(int argc, char** argv) {
     if (AsksForVersion(argc, argv)) {
-        std::puts(VersionBanner("venquil-update").c_str());
+        std::puts(VersionText("venquil-update").c_str());
         return kOk;
     }
     QCoreApplication app(argc, argv);

@@ -37,7 +37,9 @@ private slots:
         about.show();
         QVERIFY(QTest::qWaitForWindowExposed(&about));
         QCOMPARE(about.windowTitle(), QString("About Venquil"));
-        QCOMPARE(about.size(), TwipsToPixels(5655, 3630, &about));
+        // As wide as drawn; at least as tall, and taller when the licence notice needs it.
+        QCOMPARE(about.width(), TwipsToPixels(5655, &about));
+        QVERIFY(about.height() >= TwipsToPixels(3630, &about));
         QCOMPARE(about.palette().color(QPalette::Window), QColor(255, 255, 192));
         QCOMPARE(about.lblTitle()->text(), QString("Venquil"));
         QCOMPARE(about.lblTitle()->palette().color(QPalette::WindowText), QColor(168, 176, 251));
@@ -49,6 +51,18 @@ private slots:
             "The complete solution to overseas duty logging for non-resident Flight Crew."));
         QVERIFY(about.lblDescription()->text().contains("support@venquil.co.uk"));
         QCOMPARE(about.cmdSysInfo()->text(), QString("&System Info..."));
+        // The licence with its lack of warranty in the usual words, where the source is and
+        // where the licences are.
+        const QString licence = about.lblLicence()->text();
+        for (const char* words :
+             {"Copyright (C) 2026 The Venquil developers.",
+              "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+              "This is free software: you are free to change and redistribute it.\n"
+              "There is NO WARRANTY, to the extent permitted by law.",
+              "Venquil uses Qt under the GNU LGPL version 3",
+              "The source code is available from https://www.venquil.co.uk/.",
+              "/share/doc/venquil and /usr/share/doc."})
+            QVERIFY2(licence.contains(words), words);
         QCOMPARE(about.lblTitle()->pos(), TwipsRect(1050, 240, 0, 0, &about).topLeft());
         // The buttons keep their places (widened to the left if a caption needs it).
         const QRect ok = TwipsRect(4260, 2625, 1245, 345, &about);
@@ -62,9 +76,12 @@ private slots:
         QVERIFY(about.lblVersion()->geometry().right() < about.lblBuild()->geometry().left());
         QLabel* d = about.lblDescription();
         QVERIFY(d->heightForWidth(d->width()) <= d->height());
+        QLabel* l = about.lblLicence();
+        QVERIFY(l->heightForWidth(l->width()) <= l->height());
+        QVERIFY(l->y() > about.cmdSysInfo()->geometry().bottom());
         for (QWidget* w :
              std::initializer_list<QWidget*>{about.lblTitle(), about.lblVersion(), about.lblBuild(),
-                                             d, about.cmdOK(), about.cmdSysInfo()})
+                                             d, l, about.cmdOK(), about.cmdSysInfo()})
             QVERIFY2(about.rect().contains(w->geometry()), qPrintable(w->objectName()));
         QVERIFY(about.cmdOK()->width() >= about.cmdOK()->sizeHint().width());
         QVERIFY(about.cmdSysInfo()->width() >= about.cmdSysInfo()->sizeHint().width());

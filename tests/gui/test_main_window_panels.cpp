@@ -23,6 +23,7 @@
 #include "gui/import/import_frame.h"
 #include "gui/ui/main_window.h"
 #include "gui/ui/options_panel.h"
+#include "program_fixture.h"
 #include "store/program_home.h"
 #include "support.h"
 
@@ -235,6 +236,31 @@ private slots:
     }
 };
 
+// An environment variable set (or unset) for one test and restored after it.
+class EnvironmentSetting {
+public:
+    EnvironmentSetting(const char* name, std::optional<QByteArray> value)
+        : name_(name), had_(qEnvironmentVariableIsSet(name)), saved_(qgetenv(name)) {
+        if (value)
+            qputenv(name, *value);
+        else
+            qunsetenv(name);
+    }
+    ~EnvironmentSetting() {
+        if (had_)
+            qputenv(name_, saved_);
+        else
+            qunsetenv(name_);
+    }
+    EnvironmentSetting(const EnvironmentSetting&) = delete;
+    EnvironmentSetting& operator=(const EnvironmentSetting&) = delete;
+
+private:
+    const char* name_;
+    bool had_;
+    QByteArray saved_;
+};
+
 class ProgramFolderTest : public QObject {
     Q_OBJECT
 
@@ -269,6 +295,38 @@ private slots:
         else
             qunsetenv("XDG_DATA_HOME");
         qputenv("HOME", savedHome);
+    }
+
+    // With the log on, the log is shown once the main window has closed. A desktop with no
+    // program to open it (no xdg-open on the PATH, as on a minimal Debian) gets a message
+    // naming the file, so that the user can open it themselves.
+    void ALogTheDesktopCannotOpenIsNamed() {
+        QTemporaryDir noPrograms;
+        const EnvironmentSetting path("PATH", noPrograms.path().toLocal8Bit());
+        const EnvironmentSetting browser("BROWSER", std::nullopt);
+        const EnvironmentSetting logging("VENQUIL_LOG", "1");
+        test::ProgramFolderFixture f;
+        f.KnownUser();
+        std::unique_ptr<Program> program = f.Start();
+        QVERIFY(program->Window());
+        program->Window()->close();
+        // A line as the Options panel writes it while logging is on.
+        const QString log = f.home + "/VenquilLog.txt";
+        QFile file(log);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write("\"15/01/2011 09:00:00: Options saved\"\r\n") > 0);
+        file.close();
+
+        QString shown;
+        auto answer = test::OnNextModal<QMessageBox>([&shown](QMessageBox* box) {
+            shown = box->objectName() + "|" + box->text();
+            box->accept();
+        });
+        program->Terminate();
+        QVERIFY(answer->answered);
+        QVERIFY2(shown.startsWith("CannotOpen|The file could not be opened"), qPrintable(shown));
+        QVERIFY2(shown.contains("\n" + log + "\n"), qPrintable(shown));
+        QVERIFY2(shown.contains("xdg-utils"), qPrintable(shown));
     }
 };
 

@@ -45,6 +45,15 @@ for page in venquil venquil-cli venquil-update venquil-sign; do
         fail "$page(1) does not carry version $version"
     printf '%s\n' "$text" | grep -q '@[A-Z_]*@' && fail "$page(1) has a placeholder left"
     printf '%s\n' "$text" | grep -q -- '--version' || fail "$page(1) does not name --version"
+    # The licence, its lack of warranty, where the source and the licence file are.
+    # (its lines joined, without the hyphens man breaks words with)
+    copyright=$(printf '%s\n' "$text" | sed -n '/^COPYRIGHT$/,/^[A-Z]/p' | tr -s ' \n' '  ' |
+        sed 's/‐ //g')
+    for words in 'License GPLv3+: GNU GPL version 3 or later' 'There is NO WARRANTY' \
+        'The source code is available from ⟨https://www.venquil.co.uk/⟩' \
+        '/share/doc/venquil/copyright'; do
+        [[ "$copyright" == *"$words"* ]] || fail "$page(1) does not say '$words'"
+    done
 done
 
 cli_page=$(render "$build/man/venquil-cli.1.gz")

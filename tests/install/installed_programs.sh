@@ -31,12 +31,22 @@ unset XDG_DATA_HOME XDG_CONFIG_HOME VENQUIL_HOME VENQUIL_SETTINGS DISPLAY WAYLAN
     QT_QPA_PLATFORM
 cd "$HOME" || exit 1
 
+# Each --version: the program and version, then the licence and its lack of warranty.
+notice="Copyright (C) 2026 The Venquil developers.
+License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.
+This is free software: you are free to change and redistribute it.
+There is NO WARRANTY, to the extent permitted by law."
 for program in venquil-cli venquil venquil-update venquil-sign; do
     out=$("$prefix/bin/$program" --version 2>"$work/err")
     code=$?
     [ "$code" -eq 0 ] || fail "$program --version exits $code: $(cat "$work/err")"
-    [ "$out" = "$program $version" ] || fail "$program --version prints '$out'"
+    [ "$out" = "$program $version
+$notice" ] || fail "$program --version prints '$out'"
 done
+# The licence beside the changelog, in the machine-readable form.
+copyright=$prefix/share/doc/venquil/copyright
+grep -qx 'License: GPL-3+' "$copyright" || fail "$copyright does not give the licence"
+grep -q '/usr/share/common-licenses/GPL-3' "$copyright" || fail "$copyright lacks the GPL-3 text's place"
 
 folder=$HOME/.local/share/Venquil
 cli=$prefix/bin/venquil-cli

@@ -46,6 +46,8 @@ depends=$(dpkg-deb --field "$deb" Depends)
 for needed in libqt6webenginewidgets6 libqt6widgets6 libsodium23 fonts-liberation2 libc6; do
     printf '%s\n' "$depends" | grep -q "\b$needed\b" || fail "Depends lacks $needed: $depends"
 done
+# Opening the log or a folder needs xdg-open, which a minimal Debian lacks.
+[ "$(dpkg-deb --field "$deb" Recommends)" = xdg-utils ] || fail "Recommends is not xdg-utils"
 dpkg-deb --contents "$deb" | awk '{print $6}' | sed 's#^\./#/#; s#/$##' | grep -v '^$' \
     >"$work/contents"
 for path in /usr/bin/venquil /usr/bin/venquil-cli /usr/bin/venquil-update /usr/bin/venquil-sign \
@@ -73,7 +75,10 @@ step "the installed programs"
 for program in venquil venquil-cli venquil-update venquil-sign; do
     [ "$(command -v "$program")" = "/usr/bin/$program" ] || fail "$program is not /usr/bin/$program"
     out=$(env -i PATH=/usr/bin:/bin "/usr/bin/$program" --version 2>"$work/err")
-    [ "$out" = "$program $version" ] || fail "$program --version prints '$out' $(cat "$work/err")"
+    [ "$(printf '%s\n' "$out" | head -1)" = "$program $version" ] ||
+        fail "$program --version prints '$out' $(cat "$work/err")"
+    printf '%s\n' "$out" | grep -qx 'There is NO WARRANTY, to the extent permitted by law.' ||
+        fail "$program --version does not disclaim warranty: '$out'"
 done
 # What a desktop and a shell read from the installed files.
 desktop-file-validate /usr/share/applications/venquil.desktop || fail "installed desktop entry"

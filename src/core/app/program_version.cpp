@@ -15,6 +15,18 @@ std::string VersionBanner(std::string_view program, const AppVersion& v) {
            "." + std::to_string(v.revision);
 }
 
+std::string VersionText(std::string_view program, const AppVersion& v) {
+    return VersionBanner(program, v) + "\n" + std::string(kCopyrightLine) + "\n" +
+           std::string(kLicenceNotice);
+}
+
+std::string SourceAndLicences() {
+    return "Venquil uses Qt under the GNU LGPL version 3 (Qt Charts under the GNU GPL version 3) "
+           "and libsodium under the ISC licence. The source code is available from "
+           "https://www.venquil.co.uk/. The licences of Venquil and of the libraries it uses are "
+           "in " VENQUIL_INSTALLED_DOC_DIR " and /usr/share/doc.";
+}
+
 bool AsksForVersion(int argc, const char* const* argv) {
     for (int i = 1; i < argc; ++i)
         if (std::string_view(argv[i]) == "--version") return true;

@@ -11,7 +11,7 @@
 int main(int argc, char** argv) {
     // Answered before QApplication, which needs a display.
     if (venquil::AsksForVersion(argc, argv)) {
-        std::puts(venquil::VersionBanner("venquil").c_str());
+        std::puts(venquil::VersionText("venquil").c_str());
         return 0;
     }
     venquil::PrepareApplication();

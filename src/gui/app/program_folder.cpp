@@ -3,7 +3,6 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDate>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,7 +11,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
-#include <QUrl>
 #include <cmath>
 
 #include "app/dates.h"
@@ -21,6 +19,7 @@
 #include "gui/app/splash_window.h"
 #include "gui/ui/main_window.h"
 #include "gui/ui/qt_prompts.h"
+#include "gui/util/desktop_open.h"
 #include "net/signed_start.h"
 #include "print/text_codec.h"
 #include "session/startup.h"
@@ -187,10 +186,8 @@ void Program::Terminate() {
             prompts_->MessageBox("Venquil could not be upgraded.  " + ToCore(why), Buttons::Ok,
                                  Icon::Exclamation, "");
     }
-    if (log_ && log_->LogEnabled &&
-        QFileInfo::exists(QString::fromStdString(log_->LogPath().string())))
-        QDesktopServices::openUrl(
-            QUrl::fromLocalFile(QString::fromStdString(log_->LogPath().string())));
+    const QString logPath = log_ ? QString::fromStdString(log_->LogPath().string()) : QString();
+    if (log_ && log_->LogEnabled && QFileInfo::exists(logPath)) OpenWithDesktop(logPath);
 }
 
 }  // namespace venquil

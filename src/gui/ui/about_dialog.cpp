@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <algorithm>
 
 #include "app/prompts.h"
 #include "gui/ui/system_info_dialog.h"
@@ -18,6 +19,8 @@ namespace venquil {
 namespace {
 
 constexpr int kDividerTop = 2430;  // twips
+constexpr int kWidth = 5655;       // twips
+constexpr int kLicenceTop = 3540;  // twips, under the buttons
 
 QLabel* PlacedLabel(QWidget* parent, const QString& name, const QString& text, const QFont& font,
                     int left, int top) {
@@ -45,7 +48,7 @@ frmAbout::frmAbout(const AppVersion& version, QWidget* parent)
                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName("frmAbout");
     setWindowTitle("About Venquil");
-    setFixedSize(TwipsToPixels(5655, 3630, this));
+    setFixedSize(TwipsToPixels(kWidth, 3630, this));
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, colours::LightYellow());
@@ -96,6 +99,21 @@ frmAbout::frmAbout(const AppVersion& version, QWidget* parent)
     PlaceButton(cmdSysInfo_, 4260, 3075, 1245, 345);
     cmdSysInfo_->setAutoDefault(false);
     connect(cmdSysInfo_, &QPushButton::clicked, this, &frmAbout::StartSysInfo);
+
+    // The licence notice across the foot, as long as its lines need in the faces at hand;
+    // the box grows to hold it.
+    lblLicence_ = new QLabel(FromCore(kCopyrightLine) + "\n" + FromCore(kLicenceNotice) + "\n\n" +
+                                 FromCore(SourceAndLicences()),
+                             this);
+    lblLicence_->setObjectName("lblLicence");
+    lblLicence_->setFont(NamedFont("Arial", 8.25));
+    lblLicence_->setWordWrap(true);
+    lblLicence_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblLicence_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QRect licence = TwipsRect(240, kLicenceTop, kWidth - 2 * 240, 0, this);
+    licence.setHeight(lblLicence_->heightForWidth(licence.width()));
+    lblLicence_->setGeometry(licence);
+    setFixedSize(width(), std::max(height(), licence.bottom() + 1 + TwipsToPixels(180, this)));
 
     setTabOrder(cmdOK_, cmdSysInfo_);
     cmdOK_->setFocus();

@@ -1,5 +1,6 @@
 // frmAbout: the program's name, version and build, what it is for and how to reach its
-// maker; "&System Info..." shows the system information window.
+// maker, its licence (no warranty), where its source and the licences are; "&System Info..."
+// shows the system information window.
 #pragma once
 
 #include <QDialog>
@@ -26,6 +27,7 @@ public:
     QLabel* lblVersion() const { return lblVersion_; }
     QLabel* lblBuild() const { return lblBuild_; }
     QLabel* lblDescription() const { return lblDescription_; }
+    QLabel* lblLicence() const { return lblLicence_; }
     QPushButton* cmdOK() const { return cmdOK_; }
     QPushButton* cmdSysInfo() const { return cmdSysInfo_; }
 
@@ -38,6 +40,7 @@ private:
     QLabel* lblVersion_ = nullptr;
     QLabel* lblBuild_ = nullptr;
     QLabel* lblDescription_ = nullptr;
+    QLabel* lblLicence_ = nullptr;
     QPushButton* cmdOK_ = nullptr;
     QPushButton* cmdSysInfo_ = nullptr;
 };
