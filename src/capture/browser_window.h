@@ -15,6 +15,7 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QWebEngineView;
+class QWebEngineLoadingInfo;
 
 namespace venquil {
 
@@ -46,7 +47,7 @@ private:
     void Timer1Tick();
     void Timer2Tick();
     void PageLoaded(bool ok);
-    void LoadingChanged(const class QWebEngineLoadingInfo& info);
+    void LoadingChanged(const QWebEngineLoadingInfo& info);
     void LoadPending();
     void LayOut();
     void SetLabelColour(const QColor& colour);

@@ -240,8 +240,8 @@ TEST_F(BatchImportTest, TheRosterOnFileAgainLeavesASavedCorrectionUntouchedUnles
         EXPECT_EQ(ReadWholeFile(may.string() + ".ext"), corrected);
         EXPECT_EQ(ReadWholeFile(may.string() + ".log"), log);
     }
-    EXPECT_EQ(UserFiles(),
-              (std::vector<std::string>{"10-11/0510.ext", "10-11/0510.log", "10-11/0510.ros"}));
+    EXPECT_EQ(UserFiles(), (std::vector<std::string>{"10-11/0510.ext", "10-11/0510.log",
+                                                     "10-11/0510.ros", "10-11/LogsKept.txt"}));
 
     // Asked for (the question answered Yes), the roster is read again over the correction.
     prompts_.answers.push_back(Answer::Yes);

@@ -51,6 +51,16 @@ std::string LineWith(const std::string& text, const std::string& needle) {
     return "";
 }
 
+// `text` without the lines that tell of a month's record of its last save that could not be
+// read as the year opened: a true notice about that month, not a failure of the import.
+std::string WithoutRecordNotices(const std::string& text) {
+    std::istringstream in(text);
+    std::string kept;
+    for (std::string line; std::getline(in, line);)
+        if (line.find("(its record ") == std::string::npos) kept += line + "\n";
+    return kept;
+}
+
 void PrintTo(const FaultCase& fault, std::ostream* os) {
     *os << fault.name;
 }
@@ -111,7 +121,8 @@ TEST_P(InjectedErrorTest, LeavesEachMonthWholeAndReportsWhatWasNotDone) {
         } else if (run.exitCode == 0 && !v.AllNew()) {
             failures.Add(where + " (success reported), but " + v.Text() +
                          "; stderr: " + LastLines(run.err, 3));
-        } else if (run.exitCode == 0 && run.err.find(reason) != std::string::npos) {
+        } else if (run.exitCode == 0 &&
+                   WithoutRecordNotices(run.err).find(reason) != std::string::npos) {
             failures.Add(where + " (success reported), but stderr tells of the failure: " +
                          LineWith(run.err, reason));
         } else if (run.exitCode != 0 && run.err.find(reason) == std::string::npos) {

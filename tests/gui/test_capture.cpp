@@ -24,6 +24,8 @@
 #include "http_fixture.h"
 #include "program_fixture.h"
 #include "sign/signatures.h"
+#include "store/correction_log.h"
+#include "util/grid_columns.h"
 #include "support.h"
 
 using namespace venquil;
@@ -218,6 +220,63 @@ private slots:
         QVERIFY(window->LastCaptureShownMs() >= 0);
         // No update was offered: the maker's update location has nothing.
         QVERIFY(!window->GetSession().Update().UpdateReady);
+    }
+
+    // A roster captured again is as a roster imported again: the month on file stays as it
+    // is, its corrections are lost only after a question that names them, and a month whose
+    // page was passed twice in one capture is counted and listed once, with no Revert that
+    // the user never made.
+    void ARosterCapturedAgainChangesNothingAndCountsOnce() {
+        CaptureFixture f;
+        f.web.Serve("statements.html", {RosterPage("may-layovers.txt", "roster-june.html")});
+        f.web.Serve("roster-june.html", {RosterPage("june-turnround.txt", "roster-may.html")});
+        f.web.Serve("roster-may.html", {RosterPage("may-layovers.txt", "pkmslogout.html")});
+        f.web.Serve("pkmslogout.html", {"<html><body>You have logged out.</body></html>"});
+        auto program = f.Start();
+        QVERIFY(program);
+        frmMain* window = program->Window();
+        Session& session = window->GetSession();
+        {
+            Watcher watch;
+            QVERIFY(RunCapture(window));
+            const QString report = watch.questions.filter("Import Report|").join("\n");
+            QVERIFY2(report.contains("imported 2 rosters") && report.count("May 10") == 1 &&
+                         report.count("June 10") == 1 && !report.contains("unchanged"),
+                     qPrintable(watch.questions.join("\n")));
+            for (const CorrectionEntry& e : session.CorrectionsOf(5))
+                QVERIFY(e.kind != CorrectionKind::Revert);
+        }
+        QVERIFY(session.SaveToDisk().complete);
+        // A correction, saved: May's first arrival five minutes later.
+        session.SelectMonth(1);  // May, the second month of the tax year
+        const std::string arrival = session.ExtractGrid().Cell(1, kColArr);
+        QCOMPARE(arrival.size(), size_t(4));
+        const std::string corrected = arrival.substr(0, 3) + (arrival[3] == '5' ? "0" : "5");
+        QVERIFY(session.CommitEdit(1, kColArr, corrected));
+        QVERIFY(session.SaveToDisk().complete);
+        const QString logPath = f.home + "/User/10-11/0510.log";
+        QFile log(logPath);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray savedLog = log.readAll();
+        log.close();
+
+        f.web.Serve("statements.html", {RosterPage("may-layovers.txt", "pkmslogout.html")});
+        Watcher again;
+        again.answer = QMessageBox::No;
+        QVERIFY(RunCapture(window));
+        const QString asked = again.questions.join("\n");
+        QVERIFY2(asked.contains("Roster Unchanged|The roster for May 10 is the one on file.  Read "
+                                "it again and discard the 1 correction"),
+                 qPrintable(asked));
+        QVERIFY2(asked.contains("Import Report|") && asked.contains("May 10") &&
+                     asked.contains("unchanged"),
+                 qPrintable(asked));
+        session.SelectMonth(1);
+        QCOMPARE(session.ExtractGrid().Cell(1, kColArr), corrected);
+        QVERIFY(!QFile::exists(f.home + "/User/10-11/0510.log.edt"));
+        QVERIFY(!QFile::exists(f.home + "/User/10-11/0510.edt"));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QCOMPARE(log.readAll(), savedLog);
     }
 
     void UnreachableStatementsHostQuitsByItself() {

@@ -293,7 +293,8 @@ private slots:
         QVERIFY(window->IsReadOnly());
         QVERIFY(window->windowTitle().contains("read-only"));
         QVERIFY(!window->MenuItem("mnuFileSave")->isEnabled());
-        QVERIFY(!window->MenuItem("mnuFileOpen")->isEnabled());
+        // Another tax year can be looked at; nothing that writes is offered.
+        QVERIFY(window->MenuItem("mnuFileOpen")->isEnabled());
 
         // Typing into the extract grid is refused, and said why once.
         QString why;

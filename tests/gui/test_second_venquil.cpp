@@ -88,6 +88,56 @@ private slots:
         first.kill();
         QVERIFY(first.waitForFinished());
     }
+
+    // The read-only second Venquil opens the tax year the first works on, with its data, and
+    // can look at any other year; nothing that writes is offered.
+    void AReadOnlySecondShowsTheYearInUseAndLooksAtOthers() {
+        test::ProgramFolderFixture f;
+        f.KnownUser();
+        // May 10 saved by the command-line program, as a user's earlier import.
+        QProcess cli;
+        cli.start(QStringLiteral(VENQUIL_CLI),
+                  {"--home", f.home, "import", QStringLiteral(VENQUIL_SOURCE_DIR) +
+                                                   "/tests/fixtures/cli/may-layovers.txt",
+                   "--tax-year", "10-11", "--yes"});
+        QVERIFY(cli.waitForFinished(60000));
+        QCOMPARE(cli.exitCode(), 0);
+        f.Write("Settings", "Tax Year", "10-11");
+        QProcess first;
+        first.setProgram(QStringLiteral(VENQUIL_PROGRAM));
+        first.setProcessChannelMode(QProcess::ForwardedChannels);
+        first.start();
+        QVERIFY(first.waitForStarted());
+        const QByteArray pid = QByteArray::number(first.processId());
+        QVERIFY(QTest::qWaitFor([&] { return LockHolder(f.home) == pid; }, 120000));
+
+        auto look = test::OnNextModal<QMessageBox>(
+            [&](QMessageBox* box) { QVERIFY(test::ClickWhenEnabled(box, "Open &Read-Only")); });
+        bool started = false;
+        auto program = f.Start(&started);
+        QVERIFY(look->answered);
+        QVERIFY(started);
+        frmMain* window = program->Window();
+        QVERIFY(window->IsReadOnly());
+        Session& session = window->GetSession();
+        QCOMPARE(session.Context().TaxYearLabel, std::string("10-11"));
+        QVERIFY(!session.TotalsOf(5).uk.empty());
+        QVERIFY(window->MenuItem("mnuFileOpen")->isEnabled());
+        QVERIFY(window->ToolbarButton(1)->isEnabled());  // Load New Tax Year
+        QVERIFY(!window->MenuItem("mnuFileSave")->isEnabled());
+        QVERIFY(!window->ToolbarButton(2)->isEnabled());
+        // Another year is looked at without being made or stored as the year in use.
+        QVERIFY(session.LoadTaxYear("09-10"));
+        QCOMPARE(session.Context().TaxYearLabel, std::string("09-10"));
+        QVERIFY(!QFile::exists(f.home + "/User/09-10"));
+        QCOMPARE(f.Stored("Settings", "Tax Year"), std::optional<std::string>("10-11"));
+        QVERIFY(!window->MenuItem("mnuFileSave")->isEnabled());
+        window->close();
+
+        QCOMPARE(first.state(), QProcess::Running);
+        first.kill();
+        QVERIFY(first.waitForFinished());
+    }
 };
 
 VENQUIL_GUI_TEST(SecondVenquilTest);

@@ -394,6 +394,9 @@ private:
     // Adds an entry to `month`'s pending log, stamped with the time and changeBy_, and
     // writes the pending log beside the working copy.
     void Record(int month, CorrectionEntry entry);
+    // Writes the month's pending log beside its working copy; a failure is told once and
+    // the entries are kept for the save.
+    void WritePendingLog(int month);
     void RecordAnswer(const FieldAnswer& answer);
     // An answer to a question about a field: recorded, and a filed code stored.
     void Answered(const FieldAnswer& answer);

@@ -124,18 +124,9 @@ Outcome<> Session::Extract(std::string& roster) {
         replaced.stored = stagedRoster_[m] && now && *now && **now == roster;
         Record(m, std::move(replaced));
     }
-    if (stagedRoster_[m] && !pendingOnDisk_[m] && !options_.readOnly) {
-        // The month's first roster records no replacement; its log is still written before
-        // the working copy, so that a working set without its log is known as not whole.
-        try {
-            WriteFileAtomic(paths.strLogEditPath, EncodeCorrections(pending_[m]),
-                            FolderFlush::Later);
-            pendingOnDisk_[m] = true;
-        } catch (const std::exception&) {
-            // Its changes are kept in memory and saved with the month; only a restore after
-            // a crash would then set the month's work aside rather than offer it.
-        }
-    }
+    // The month's first roster records no replacement; its log is still written before the
+    // working copy, so that a working set without its log is known as not whole.
+    if (stagedRoster_[m] && !pendingOnDisk_[m]) WritePendingLog(m);
     ResetGrid(Grid::Extract, [&] {
         Fg1 = std::move(rows);
         if (Fg1.Rows() == 1) SetPlaceholderRow(Fg1);

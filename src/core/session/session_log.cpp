@@ -81,6 +81,10 @@ void Session::Record(int month, CorrectionEntry entry) {
     entry.time = UtcTimestamp();
     entry.by = changeBy_;
     pending_[month].push_back(std::move(entry));
+    WritePendingLog(month);
+}
+
+void Session::WritePendingLog(int month) {
     if (options_.readOnly) return;
     const MonthPaths p = PathsOfMonth(month);
     try {

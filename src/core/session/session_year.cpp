@@ -278,13 +278,22 @@ ImportReport Session::ImportRosterFiles(const std::vector<fs::path>& files, cons
             skip(name, SkipKind::NotExtracted, extracted.problem().text);
             continue;
         }
+        // A month is counted and listed once, however often its roster came in (a capture
+        // that passed the same page twice): as imported when this import changed it, else
+        // as unchanged.
+        const bool seen = std::find(report.months.begin(), report.months.end(),
+                                    ctx.CurrentMonthYear) != report.months.end();
         if (RosterUnchanged()) {
-            report.unchanged.push_back(ctx.CurrentMonthYear);
+            if (!seen && std::find(report.unchanged.begin(), report.unchanged.end(),
+                                   ctx.CurrentMonthYear) == report.unchanged.end())
+                report.unchanged.push_back(ctx.CurrentMonthYear);
             skip(name, SkipKind::Unchanged,
                  "its roster (" + ctx.CurrentMonthYear +
                      ") is the one on file: the month was left unchanged");
             continue;
         }
+        std::erase(report.unchanged, ctx.CurrentMonthYear);
+        if (seen) continue;
         ++report.imported;
         report.months.push_back(ctx.CurrentMonthYear);
         list += ctx.CurrentMonthYear + "\r\n";

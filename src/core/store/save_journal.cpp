@@ -7,6 +7,7 @@
 
 #include "app/calendar.h"
 #include "store/import_mark.h"
+#include "store/month_record.h"
 #include "util/files.h"
 
 namespace fs = std::filesystem;
@@ -130,6 +131,9 @@ bool FinishInterruptedSave(const fs::path& userFolder) {
     if (whole) Apply(steps, {});
     FlushFolders();
     RemoveFile(journal);
+    // A save finished here keeps its logs as the save begun would have: later loads are told
+    // should one of them go missing.
+    if (whole) NoteLogsKept(steps);
     return whole;
 }
 
