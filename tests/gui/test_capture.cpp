@@ -25,8 +25,8 @@
 #include "program_fixture.h"
 #include "sign/signatures.h"
 #include "store/correction_log.h"
-#include "util/grid_columns.h"
 #include "support.h"
+#include "util/grid_columns.h"
 
 using namespace venquil;
 using venquil::test::HttpFixture;

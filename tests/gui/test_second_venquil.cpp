@@ -97,8 +97,8 @@ private slots:
         // May 10 saved by the command-line program, as a user's earlier import.
         QProcess cli;
         cli.start(QStringLiteral(VENQUIL_CLI),
-                  {"--home", f.home, "import", QStringLiteral(VENQUIL_SOURCE_DIR) +
-                                                   "/tests/fixtures/cli/may-layovers.txt",
+                  {"--home", f.home, "import",
+                   QStringLiteral(VENQUIL_SOURCE_DIR) + "/tests/fixtures/cli/may-layovers.txt",
                    "--tax-year", "10-11", "--yes"});
         QVERIFY(cli.waitForFinished(60000));
         QCOMPARE(cli.exitCode(), 0);
