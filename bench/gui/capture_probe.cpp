@@ -13,7 +13,6 @@
 #include "../../tests/gui/http_fixture.h"
 #include "app/dates.h"
 #include "app/ini_settings_store.h"
-#include "gui/app/application_setup.h"
 #include "gui/app/program_folder.h"
 #include "gui/ui/main_window.h"
 
@@ -32,7 +31,6 @@ long RssKib() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    PrepareApplication();
     QApplication app(argc, argv);
     test::HttpFixture web;
     web.Serve("prelogin.php", {"<html><body>Welcome</body></html>"});

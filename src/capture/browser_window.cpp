@@ -258,7 +258,7 @@ void frmWB::LoadingChanged(const QWebEngineLoadingInfo& info) {
     if (info.errorCode() == kAborted) return;
     failedLoad_ = loadsStarted_;
     SetLabelColour(kButtonFace);
-    events_.PageFailed(*this, events_.ToCoreText(info.url().toString()),
+    events_.PageFailed(*this, events_.ToCoreText(info.url().toString(QUrl::FullyEncoded)),
                        events_.ToCoreText(info.errorString()));
 }
 

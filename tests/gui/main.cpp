@@ -12,7 +12,6 @@
 #include "support.h"
 
 int main(int argc, char** argv) {
-    venquil::PrepareApplication();
     QApplication app(argc, argv);
     // The desktop program's own set-up, so that windows meet the platform as they do there.
     venquil::SetUpApplication();

@@ -153,12 +153,18 @@ void OnlineCapture::DocumentComplete(CaptureWindow& window, const std::string& l
 void OnlineCapture::PageFailed(CaptureWindow& window, const std::string& location,
                                const std::string& reason) {
     window.ShowBrowser();
+    // Pages are told apart by their address without its query, which the browser may
+    // give back encoded otherwise than it was asked for.
+    auto samePage = [&location](const std::string& address) {
+        return !address.empty() &&
+               location.substr(0, location.find('?')) == address.substr(0, address.find('?'));
+    };
     std::string step = "a page of the portal";
-    if (location == PreLoginAddress(sites_, ctx_.FirstName, ctx_.LastName)) {
+    if (samePage(PreLoginAddress(sites_, ctx_.FirstName, ctx_.LastName))) {
         step = "the pre-login page";
-    } else if (!statements_.empty() && location == statements_) {
+    } else if (samePage(statements_)) {
         step = "the statements page";
-    } else if (location == LogoutAddress(sites_)) {
+    } else if (samePage(LogoutAddress(sites_))) {
         step = "the logout page";
     }
     unreached_.push_back({std::move(step), location, reason});

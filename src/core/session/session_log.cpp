@@ -167,6 +167,13 @@ std::string DamagedLinesText(const std::string& logName, const CorrectionLogRead
 }  // namespace
 
 void Session::ReviewMonthLogs() {
+    // The desktop program brings the list of months that keep a log up to date as it opens a
+    // year, should a save have been unable to write it; a program that only reads never writes.
+    if (options_.keepsPlaceAndTables && !options_.readOnly) {
+        const fs::path yearFolder = UserFolder(ctx.programFolder) / ctx.TaxYearLabel;
+        std::error_code ec;
+        if (fs::is_directory(yearFolder, ec)) NoteLogsKeptIn(yearFolder);
+    }
     std::string changed, damaged;
     for (int m : {4, 5, 6, 7, 8, 9, 10, 11, 12, 1, 2, 3}) {
         const MonthPaths p = PathsOfMonth(m);

@@ -819,8 +819,6 @@ SaveResult Session::SaveToDisk(FlushBatch* staged) {
                     if (options_.beforeSaveStep) options_.beforeSaveStep(s.to);
                 },
                 &logs);
-            // Tells later loads that these months keep a log, should one go missing.
-            NoteLogsKept(steps);
         } catch (const SaveStopped& e) {
             // Once its journal is on the disk the save is made, whatever stops it: the next
             // writer to open the folder, or this one's next save, makes the steps left. Until
@@ -839,6 +837,24 @@ SaveResult Session::SaveToDisk(FlushBatch* staged) {
         }
     } else {
         committed.clear();
+    }
+    // Tells later loads which months keep a log, should one go missing: written by every
+    // save, so that a list a failed save could not write is written by the next.
+    if (result.complete) {
+        const fs::path yearFolder = user / ctx.TaxYearLabel;
+        std::error_code ec;
+        if (fs::is_directory(yearFolder, ec)) {
+            if (const std::string why = NoteLogsKeptIn(yearFolder); !why.empty()) {
+                const std::string text = "Tax year " + ctx.TaxYearLabel +
+                                         " was saved, but the list of its months that keep a "
+                                         "log could not be written: " +
+                                         why + "  The next save writes it again.";
+                // The months are saved; the year stays to be saved until the list is too.
+                result.complete = false;
+                Fail(ProblemKind::Unconfirmed, text);
+                result.problems.push_back({ProblemKind::Unconfirmed, text});
+            }
+        }
     }
     // A folder whose flush failed holds its new names, but a power cut could still take them.
     for (const std::string& failed : TakeFailedFlushes()) {

@@ -118,32 +118,35 @@ bool LogKept(const fs::path& log) {
     return !code.empty() && ReadLogsKept(log.parent_path()).count(code) > 0;
 }
 
-void NoteLogsKept(const std::vector<SaveStep>& steps) {
-    std::map<fs::path, std::set<std::string>> saved;
-    for (const SaveStep& s : steps)
-        if (s.kind == SaveStep::Replace)
-            if (std::string code = MonthCodeOfLog(s.to); !code.empty())
-                saved[s.to.parent_path()].insert(code);
-    for (auto& [folder, codes] : saved) {
-        const std::set<std::string> listed = ReadLogsKept(folder);
-        // Logs saved before the list was kept count as well.
-        std::error_code ec;
-        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-            std::error_code typeEc;
-            if (!it->is_regular_file(typeEc)) continue;
-            if (std::string code = MonthCodeOfLog(it->path().filename()); !code.empty())
-                codes.insert(code);
-        }
-        codes.insert(listed.begin(), listed.end());
-        if (codes == listed) continue;
-        std::string text;
-        for (const std::string& code : codes) text += code + "\n";
-        try {
-            WriteFileAtomic(LogsKeptPath(folder), text);
-        } catch (const std::exception&) {
-            // Left for the next save: the list only ever grows.
-        }
+std::string NoteLogsKeptIn(const fs::path& folder) {
+    const std::set<std::string> listed = ReadLogsKept(folder);
+    std::set<std::string> codes = listed;
+    // Logs saved before the list was kept count as well.
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeEc;
+        if (!it->is_regular_file(typeEc)) continue;
+        if (std::string code = MonthCodeOfLog(it->path().filename()); !code.empty())
+            codes.insert(code);
     }
+    if (codes == listed) return {};
+    std::string text;
+    for (const std::string& code : codes) text += code + "\n";
+    try {
+        WriteFileAtomic(LogsKeptPath(folder), text);
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return {};
+}
+
+void NoteLogsKept(const std::vector<SaveStep>& steps) {
+    std::set<fs::path> folders;
+    for (const SaveStep& s : steps)
+        if (s.kind == SaveStep::Replace && !MonthCodeOfLog(s.to).empty())
+            folders.insert(s.to.parent_path());
+    // A list that cannot be written here is written by the next save.
+    for (const fs::path& folder : folders) NoteLogsKeptIn(folder);
 }
 
 }  // namespace venquil

@@ -48,9 +48,11 @@ std::filesystem::path LogsKeptPath(const std::filesystem::path& taxYearFolder);
 // Whether the list of the folder of `log` ("0610.log") names its month. A list that cannot
 // be read names none: a month is never called changed on a guess.
 bool LogKept(const std::filesystem::path& log);
-// After a save went through: adds to each folder's list the months whose logs `steps`
-// replaced and every month whose log is in that folder now. A list that cannot be written
-// is left as it was; the next save writes it again.
+// Adds to the tax-year folder's list every month whose log is in the folder now; the list
+// only grows. Returns why the list could not be written (it is left as it was, and the
+// next save writes it again), or nothing.
+std::string NoteLogsKeptIn(const std::filesystem::path& taxYearFolder);
+// After a save went through: the same for each folder whose logs `steps` replaced.
 void NoteLogsKept(const std::vector<SaveStep>& steps);
 
 }  // namespace venquil

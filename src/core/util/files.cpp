@@ -143,8 +143,10 @@ void FlushFolder(const fs::path& folder) {
         if (::fsync(fd) != 0) err = errno;
         ::close(fd);
     }
-    // A file system that keeps no folder data to flush says so with EINVAL.
-    if (err == 0 || err == EINVAL) return;
+    // A file system that keeps no folder data to flush says so with EINVAL. A folder that
+    // is gone (a flush asked for by an earlier writer of a folder since removed) holds no
+    // name left to make durable.
+    if (err == 0 || err == EINVAL || err == ENOENT) return;
     const std::lock_guard<std::mutex> guard(waitingMutex);
     failedFlushes.push_back("Cannot flush the folder " + std::string(name) +
                             " to the disk: " + SystemReason(err) + ".");

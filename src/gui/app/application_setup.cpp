@@ -6,10 +6,6 @@
 
 namespace venquil {
 
-void PrepareApplication() {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-}
-
 void SetUpApplication() {
     QApplication::setApplicationName("Venquil");
     // No display name: on X11 and Wayland Qt appends it to every window title

@@ -14,7 +14,6 @@ int main(int argc, char** argv) {
         std::puts(venquil::VersionText("venquil").c_str());
         return 0;
     }
-    venquil::PrepareApplication();
     QApplication app(argc, argv);
     venquil::SetUpApplication();
 

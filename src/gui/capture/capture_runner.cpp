@@ -40,6 +40,31 @@ private:
     OnlineCapture& capture_;
 };
 
+// Qt WebEngine, loaded with the module after the application has started, warns that the
+// program should have set Qt::AA_ShareOpenGLContexts before it started: "seems to be
+// initialized from a plugin" as its library loads, "must be set before QCoreApplication is
+// created" as the module makes the shared context itself (capture/shared_context.h). Setting
+// it at start would load the OpenGL driver at every start; the module follows the advice its
+// own way. Those two lines are kept from the user while a capture runs; every other message
+// passes.
+class SharedContextAdviceFilter {
+public:
+    SharedContextAdviceFilter() { Previous() = qInstallMessageHandler(&Filter); }
+    ~SharedContextAdviceFilter() { qInstallMessageHandler(Previous()); }
+    SharedContextAdviceFilter(const SharedContextAdviceFilter&) = delete;
+    SharedContextAdviceFilter& operator=(const SharedContextAdviceFilter&) = delete;
+
+private:
+    static QtMessageHandler& Previous() {
+        static QtMessageHandler handler = nullptr;
+        return handler;
+    }
+    static void Filter(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (type == QtWarningMsg && text.contains(QLatin1String("AA_ShareOpenGLContexts"))) return;
+        if (QtMessageHandler previous = Previous()) previous(type, context, text);
+    }
+};
+
 }  // namespace
 
 QString CaptureModulePath() {
@@ -61,6 +86,7 @@ CaptureOutcome RunOnlineCapture(QWidget* parent, const QRect& area, ProgramConte
     }
     QElapsedTimer clock;
     clock.start();
+    const SharedContextAdviceFilter quiet;
     QLibrary module(CaptureModulePath());
     auto run = reinterpret_cast<RunCaptureFunction>(module.resolve(kRunCaptureSymbol));
     auto makeNetwork =
