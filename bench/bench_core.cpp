@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The whole path of one roster (recognise, clean, parse, validate, records, schedule) and
 // the proportion sum over a year, in memory.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Yardsticks for the engine's figures: the least any program must do with a roster's bytes.
 #include <benchmark/benchmark.h>
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A tax year from files: the proportion pass over twelve months and saving twelve working
 // copies, in a temporary program folder.
 #include <benchmark/benchmark.h>

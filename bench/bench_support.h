@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Prompts for benchmarks: nobody answers, so every question gets the same reply.
 #pragma once
 

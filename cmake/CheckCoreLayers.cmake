@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Venquil developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Fails when a folder of the core includes a folder at its own level or above it. The core
 # is layered, lowest first:
 #   util

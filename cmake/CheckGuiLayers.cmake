@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Venquil developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Fails when a folder of the desktop program includes a folder at its own level or above it.
 # The desktop program is layered, lowest first:
 #   util                     colours, twips, placement, version, module loading, frame parts,

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Venquil developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Fails when a folder of a layered tree includes a folder at its own level or above it.
 # The caller sets, before including this file:
 #   layers_root     the tree's folder (src/core, src/gui)

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Venquil developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds the libFuzzer targets with clang, AddressSanitizer and UndefinedBehaviorSanitizer.
 # The core sources (and the few Qt pieces some targets need) are compiled once into
 # $(OUT)/obj and linked into every target. Called by scripts/fuzz:

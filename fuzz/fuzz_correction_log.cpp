@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Any bytes as a month's correction log ("MMYY.log"), read as a month load and a save read
 // it: every line is either read as an entry or set aside alone as damaged, and the file's
 // lines dealt out in order make the two parts; every entry read writes back to a line that

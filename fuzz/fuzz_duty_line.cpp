@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Any text as the cleaned duty lines of a roster, through the duty parser alone. Each line is
 // one line of the input (a CR before the LF is dropped); the month the rows are dated in
 // comes from the input's length, so the roster texts of the fixtures are good seeds.

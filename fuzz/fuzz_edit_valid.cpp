@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // EditValid on every extract column with any text, in any month, with or without a date
 // above. A field it passes must be in the form the rest of the program reads: checking the
 // normalised text again changes nothing, and a row of six passed fields is a duty record of

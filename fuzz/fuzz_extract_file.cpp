@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Any bytes as a month's extract file, loaded as the month store loads it (with the month's
 // window of dates and without one), then saved and loaded again, and turned into the
 // month's tax schedule. Loading must neither crash nor hang, must say what it skipped in a

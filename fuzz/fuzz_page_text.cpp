@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Any page text through the online capture's rules, as the browser window hands it over: the
 // page timer, the finished page (its address and HTML chosen by the input's last bytes) and
 // End Auto Import, on a recording window and a program folder of the process's own. The

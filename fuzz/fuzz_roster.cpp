@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Any text at all through the whole rule engine: recognition (with a date answer taken
 // from the input), cleaning, parsing, validation, April overlap, the record round trip and
 // the schedule. It must neither crash nor hang.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A schedule grid of any size with any cell texts through PrintRoutine, on a recording
 // surface and on the real painter surface (a small image, and now and then a PDF), with the
 // offscreen platform. The input also chooses the sheet's metrics, the scale, bold rows, the

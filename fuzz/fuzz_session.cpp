@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A session driven by arbitrary input: the text is imported as a clipboard roster, the
 // answers to every question and a run of edits, month changes and saves come from the same
 // bytes. It must neither crash nor hang, whatever the user answers.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Any bytes as the per-user settings file, read through the settings store as the programs
 // read it: the load problem, every setting of the table, the start-up loading of month, tab
 // and options, and a write over the file (which keeps a damaged file beside it). Reading

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the fuzz targets share: a check that stops the run on a broken rule, a folder of the
 // process's own under the system's temporary folder (removed when the run ends), and small
 // station tables.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The update check against a server that answers with anything: the update location, the
 // descriptor "update.txt", the updater program and its signature all come from the input.
 // The check must neither crash nor hang, must fetch nothing from an address it may not

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // venquil_bare_browser: the yardstick for the capture's browser start. A plain program that
 // loads a module holding nothing but a QWebEngineView (with an off-the-record profile, as the
 // capture has), built the same way as venquil's browser module, and prints the time from

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The module of venquil_bare_browser: a QWebEngineView and nothing else.
 #include <QWebEnginePage>
 #include <QWebEngineProfile>

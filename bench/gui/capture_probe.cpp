@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // venquil_capture_probe: the first online capture of venquil, timed. It starts the program
 // on the program folder named by VENQUIL_HOME (settings by VENQUIL_SETTINGS), serves the
 // maker's pre-login page and a logout page on 127.0.0.1, presses "CrewLink Online" and

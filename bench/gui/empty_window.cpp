@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // venquil_empty_window: the yardstick of the desktop benchmark. An empty QMainWindow program
 // built as venquil is (same flags, same Qt modules), placed and shown as venquil places and
 // shows its main window at a first start: maximised, returning to three quarters of the

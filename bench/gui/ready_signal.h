@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // "Shown and idle" for the desktop benchmark: the first paint of a window, then one turn of
 // the event loop with nothing queued before it. Both benchmark programs use the same test, so
 // their figures are taken at the same point.

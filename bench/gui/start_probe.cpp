@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // venquil_start_probe: venquil's own start (Program::Start on the program folder named by
 // VENQUIL_HOME, with the settings file named by VENQUIL_SETTINGS), timed from the outside.
 // It watches the splash and the main window through their events and signals:

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // frmWB: the embedded browser of the online capture, over the main window's roster view.
 // A strip ("Internet Import") with the status line and "End Auto Import" over a
 // QWebEngineView. Every finished page goes to the capture's rules; the two timers pulse the

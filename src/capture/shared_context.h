@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The graphics context Qt WebEngine's browsers share with the windows. Programs usually get it
 // by setting Qt::AA_ShareOpenGLContexts before the application starts, which makes Qt load
 // the OpenGL driver (tens of megabytes) at every start. A module loaded only when a browser

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // libvenquil_charts.so: the Year at a Glance chart (Qt Charts) behind the program's
 // YearChart.
 #include <QBarCategoryAxis>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program's questions answered without anybody to ask: from the command line's
 // options, or by stopping with a clear message and exit code.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Fetching over the network with Qt: the update check's Network, and the test whether a
 // connection to a host can be made at all. Only https addresses are fetched (and
 // http://127.0.0.1, which the tests serve); redirects are held to the same rule.

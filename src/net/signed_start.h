@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Starting a downloaded program only when the maker's signature kept beside it verifies.
 #pragma once
 

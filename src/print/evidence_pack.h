@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The evidence pack of a tax year: one PDF/A-1b file (A4) that lets an adviser check the
 // year's figures: a cover with the totals and the month files' digests, a contents page,
 // the method statement, each month's schedule, stored roster (with line numbers) and

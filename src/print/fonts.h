@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The windows name their faces as the crew's desktop has them (Arial, Tahoma, Lucida
 // Console, a serif face). Where a face is not installed its metric-compatible stand-in is
 // used, so texts keep the width they were laid out for.

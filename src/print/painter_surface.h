@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A schedule page drawn with a QPainter: on a printer, a PDF writer or the preview widget.
 // Inches become device units at the device's own resolution; the font is the page's face
 // ("Arial", or its metric-compatible stand-in) at the sizes PrintRoutine asks for.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Printing schedule pages and the summary onto a paged device (a printer or a PDF writer):
 // the device's metrics as the page layout needs them, one job of any number of months and
 // the summary, and the year's pack written as one PDF file.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The tax-year summary page as a rich-text document: the template (title, month headings,
 // the "Non-" / "UK" and "UK" labels) filled with the texts BuildSummaryValues makes, and the
 // one procedure that puts it on paper, for the summary window, the preview's print job and

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Text crosses between the core and the windows here: the core holds Windows-1252 bytes,
 // exactly as the roster, extract and table files hold them; Qt holds Unicode.
 #pragma once

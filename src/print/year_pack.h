@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The schedules of chosen months of the loaded tax year, gathered for one print job or PDF:
 // each built from the month's files (the month shown as it is in view), without changing
 // the month the window shows.

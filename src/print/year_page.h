@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The year at a glance on paper: one landscape page of the tax year's months as stacked UK
 // and Non-UK bars with the proportion as it builds up, the table of the months' figures and
 // the day counts. The print preview's job, the PDF pack and the Year at a Glance window's

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // libvenquil_printer.so: the printer and the system's print dialog (Qt Print Support), behind
 // the program's PrinterDevice.
 #include <QPrintDialog>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Ed25519 signatures of downloaded programs, through libsodium: the check the update uses,
 // and the key generation and signing that the maker's venquil-sign does.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // venquil-sign: the maker's tool for the signatures that venquil and venquil-update check.
 //
 //   venquil-sign keygen SECRET_FILE        makes a key pair: the secret key goes into

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // venquil-update SIZE URL: replaces the venquil beside this program with the signed download
 // at URL, then starts it. Run by venquil at its end when the user accepted an upgrade;
 // `venquil-update --version` prints the version.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Runs venquil-cli as a user would and captures its exit code, stdout and stderr bytes.
 #pragma once
 

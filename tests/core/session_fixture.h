@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A whole program folder in a temporary directory with a Session on it: station tables,
 // the "User" tree, an in-memory settings store, scripted prompts and a recording view.
 #pragma once

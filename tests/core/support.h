@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Shared test helpers: a scripted Prompts that records every question, a temporary
 // folder, and small station tables.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The batch import (what `venquil-cli import` runs) on a real program folder, answered by
 // scripted prompts: which rosters go where, and that an import that fails leaves nothing of
 // its own behind.

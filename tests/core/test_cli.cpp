@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // End-to-end runs of venquil-cli on small roster texts whose extracts and schedules were
 // worked out by hand. Each run gets a fresh copy of the program folder, so the CLI cannot
 // lean on (or damage) anything left by an earlier run.

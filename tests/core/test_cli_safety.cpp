@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // venquil-cli under the conditions a careful user's machine meets: files that are not
 // rosters, a second writer, a backup that cannot be written, leftovers of a crash.
 #include <gtest/gtest.h>

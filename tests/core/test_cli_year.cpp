@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // venquil-cli running a whole tax year from a folder of rosters: import, the month table,
 // the summary, the saved schedules as CSV, backup and saving rosters as text.
 #include <gtest/gtest.h>

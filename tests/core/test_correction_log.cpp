@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The months' correction logs: the SHA-256 they keep, their line format and its damage,
 // and the stories that write them (correcting, saving, reopening, files changed outside).
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The evidence pack's plain parts: the method statement against what the rules credit, the
 // roster with line numbers, the corrections and the stations of a year.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Files written in one batch: named only by the commit, after their one flush, in the order
 // written; read as written while the batch is joined; gone without a trace when the batch
 // is dropped or its commit fails.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Damaged month files: records that are no duties of the month are left out and named, a
 // file longer than any month is refused, and messages stay short.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Faults the fuzz targets found, each with the smallest case that shows it. The inputs that
 // found them are kept in fuzz/regressions/ and run again by scripts/fuzz.
 #include <gtest/gtest.h>

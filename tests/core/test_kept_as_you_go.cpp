@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the desktop program keeps on disk as the user goes, so that a run that is killed
 // loses nothing and the next start (or venquil-cli) finds it: the tax year and month in use,
 // the station codes filed, and the settings at closing in one write.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The online capture's rules on a recording browser window: which page is which, what is
 // stored, how a capture starts and ends, and the addresses it opens.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The paths a user names for output (-o, the desktop program's save dialogs), the tax years a
 // user names, the line ends of roster texts, and what reading commands leave unsaid.
 #include <fcntl.h>

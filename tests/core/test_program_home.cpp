@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Where the programs keep their data: the one rule venquil and venquil-cli share.
 #include <gtest/gtest.h>
 

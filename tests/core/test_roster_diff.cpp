@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What a new roster changes in the duties of the roster it replaces, as the replacement
 // question tells it.
 #include <gtest/gtest.h>

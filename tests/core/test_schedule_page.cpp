@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The schedule page as PrintRoutine lays it out, measured on a surface that records what
 // is drawn: page values, rules, which cells are drawn, the credit line and the title, the
 // continuation of a long month, and the failing step that lets drawing go on.

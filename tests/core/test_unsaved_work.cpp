@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Work between saves: what a run that stops leaves on disk, what the next start offers
 // back, and what a roster that cannot be stored or read does to the saved month.
 #include <fcntl.h>

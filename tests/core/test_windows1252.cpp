@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The Windows-1252 codec: every byte both ways, one "?" for each character the code page
 // cannot hold, broken UTF-8 and UTF-16, and roster files with byte order marks.
 #include <gtest/gtest.h>

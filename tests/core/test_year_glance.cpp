@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The tax year at a glance: each month's figures, the proportion as it builds up, the day
 // counts, and months without data kept as gaps.
 #include <gtest/gtest.h>

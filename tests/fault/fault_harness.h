@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The ground the fault tests stand on: a real venquil-cli in a throwaway program folder, a
 // tax year of rosters in two versions, the saved year before and after a clean import of the
 // second version, and a verdict on what a disturbed run left behind.

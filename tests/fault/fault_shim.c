@@ -1,3 +1,6 @@
+/* SPDX-FileCopyrightText: 2026 The Venquil developers */
+/* SPDX-License-Identifier: GPL-3.0-or-later */
+
 /* An LD_PRELOAD library that makes one file operation of a process fail, or kills the process
  * there, so the fault tests can meet a full disk, a failing device or a crash at an exact
  * point of a real venquil-cli run.

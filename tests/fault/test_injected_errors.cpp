@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A file operation of an import fails as a full disk, a failing device, a read-only mount or
 // a missing permission makes it fail: for every operation of each kind, one run in which that
 // operation (the Nth of its kind in the User tree) fails; and a disk that fills up at the Nth

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // An import killed outright (kill -9, a power cut as far as the program can tell) at any
 // moment, in its reading, its extraction or its save: each saved month must afterwards be
 // wholly the version before or wholly the version after, its roster and extract agreeing.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A month's files at the edges of what an import promises. An import killed at each of its
 // file operations, then the desktop program's next start on the folder: the working files
 // the import left are its own, removed as the program takes the folder, so nothing is

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The commands that only show figures leave the User tree as they found it: no write, flush,
 // rename, removal or new folder there, while the month files they read are seen. This also
 // shows that the shim watches the right files, which every other fault test leans on.

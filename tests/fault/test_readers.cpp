@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Commands that only read, run beside a writer: they share the program folder, wait while a
 // save is under way and then show the year wholly as it was or wholly as saved, never stop
 // the writer, and never take the writer's place in finishing a save it stopped.

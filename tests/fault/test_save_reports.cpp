@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What an import says when its save is made but not all is well afterwards: a replacement
 // that fails once the save's journal is on the disk (the save is made, and its last steps
 // wait for the next run), and a folder flush that fails (the save is made, but the disk did

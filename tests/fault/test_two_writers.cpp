@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Two imports started together on one program folder (a double click twice, or the desktop
 // program and venquil-cli at once): nothing may be lost, and a writer that is turned away
 // says that the folder is in use by another Venquil and exits non-zero.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A small web server on 127.0.0.1 for the capture tests: each path answers with a fixed
 // page (optionally after a delay); every request is remembered.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Runs the GUI test classes: all of them, or the one named by the first argument (the
 // other arguments go to QtTest, as for any QtTest program).
 //

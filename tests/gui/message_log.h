@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Answers every message box the program shows, for tests where the messages are the thing
 // being checked rather than one expected question: each box is recorded as "title|text" and
 // answered with the button `choose` picks (by default Yes where there is one, else OK).

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A program folder for tests that start the whole desktop program: a temporary folder named
 // by VENQUIL_HOME holding the station tables of the fixtures, a settings file beside it named
 // by VENQUIL_SETTINGS, and an empty clipboard. Programs started from it take today to be

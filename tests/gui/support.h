@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Helpers shared by the GUI tests: answering modal dialogs from a timer, screenshots, and
 // the registry the test runner picks classes from.
 #pragma once

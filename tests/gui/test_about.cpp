@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The About box: its texts, version and build, layout, keys, and the system information it
 // opens.
 #include <QClipboard>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The "Unrecognised Code..." dialog: its layout and place on the screen, each way out, and
 // the core's correction filing the code through it.
 #include <QGuiApplication>

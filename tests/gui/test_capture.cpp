@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The online capture in the real browser (Qt WebEngine, loaded from its module) against a
 // small web server on 127.0.0.1: the pre-login page, a login page, two roster pages (one slow),
 // a logout page, the statements site offline, no connection at all, and an accepted upgrade.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The correction prompt as the core's row walk uses it: the caption and three-line message,
 // the offered value, a refused value asked again, Delete Row and Cancel.
 #include <QLabel>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // In-place editing of the extract grid on a real Session in a temporary program folder: the
 // keys of the editing table typed into the focused widget as a user types them, the real
 // dialogs answered as a user answers them, and both models checked by

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The table model over a core grid: the heading row as header, texts from Windows-1252, the
 // schedule's fonts, alignment and merged runs, and every paired change of the grid passed on
 // so that QAbstractItemModelTester finds the model consistent at each step.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The manual and its window: Contents and Search open the right tab, every link and index
 // entry leads to a page and anchor that exist, the search finds terms and words, and a
 // program without its manual says so.

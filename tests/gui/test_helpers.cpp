@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The small pieces every window relies on: text crossing from the core, the faces that
 // stand in for the named fonts, twips, the version texts and the titles windows carry.
 #include <QDir>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The Load Tax Year dialog: the list, Load only with a year selected, the caller keeping the
 // dialog open, double-click, keyboard, and Cancel.
 #include <QListWidget>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The desktop program as a crew member meets it: the real start on a program folder named by
 // VENQUIL_HOME with the settings file named by VENQUIL_SETTINGS, the main window, its
 // commands by mouse and by keyboard, and closing. Every dialog is answered as it opens.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The Options panel and the folder chooser of the main window, with a real session, a real
 // settings file and the diagnostic log switched on; and where the program keeps its data.
 #include <QCheckBox>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The personal details dialog: capitals as typed, the checks in their order with the box
 // concerned emptied, the rank boxes' colours, and the ways out.
 #include <QLabel>

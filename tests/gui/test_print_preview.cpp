@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Printed schedules as a reader of the PDF sees them (pdftotext -bbox), and the print preview
 // and the output commands of the real program on a tax year imported by venquil-cli.
 #include <QAction>

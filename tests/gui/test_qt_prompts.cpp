@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The core's questions as the user meets them: message boxes with their icons, buttons and
 // titles, the input box, and the two dialogs that answer the correction questions.
 #include <QInputDialog>

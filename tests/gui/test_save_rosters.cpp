@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The Save Rosters dialog on real folders: saving the tax year's rosters into the chosen
 // folder (the dialog gone before the message), the New Folder panel and its failures, the
 // drive list, and driving it all from the keyboard.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A second Venquil started while a real first one (another process, on the same display)
 // holds the program folder: it asks every time whether to open read-only or quit, and keys
 // that reach its question as it appears (typed for the first Venquil) answer nothing.

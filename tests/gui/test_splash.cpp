@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The splash: where it slides, what it says, and that it stays at least 2.5 seconds after
 // it has slid in however fast the load is, and as long as a slower load takes.
 #include <QCoreApplication>

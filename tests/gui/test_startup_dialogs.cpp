@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The start-up as a new user meets it: the core's start-up procedure asking through the real
 // terms window, question box and personal details dialog, with a real settings file and a
 // program folder holding the default station tables.

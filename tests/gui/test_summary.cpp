@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The tax-year summary: where the texts land in the document, what a reader sees on the
 // printed page (real PDF files read back with pdftotext -bbox: each value under its month,
 // the totals under "Total", the sizes of the type), and the window with its Print button.

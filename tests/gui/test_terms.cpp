@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The terms window: maximised, the document filling it at any size, and the document's
 // heading, paragraphs and the four red conditions formatted as they must be read.
 #include <QTest>

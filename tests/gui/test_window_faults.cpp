@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main window when its files are changed behind its back: a working copy deleted while
 // its month is shown, damaged and oversized extracts, station tables and rosters in other
 // text forms, a settings file that is no settings file. Whatever it reads, the figures it

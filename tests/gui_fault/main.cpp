@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The write-fault tests of the desktop program. Started with VENQUIL_GUI_FAULT_STEP set, the
 // program is the child the tests start: one main window run through that step (with the
 // fault library preloaded). Otherwise it runs the tests, which need a display for their

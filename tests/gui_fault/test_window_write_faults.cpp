@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Write errors under the desktop program's main window: saving the year, closing it with
 // unsaved months, changing the tax year and importing captured rosters, each run once
 // cleanly (tracing the program folder's file operations) and then once for each write,

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // One run of the desktop program's main window through one step that writes the program
 // folder (saving the year, closing, changing the tax year, importing captured rosters), as
 // the child process the write-fault tests start with the fault library preloaded. It works

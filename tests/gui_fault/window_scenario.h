@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The child side of the desktop program's write-fault tests (see window_scenario.cpp).
 #pragma once
 

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Venquil developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # What a desktop and a shell see of Venquil: the manual pages render without a warning and
 # name every command, option and exit code of venquil-cli (as src/cli/main.cpp and
 # src/cli/exit_codes.h have them); the desktop entry and the AppStream data pass their

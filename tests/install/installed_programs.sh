@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Venquil developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The programs as `cmake --install` lays them out, run by a user with a home of their own
 # and no display: each one's --version, and venquil-cli finding (and on its first run making)
 # the per-user program folder that the desktop program uses.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Venquil developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The Debian package as a user meets it, on this machine: installed with apt-get, each
 # program started from its installed path, a roster imported by the installed venquil-cli
 # into a home of its own, the desktop program started on a virtual display to its first-start

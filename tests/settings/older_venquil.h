@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The settings file as earlier versions of the desktop program kept it, through QSettings
 // (IniFormat): the store must read what they wrote and write what they read, so the tests
 // check it against this. Reading and writing are as those versions did them: names matched

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What venquil-cli shows the user: roster text in the terminal's character set, invalid
 // fields named by file and month, and a settings file that cannot be read.
 #include <fcntl.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Qt's "windows-1252" converter and the core's codec read every byte alike, so the settings
 // store and the windows, which convert through the core, show what Qt would.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The settings store against QSettings, through which earlier versions of the desktop program
 // kept the same file: what either writes the other reads, the same writes give the same
 // bytes, what the store does not know survives, the files QSettings wrote read as they were

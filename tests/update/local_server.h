@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A small HTTP/1.1 server on 127.0.0.1 for the update tests: fixed bodies by path, redirects,
 // and bodies that stop part-way and hang until released, as a stalled download does.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The update tests fetch with Qt, which needs an application object for its event loop.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // QtNetwork against a real server on 127.0.0.1, the whole update check with the Ed25519
 // check, and the start of a signed updater.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // venquil-update and venquil-sign run as the maker and the program run them: a temporary
 // install holding venquil-update and a stand-in venquil, a settings file with the test key,
 // and the new program served from 127.0.0.1.

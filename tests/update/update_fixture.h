@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the update tests share: a key pair made for the test, programs signed with it, and
 // a temporary folder.
 #pragma once

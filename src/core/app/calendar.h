@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The UK tax year (April to March), month list positions, month codes and the data folders.
 #pragma once
 

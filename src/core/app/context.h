@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program context: who the user is, which tax year and month are shown, the options,
 // and the result of the last roster recognition. One object, passed by reference.
 #pragma once

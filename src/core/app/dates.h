@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Calendar dates as serial day numbers: days since 30 December 1899 (the form the extract
 // record stores). Two-digit years always mean 20yy.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The settings store of every program (venquil, venquil-cli, venquil-update): the per-user
 // INI file, read and written without Qt, so venquil-cli starts without loading it. Earlier
 // versions of the desktop program kept the same file through Qt's QSettings (IniFormat): the

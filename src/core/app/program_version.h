@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program's version as the build fixes it (the project version in CMakeLists.txt): the
 // About box, the splash, the update check and every program's --version show this one.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // How the core asks the user and tells the window what to show, without knowing about
 // windows. The desktop program answers with dialogs, venquil-cli from its options, and the
 // tests from a script.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The per-user settings store, the table of every setting the program keeps, loading of the
 // month, tab and options at start-up (GetSettings), and the diagnostic log.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the session tells the window to show. Every call is a request to show something;
 // none of them asks the user anything (that is Prompts).
 //

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Scope guards for the View's announcements that come in pairs. The closing half is sent
 // however the work between the two ends, an exception included, so a window never waits
 // for the end of a grid reset, a busy spell or a proportion pass that stopped half-way.

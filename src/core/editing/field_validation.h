@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Checking one extract field and bringing it to the one form the schedule rules expect.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Walking the extract grid field by field, asking for a correction at each invalid field.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Turns cleaned roster lines into extract rows: date, duty, from, dep., to, arr.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The four code tables: duty codes, UK, shorthaul and longhaul stations. Each is held as
 // the whole file text and searched by substring, so "LH" is found where "LHR" is listed.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A calendar (iCalendar, RFC 5545) of the duties Venquil holds: one event a row of the
 // extract over its span in UTC, named by its flight number or duty code and its stations,
 // with the month and the time the schedule credits it; each layover day an all-day event at

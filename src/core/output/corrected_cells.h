@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Where the month's corrections stand in its extract now: the cells changed by hand that
 // still hold what the change left in them, for the grid to mark.
 #pragma once

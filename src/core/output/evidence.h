@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The parts of the evidence pack that are plain data: a month's corrections and file digests
 // as the caller supplies them, the roster text with line numbers, and the stations a year
 // used with their class.

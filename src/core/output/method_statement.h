@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the evidence pack tells an adviser about how the figures are made: what counts as
 // duty time, how each credit is given, how UK and international duty are told apart and how
 // the proportion is computed. Every figure in it is one of the rules' own constants

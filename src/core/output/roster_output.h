@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The roster commands of the menus that need no window: naming and saving the tax year's
 // rosters as text files, copying a block of the extract grid, and the part of a roster that
 // is printed.

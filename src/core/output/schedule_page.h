@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A month's tax schedule as a printed page: the page metrics shared by the printer and the
 // preview, and the one drawing procedure (PrintRoutine) that lays the schedule grid out on
 // any DrawingSurface. Everything here is in inches; the surfaces turn inches into their

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The text content of the tax-year summary page: the tax year, the Non-UK and UK values lines
 // (each month April to March under its heading, then the year total), the proportion and
 // the credit line. The window's rich-text template places them; nothing here is stored.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The year's figures for scripts: one JSON document (`venquil-cli months --json` and
 // `summary --json`) whose shape data/schema/year-figures.schema.json describes. The shape is
 // stable: fields are only ever added.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The tax year at a glance: each month's UK and Non-UK duty time, sectors, layover days and
 // days with duty, the Non-UK Duty Proportion as it builds up month by month, and day counts
 // for the year. Everything is derived from the months' extracts and schedules, the same

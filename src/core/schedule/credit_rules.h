@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The fixed figures of the duty time rules, in minutes. The rules credit them and the
 // evidence pack's method statement quotes them, so the two cannot say different things.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Crediting one duty row: report, flight, turnround, debrief, positioning and the layover
 // on the duty row itself.
 #include <algorithm>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The month's tax schedule: one row per duty with its UK and INT credits, layover days,
 // column totals and the month's UK and Non-UK totals.
 #pragma once

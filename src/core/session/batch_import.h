@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Importing many roster files at once, without windows: each roster into its own tax year
 // (or only the rosters of one year), every roster extracted before anything is saved, and
 // the years saved only when every roster was extracted. An import that fails before its

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // One roster text through the whole rule engine, in memory: what an extraction of that
 // roster for its own month leaves in the extract grid, without touching any month file.
 #pragma once

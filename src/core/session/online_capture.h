@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The online capture's rules, without a browser: which page is which (the login page, the
 // statements site reporting itself offline, a logout address), what the status line says,
 // when a page holds a roster and where it is stored, the start of a capture (the connection

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The UK tax year ends on 5 April: duties of 1 to 5 April in an April extract belong to
 // the previous tax year's March extract.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main window's state and procedures without the window: the month store of one tax
 // year, extraction, correction, the proportion pass, import, backup and closing. It talks
 // to the user only through Prompts and View; the desktop program and venquil-cli own one.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Extraction, checking, the proportion pass and editing of the month shown.
 #include <algorithm>
 #include <climits>

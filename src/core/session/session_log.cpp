@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The months' correction logs: recording each change as it is made, keeping the entries
 // beside the working copy until the save commits them with the month, and telling the user
 // of month files changed outside Venquil and of logs that could not be read.

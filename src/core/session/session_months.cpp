@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Moving between months, the month files of the month shown, and saving the tax year.
 #include <algorithm>
 #include <optional>

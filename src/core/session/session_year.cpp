@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Whole-year operations: switching tax year, backing up, importing rosters, closing.
 #include <algorithm>
 #include <stdexcept>

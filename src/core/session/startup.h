@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The start-up of the program up to the main window: terms, personal details, the clipboard
 // roster, the tax year and month, the station tables and the options. The windows it needs
 // (terms, personal details) are asked for through StartupUi; the questions through Prompts.

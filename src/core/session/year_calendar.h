@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The calendar of a tax year's duties (output/calendar_export.h) from the months a Session
 // holds: what venquil-cli ics and File > Export Calendar... write.
 #pragma once

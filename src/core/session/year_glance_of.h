@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The tax year at a glance (output/year_glance.h) from the months a Session holds: what
 // View > Year at a Glance shows and the year page of the PDF pack prints.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The correction log of a month ("MMYY.log" beside its roster and extract): every change
 // made to the month's extract after it was read from the roster, one JSON object a line,
 // and at each save the SHA-256 of the month's roster and extract as saved. The log is only

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The working files an import is about to name, written down before it names them. An
 // import ends by saving its months (which renames those files) or by removing them; one that
 // is stopped half-way leaves the mark, and the next writer of the program folder removes

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The files of one month: the roster text (".ros"), the saved extract (".ext") and the
 // working copy (".edt"), plus rosters captured online ("User/temp/1", "2", ...).
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Whether a month's roster and extract are the files Venquil last saved, as the month's
 // correction log records them, and the tax-year folder's list of the months saved with a
 // log ("LogsKept.txt"), by which a month whose log has gone is told from one saved before

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Where a Venquil program keeps its data (the program folder): one rule for the desktop
 // program and venquil-cli, so both always work on the same folder.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Saving a tax year replaces several files: each month's roster and extract, and for April
 // the previous March. The save first writes down every replacement it is about to make
 // (the journal), then makes them, then removes the journal. A save stopped at any point is

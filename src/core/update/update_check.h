@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The update check: asks the maker's update location whether a newer version exists, fetches
 // the separate updater program, and asks the user whether to upgrade now. The network and the
 // signature check are behind interfaces so the check runs without windows and is tested with

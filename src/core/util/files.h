@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Whole-file reading and atomic writing. Every file that holds the user's work is written
 // to a temporary file in the same folder, flushed, and renamed over the old one, so a crash
 // at any instant leaves the old file or the new one, never a mixture.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Who may change a program folder, and when its files may be read.
 //
 // Two locks, each an flock on a file in the program folder; the kernel releases them when the

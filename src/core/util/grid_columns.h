@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The columns of the two grids the program shows: the extract grid (one duty a row) and the
 // tax schedule (sixteen columns, the tenth an empty separator between the UK and INT
 // groups). Row 0 of each grid holds these headings.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Texts as JSON writes them, for the files and reports Venquil writes in JSON.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What went wrong, as the core reports it: a kind the windows and venquil-cli decide on, and
 // the words the user reads. Operations that can fail return an Outcome: their value, or the
 // problem that stopped them.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // SHA-256 (FIPS 180-4), for the digests a month's log keeps of its files.
 #pragma once
 

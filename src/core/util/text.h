@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Small text helpers shared by the rules. Texts are byte strings (Windows-1252), so
 // letter case is changed for ASCII letters only.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A table of text cells, row 0 the headings, addressed by (row, column) or by the flat
 // index row * columns + column. The extract and schedule grids are TextGrids; the GUI
 // shows them through thin models.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The one Windows-1252 codec: the core's text is Windows-1252 bytes, files and windows hold
 // Unicode (UTF-8 or UTF-16), and every crossing goes through here.
 //

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the desktop program tells Qt about itself before its first window: its name, the
 // desktop entry it belongs to and its icon.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // venquil: the desktop program. It finds its program folder, runs the start-up and the main
 // window until that window is closed, then hands over to the updater or the log if asked.
 #include <QApplication>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // frmNewUser: the personal details asked for at the first start. Every box turns what is
 // typed into capitals; OK checks the details in order and says what is missing; Cancel and
 // Escape leave it with nothing entered.

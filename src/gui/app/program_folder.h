@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Where the program's data lives, and the start of the desktop program on it (`Main`): the
 // folder's lock, the terms and personal details, the clipboard roster, the splash while the
 // main window loads, and what happens after the main window has gone.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The windows the core's start-up asks for: the terms window while the acceptance question
 // is open, and the personal details dialog.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // frmSplash: the borderless window shown while the main window loads. It slides in from the
 // left edge of the screen to the centre, stays at least 2.5 seconds after it got there
 // however fast the load is, and slides out to the right.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // frmDisclaimer: the terms of use, shown maximised at the first start while the program
 // asks whether the user accepts them. Its only control is the document box, which always
 // fills the window.

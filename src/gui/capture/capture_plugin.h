@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The boundary between the desktop program and its browser module. Qt WebEngine is large
 // and slow to load, so the browser window lives in a module of its own
 // (libvenquil_capture.so), loaded only when a capture starts. The module calls back into the

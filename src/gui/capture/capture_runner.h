@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Runs one online capture: loads the browser module (Qt WebEngine is loaded here, and only
 // here), shows the browser window over the roster view and returns when the capture has
 // ended. The capture's rules are OnlineCapture's; this is the glue.

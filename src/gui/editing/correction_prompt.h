@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // frmMyInputBox: the correction prompt for one invalid field of the extract. It shows the
 // three-line message, offers a value to correct, and has three ways out: OK with the typed
 // value, Delete Row, and Cancel (also Escape and closing the window).

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Fg1, the extract grid, and its in-place editor txtEdit1: a borderless line edit laid over
 // the current cell. The grid takes the keys of the editing table (typing, Space, Backspace,
 // Esc, double-click, Enter, Shift+Enter, Delete, Tab) and the editor takes Esc, Enter, Up,

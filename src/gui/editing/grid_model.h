@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A table model over one of the session's grids (the extract or the tax schedule). It holds
 // a reference to the core's TextGrid and never a copy: the session announces every change
 // through its View, and the window passes each announcement on to the matching method here.

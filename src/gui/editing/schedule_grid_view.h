@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Fg2, the tax schedule grid: the month's schedule as the engine built it, read-only. Its
 // merged rows (the spacer, "Column Totals:" and "Monthly Total Duty Time:" rows) show runs
 // of equal texts as one cell; the separator column between the UK and INT groups is narrow.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // frmAddCode, "Unrecognised Code...": shows a station code found in no table and lets the
 // user file it as a longhaul, shorthaul or UK station, or cancel the correction.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The folder chooser of the main window: a drive list of the mounted volumes, a folder list
 // and OK / Cancel. Captioned "Choose Import Folder" it picks a folder of roster files to
 // import; captioned "Choose Backup Folder" it picks the folder that receives the backups.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // frmPrintPreview: the month shown in the main window as its printed page, to scale, with
 // zoom; the months to print and the summary; the printer set-up; printing, and the same
 // pages written as one PDF file.

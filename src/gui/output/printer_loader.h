@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The printer, from the printer module (see printer_plugin.h): Qt Print Support is loaded
 // here, and only here, the first time a printer is needed.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The boundary between the desktop program and its printer module. Qt Print Support brings
 // CUPS, GnuTLS and Kerberos with it, so the printer and the system's print dialog live in a
 // module of their own (libvenquil_printer.so), loaded when a print, the print preview or Page

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "gui/output/save_rosters_dialog.h"
 
 #include <QComboBox>

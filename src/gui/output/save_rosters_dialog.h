@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // frmSaveRosters: chooses the folder the tax year's rosters are saved to as text files, with
 // a small panel for making a new folder first. The saving itself is the core's
 // SaveRostersAsText; the dialog closes before its message is shown.

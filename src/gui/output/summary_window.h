@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // frmSummary: the loaded tax year on one page (each month's UK and Non-UK totals with the
 // year totals, the Non-UK Duty Proportion and the credit line), built afresh each time the
 // window opens, shown read-only and printed on the printer the user picks (the printer

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The boundary between the desktop program and its charts module (libvenquil_charts.so, Qt
 // Charts). The module is loaded when the Year at a Glance window first opens, so a program
 // that never shows the year's charts never maps Qt Charts. What crosses the boundary is Qt

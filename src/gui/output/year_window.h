@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // frmYearGlance: the loaded tax year at a glance. A chart of each month's UK and Non-UK duty
 // time with the Non-UK Duty Proportion as it builds up (drawn by the charts module, loaded
 // when the window first opens), a table of the months' figures, and the year's day counts

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // frmLoadTaxYear: picks the tax year to open. The caller gives the labels and may refuse
 // to let the dialog close (the user cancelled the save question), which keeps it open.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // frmAbout: the program's name, version and build, what it is for and how to reach its
 // maker, its licence (no warranty), where its source and the licences are; "&System Info..."
 // shows the system information window.

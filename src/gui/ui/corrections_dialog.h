@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // View > Corrections...: the changes made by hand to the month shown, from its correction
 // log, in the order they were made.
 #pragma once

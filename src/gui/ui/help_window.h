@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The help window: the manual built into the program, with its contents on one tab and an
 // index with a search box on the other. Help > "&Contents" opens it on the contents,
 // Help > "&Search For Help On..." on the index with the search box ready for a word.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // frmMain: the program's one main window. It shows one month of the tax year in three views
 // on a tab strip (the roster text, the extract grid and the tax schedule), with the month
 // list, a toolbar, menus and a status bar, and hosts the Internet Import bar, the Options

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // frmMain's menus and toolbar, the state of their items as the tab and the read-only mode
 // change, and the commands they run.
 #include <QAction>

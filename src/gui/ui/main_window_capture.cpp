@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // frmMain's CrewLink Online: the capture in the browser window, and the import of the
 // rosters it captured.
 #include <QComboBox>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // frmMain as the session's View: what the session asks the window to show.
 #include <QApplication>
 #include <QComboBox>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The Options panel of the main window: the CrewLink statements address (locked until
 // "Unlock..."), the print header and backup check boxes, the backup folder chooser, and
 // OK / Cancel. While the backup folder chooser is open the panel cannot be closed: OK and

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main window's output commands: Page Setup, the print preview, printing the roster,
 // the summary window, Export (CSV), Export PDF, the evidence pack, Edit > Copy and Save
 // Rosters To. They share

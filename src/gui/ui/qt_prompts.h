@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The core's questions answered with dialogs: message boxes, the text-input box, the
 // correction prompt and the unrecognised-code dialog. Texts arrive as Windows-1252 bytes and
 // are shown as Unicode; typed answers go back as Windows-1252.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // "&System Info...": what the running system and Qt report about the machine, the display
 // and the program, in a window the user can copy from when asking for support.
 #pragma once

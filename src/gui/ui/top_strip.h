@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main window's row along the top: the toolbar on the left, the month list in the middle
 // and the tab strip on the right with the thin progress bar above it.
 #pragma once

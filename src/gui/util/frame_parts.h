@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the main window's frames (the folder chooser and the options) share: the title strip,
 // bold text on the selection colour like a window caption inside the window, and Tab
 // keeping to the frame's own controls while it is open.

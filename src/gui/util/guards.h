@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Scope guards for what the desktop program turns on and must turn off again whatever
 // happens in between (the wait pointer, frozen painting, state a command changes for its
 // time only), and the guarded slot: a command run from the event loop whose exception is

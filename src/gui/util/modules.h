@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Where the program's modules (the browser, the printer) are: beside the program as built,
 // or in the installed library folder.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Where dialogs open: centred on the window that owns them, or on the screen.
 #pragma once
 

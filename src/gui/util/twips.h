@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Sizes and positions laid out in twips (1440 to the inch), converted through the logical
 // DPI of the screen the widget is on, so a layout keeps its proportions at any scale.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Venquil developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The texts of the program's version (app/program_version.h) on the splash and About box.
 #pragma once
 
